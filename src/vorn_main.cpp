@@ -1,0 +1,2 @@
+// vorn: X-ray absorption spectroscopy analysis.
+int main() { return 0; }
