@@ -1,11 +1,11 @@
 #include "core/askint.h"
 
-#include <cstdio>
 #include <string>
 
 #include "core/capacity.h"
 #include "core/fmtint.h"
 #include "core/msglin.h"
+#include "core/numfmt.h"
 #include "core/prsint.h"
 #include "core/rdansw.h"
 
@@ -60,11 +60,7 @@ void get_without_default(T& value, Parse parse, const char* message, bool empty_
 }
 
 // The integer in a 12-character field, leading blanks kept.
-std::string wide_integer(std::int32_t value) {
-  char field[16];
-  std::snprintf(field, sizeof field, "%12d", value);
-  return field;
-}
+std::string wide_integer(std::int32_t value) { return format_I(value, 12); }
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 #include "core/fmtint.h"
 
-#include <cstdio>
+#include "core/numfmt.h"
 
 namespace core {
 namespace {
@@ -12,18 +12,10 @@ std::string strip_leading_blanks(const std::string& field) {
 
 }  // namespace
 
-std::string FMTINT(std::int32_t value) {
-  char field[32];
-  std::snprintf(field, sizeof field, "%12d", value);
-  return strip_leading_blanks(field);
-}
+std::string FMTINT(std::int32_t value) { return strip_leading_blanks(format_I(value, 12)); }
 
 std::string FMTDBL(double value, int ndec) {
-  char field[400];
-  std::snprintf(field, sizeof field, "%20.*f", ndec, value);
-  std::string text = field;
-  if (text.size() > 20) text = std::string(20, '*');
-  return strip_leading_blanks(text);
+  return strip_leading_blanks(format_F(value, 20, ndec));
 }
 
 std::string FMTREA(float value, int ndec) { return FMTDBL(value, ndec); }
