@@ -219,4 +219,12 @@ void DCFT(std::span<double> a, std::string_view mode, std::span<const int> m, in
   }
 }
 
+void DCFT(std::span<std::complex<double>> a, std::string_view mode, std::span<const int> m,
+          int nd, int& table_exponent, std::span<double> sine_table) {
+  // std::complex<double> is laid out as double[2], so its array may be
+  // read as interleaved numbers.
+  DCFT(std::span<double>(reinterpret_cast<double*>(a.data()), 2 * a.size()), mode, m, nd,
+       table_exponent, sine_table);
+}
+
 }  // namespace numeric

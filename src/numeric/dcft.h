@@ -2,6 +2,7 @@
 // dimensions, on interleaved (real, imaginary) double arrays.
 #pragma once
 #include <array>
+#include <complex>
 #include <cstddef>
 #include <span>
 #include <string_view>
@@ -21,6 +22,11 @@ namespace numeric {
 // on standard output, then the end of the program.
 void DCFT(std::span<double> a, std::string_view mode, std::span<const int> m, int nd,
           int& table_exponent, std::span<double> sine_table);
+
+// The same on an array of std::complex<double> (whose real and imaginary
+// parts lie side by side, as DCFT expects).
+void DCFT(std::span<std::complex<double>> a, std::string_view mode, std::span<const int> m,
+          int nd, int& table_exponent, std::span<double> sine_table);
 
 // What DCFT hands its one-dimensional kernel DFFT.
 struct FftKernelParameters {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <fstream>
 #include <numbers>
 #include <sstream>
@@ -84,8 +85,8 @@ TEST(Dcft, MatchesNumpyInOneToSixDimensions) {
 }
 
 TEST(Dcft, StartUpCallBuildsTheTableOnlyAndLaterCallsKeepIt) {
-  std::vector<double> cfft = case_input(4096);
-  const std::vector<double> untouched = cfft;
+  std::vector<std::complex<double>> cfft(4096, {0.25, -0.5});
+  const std::vector<std::complex<double>> untouched = cfft;
   std::vector<double> sintab(1023, -9.0);
   int state = -1;
   const std::array exponent = {12};
@@ -105,6 +106,7 @@ TEST(Dcft, StartUpCallBuildsTheTableOnlyAndLaterCallsKeepIt) {
   numeric::DCFT(cfft, "S", exponent, 1, state, marked);
   EXPECT_EQ(marked, before);
   EXPECT_EQ(state, 12);
+  EXPECT_EQ(cfft[0], std::complex<double>(0.25 * 4096, -0.5 * 4096)) << "synthesis of a constant";
 }
 
 TEST(Dcft, SynthesisUndoesAnalysis) {
