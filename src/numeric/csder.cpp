@@ -1,0 +1,80 @@
+#include "numeric/csder.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <string>
+
+#include "numeric/fortran_format.h"
+#include "numeric/report.h"
+
+namespace numeric {
+namespace {
+
+constexpr const char* kRangeLabel = "k,nintv,xint,break(1),break(end): ";
+
+// The five values of an evaluation outside the breakpoints, as free-form
+// items: k is the 1-based interval the point is nearest to.
+template <typename T>
+std::array<std::string, 5> range_items(std::span<const T> breaks, T x) {
+  const int n_intervals = static_cast<int>(breaks.size()) - 1;
+  const int interval = x < breaks.front() ? 1 : n_intervals;
+  return {free_form(interval), free_form(n_intervals), free_form(x), free_form(breaks.front()),
+          free_form(breaks.back())};
+}
+
+// Breakpoint form on [b_i, b_{i+1}] with p = b_{i+1} - x, q = x - b_i:
+// S = p (p^2 a + c) + q (q^2 b + d), differentiated `order` times.
+template <typename T>
+double evaluate(int order, T x, std::span<const T> breaks, std::span<const T> coef) {
+  // The first interval i with x <= breaks[i + 1].
+  const std::size_t i =
+      static_cast<std::size_t>(std::lower_bound(breaks.begin() + 1, breaks.end(), x) -
+                               (breaks.begin() + 1));
+  const double p = double(breaks[i + 1]) - double(x), q = double(x) - double(breaks[i]);
+  const double a = coef[4 * i], b = coef[4 * i + 1], c = coef[4 * i + 2], d = coef[4 * i + 3];
+  switch (order) {
+    case 0: return p * (p * p * a + c) + q * (q * q * b + d);
+    case 1: return -3.0 * a * p * p - c + 3.0 * b * q * q + d;
+    case 2: return 6.0 * (a * p + b * q);
+    case 3: return 6.0 * (b - a);
+    default: return 0.0;
+  }
+}
+
+}  // namespace
+
+float CSDER(int order, float x, std::span<const float> breaks, std::span<const float> coef) {
+  assert(breaks.size() >= 2);
+  if (x < breaks.front() || x > breaks.back()) {
+    const auto items = range_items(breaks, x);
+    reporter().error_box("CSDER", std::string(kRangeLabel) + "\n" +
+                                      free_form_line({items[0], items[1], items[2], items[3],
+                                                      items[4]}));
+    return 0.0f;
+  }
+  return static_cast<float>(evaluate(order, x, breaks, coef));
+}
+
+double DCSDER(int order, double x, std::span<const double> breaks,
+              std::span<const double> coef) {
+  assert(breaks.size() >= 2);
+  if (x < breaks.front() || x > breaks.back()) {
+    reporter().console_line(" DCSDER: XINT OUT OF RANGE");
+    const auto items = range_items(breaks, x);
+    reporter().console_line(
+        free_form_line({kRangeLabel, items[0], items[1], items[2], items[3], items[4]}));
+    return 0.0;
+  }
+  return evaluate(order, x, breaks, coef);
+}
+
+float CSPVAL(float x, std::span<const float> breaks, std::span<const float> coef) {
+  return CSDER(0, x, breaks, coef);
+}
+
+double DCSPVAL(double x, std::span<const double> breaks, std::span<const double> coef) {
+  return DCSDER(0, x, breaks, coef);
+}
+
+}  // namespace numeric

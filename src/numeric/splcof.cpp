@@ -1,0 +1,86 @@
+#include "numeric/splcof.h"
+
+#include <algorithm>
+#include <cassert>
+#include <vector>
+
+#include "numeric/fortran_format.h"
+#include "numeric/report.h"
+
+namespace numeric {
+
+void SPLCOF(std::span<const float> xs, std::span<const float> ys, std::span<float> b_out,
+            std::span<float> c_out, std::span<float> d_out) {
+  const std::size_t n = xs.size();
+  assert(ys.size() >= n && b_out.size() >= n && c_out.size() >= n && d_out.size() >= n);
+  if (n < 2) return;
+  const std::vector<double> x(xs.begin(), xs.end()), y(ys.begin(), ys.begin() + n);
+  if (n == 2) {
+    const double slope = (y[1] - y[0]) / (x[1] - x[0]);
+    b_out[0] = b_out[1] = static_cast<float>(slope);
+    c_out[0] = c_out[1] = d_out[0] = d_out[1] = 0.0f;
+    return;
+  }
+  // Tridiagonal system for sigma = S''/6 at every point: d holds the steps,
+  // b the diagonal, c first the divided differences, then the right side.
+  std::vector<double> b(n), c(n), d(n);
+  const bool trace = n >= 1002;
+  d[0] = x[1] - x[0];
+  c[1] = (y[1] - y[0]) / d[0];
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    d[i] = x[i + 1] - x[i];
+    b[i] = 2.0 * (d[i - 1] + d[i]);
+    if (trace)
+      reporter().console_line(free_form_line(
+          {"n,i,d(i),b(i),x(i),d(i-1),x(i+1) ", free_form(static_cast<int>(n)),
+           free_form(static_cast<int>(i + 1)), free_form(static_cast<float>(d[i])),
+           free_form(static_cast<float>(b[i])), free_form(xs[i]),
+           free_form(static_cast<float>(d[i - 1])), free_form(xs[i + 1])}));
+    c[i + 1] = (y[i + 1] - y[i]) / d[i];
+    c[i] = c[i + 1] - c[i];
+  }
+  // End conditions: third derivatives of the cubics through the first and
+  // the last four points (zero with three points).
+  b[0] = -d[0];
+  b[n - 1] = -d[n - 2];
+  c[0] = c[n - 1] = 0.0;
+  if (n > 3) {
+    c[0] = c[2] / (x[3] - x[1]) - c[1] / (x[2] - x[0]);
+    c[n - 1] = c[n - 2] / (x[n - 1] - x[n - 3]) - c[n - 3] / (x[n - 2] - x[n - 4]);
+    c[0] = c[0] * d[0] * d[0] / (x[3] - x[0]);
+    c[n - 1] = -c[n - 1] * d[n - 2] * d[n - 2] / (x[n - 1] - x[n - 4]);
+  }
+  for (std::size_t i = 1; i < n; ++i) {
+    const double t = d[i - 1] / b[i - 1];
+    b[i] -= t * d[i - 1];
+    c[i] -= t * c[i - 1];
+  }
+  c[n - 1] /= b[n - 1];
+  for (std::size_t i = n - 1; i-- > 0;) c[i] = (c[i] - d[i] * c[i + 1]) / b[i];
+  // Taylor coefficients from sigma.
+  b[n - 1] = (y[n - 1] - y[n - 2]) / d[n - 2] + d[n - 2] * (c[n - 2] + 2.0 * c[n - 1]);
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    b[i] = (y[i + 1] - y[i]) / d[i] - d[i] * (c[i + 1] + 2.0 * c[i]);
+    d[i] = (c[i + 1] - c[i]) / d[i];
+    c[i] = 3.0 * c[i];
+  }
+  c[n - 1] = 3.0 * c[n - 1];
+  d[n - 1] = d[n - 2];
+  for (std::size_t i = 0; i < n; ++i) {
+    b_out[i] = static_cast<float>(b[i]);
+    c_out[i] = static_cast<float>(c[i]);
+    d_out[i] = static_cast<float>(d[i]);
+  }
+}
+
+float SPLVAL(float u, std::span<const float> xs, std::span<const float> ys,
+             std::span<const float> b, std::span<const float> c, std::span<const float> d) {
+  assert(!xs.empty());
+  // The last point at or below u, the first point when there is none.
+  const auto above = std::upper_bound(xs.begin(), xs.end(), u);
+  const std::size_t i = above == xs.begin() ? 0 : static_cast<std::size_t>(above - xs.begin()) - 1;
+  const double step = double(u) - double(xs[i]);
+  return static_cast<float>(ys[i] + step * (b[i] + step * (c[i] + step * double(d[i]))));
+}
+
+}  // namespace numeric

@@ -1,0 +1,22 @@
+// Interpolating cubic spline of Forsythe, Malcolm and Moler in Taylor form,
+// used by the deglitching, edge and background steps.
+#pragma once
+#include <span>
+
+namespace numeric {
+
+// Taylor coefficients of the spline through (xs, ys), xs ascending: on
+// [x_i, x_{i+1}] S(x) = y_i + d (b_i + d (c_i + d d_i)), d = x - x_i. The
+// end cubics take the third derivatives of the cubics through the first and
+// the last four points. Two points give the straight line, fewer nothing.
+// From 1002 points on, the first sweep writes one trace line per interior
+// point to the console window.
+void SPLCOF(std::span<const float> xs, std::span<const float> ys, std::span<float> b,
+            std::span<float> c, std::span<float> d);
+
+// Value at u of the spline made by SPLCOF; below the first point the first
+// cubic is extended, above the last point the last one.
+float SPLVAL(float u, std::span<const float> xs, std::span<const float> ys,
+             std::span<const float> b, std::span<const float> c, std::span<const float> d);
+
+}  // namespace numeric

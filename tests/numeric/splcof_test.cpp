@@ -1,0 +1,100 @@
+// The Forsythe-Malcolm-Moler spline in Taylor form.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "numeric/splcof.h"
+#include "support/captured_console.h"
+
+namespace {
+
+struct TaylorSpline {
+  std::vector<float> x, y, b, c, d;
+  explicit TaylorSpline(std::vector<float> xs, std::vector<float> ys)
+      : x(std::move(xs)), y(std::move(ys)), b(x.size()), c(x.size()), d(x.size()) {
+    numeric::SPLCOF(x, y, b, c, d);
+  }
+  float operator()(float u) const { return numeric::SPLVAL(u, x, y, b, c, d); }
+};
+
+// Third divided difference of four points times 6: the third derivative of
+// the cubic through them.
+double third_derivative(const float* x, const float* y) {
+  auto dd = [](double x0, double x1, double y0, double y1) { return (y1 - y0) / (x1 - x0); };
+  const double a = dd(x[0], x[1], y[0], y[1]), b = dd(x[1], x[2], y[1], y[2]),
+               c = dd(x[2], x[3], y[2], y[3]);
+  const double ab = (b - a) / (x[2] - x[0]), bc = (c - b) / (x[3] - x[1]);
+  return 6.0 * (bc - ab) / (x[3] - x[0]);
+}
+
+TEST(Splcof, IsATwiceSmoothInterpolantWithTheEndCubicsThirdDerivatives) {
+  const std::vector<float> x = {0.0f, 0.4f, 0.5f, 1.3f, 2.0f, 2.2f, 3.1f, 4.0f};
+  std::vector<float> y;
+  for (float t : x) y.push_back(std::exp(-t) * std::sin(3.0f * t));
+  const TaylorSpline s(x, y);
+  constexpr double kSingle = 2e-5;  // single-precision coefficients, relative
+  for (std::size_t i = 0; i + 1 < x.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(s(x[i]), y[i]);
+    // Value, slope and curvature of cubic i at its right end meet cubic i+1.
+    const double h = x[i + 1] - x[i];
+    EXPECT_NEAR(y[i] + h * (s.b[i] + h * (s.c[i] + h * s.d[i])), y[i + 1], kSingle);
+    EXPECT_NEAR(s.b[i] + h * (2 * s.c[i] + 3 * h * s.d[i]), s.b[i + 1], kSingle * 10);
+    EXPECT_NEAR(2 * s.c[i] + 6 * h * s.d[i], 2 * s.c[i + 1], kSingle * 100);
+  }
+  EXPECT_NEAR(6 * s.d[0], third_derivative(&x[0], &y[0]), 1e-3);
+  EXPECT_NEAR(6 * s.d[6], third_derivative(&x[4], &y[4]), 1e-3);
+  EXPECT_EQ(s.d[7], s.d[6]);
+}
+
+TEST(Splcof, ReproducesACubicAndExtendsTheEndCubicsOutside) {
+  auto cubic = [](double t) { return 1.0 - 2.0 * t + 0.5 * t * t + 0.25 * t * t * t; };
+  const std::vector<float> x = {-1.0f, -0.5f, 0.25f, 1.0f, 1.5f, 3.0f};
+  std::vector<float> y;
+  for (float t : x) y.push_back(static_cast<float>(cubic(t)));
+  const TaylorSpline s(x, y);
+  for (float u : {-2.0f, -0.75f, 0.0f, 0.6f, 2.2f, 3.0f, 4.0f})
+    EXPECT_NEAR(s(u), cubic(u), 2e-5 * std::max(1.0, std::fabs(cubic(u)))) << "u = " << u;
+}
+
+TEST(Splcof, SmallSetsGiveTheLineOrTheNaturalThreePointSpline) {
+  const TaylorSpline line({1.0f, 3.0f}, {2.0f, 6.0f});
+  EXPECT_EQ(line.b, (std::vector<float>{2.0f, 2.0f}));
+  EXPECT_EQ(line.c, (std::vector<float>{0.0f, 0.0f}));
+  EXPECT_FLOAT_EQ(line(0.0f), 0.0f);
+  // Three points: zero third derivative at both ends means one parabola.
+  const TaylorSpline parabola({0.0f, 1.0f, 3.0f}, {1.0f, 2.0f, 10.0f});
+  EXPECT_FLOAT_EQ(parabola(2.0f), 5.0f);
+  // One point: nothing is computed.
+  std::vector<float> b = {7.0f}, c = {7.0f}, d = {7.0f};
+  numeric::SPLCOF(std::vector<float>{1.0f}, std::vector<float>{1.0f}, b, c, d);
+  EXPECT_EQ(b[0], 7.0f);
+}
+
+TEST(Splcof, LongSetsTraceEveryInteriorPointOfTheFirstSweep) {
+  for (int n : {1001, 1002}) {
+    SCOPED_TRACE(n);
+    std::vector<float> x(n), y(n);
+    for (int i = 0; i < n; ++i) {
+      x[i] = 0.5f * i;
+      y[i] = std::sin(0.01f * i);
+    }
+    CapturedConsole console;
+    const TaylorSpline s(x, y);
+    if (n == 1001) {
+      EXPECT_TRUE(console.console_lines.empty());
+      continue;
+    }
+    ASSERT_EQ(console.console_lines.size(), 1000u);
+    EXPECT_EQ(console.console_lines.front(),
+              " n,i,d(i),b(i),x(i),d(i-1),x(i+1)          1002            2   0.5000000    "
+              "    2.000000       0.5000000       0.5000000        1.000000");
+    EXPECT_EQ(console.console_lines.back(),
+              " n,i,d(i),b(i),x(i),d(i-1),x(i+1)          1002         1001   0.5000000    "
+              "    2.000000        500.0000       0.5000000        500.5000");
+  }
+}
+
+}  // namespace
