@@ -1,11 +1,8 @@
 #include "numeric/ermsg.h"
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
+#include "numeric/fortran_format.h"
 #include "numeric/report.h"
 
 namespace numeric {
@@ -21,60 +18,6 @@ int current_level = 0;
 const std::string kDollarRule(72, '$');
 
 void write_line(const std::string& line) { reporter().standard_output(line); }
-
-std::string right_justified(std::string text, int width) {
-  if (static_cast<int>(text.size()) > width) return std::string(width, '*');
-  return std::string(width - text.size(), ' ') + text;
-}
-
-// Fortran Iw: right-justified, asterisks when it does not fit.
-std::string integer_field(int value, int width) {
-  return right_justified(std::to_string(value), width);
-}
-
-// Fortran Gw.d as gfortran writes it: the fixed form F(w-4).(d-k) and four
-// blanks when the value rounded to d digits lies in [0.1, 10^d) (or is 0),
-// else the exponent form 0.dddE+ee (0.ddd+eee beyond two exponent digits).
-std::string general_field(double value, int width, int digits) {
-  if (std::isnan(value)) return right_justified("NaN", width);
-  if (std::isinf(value)) return right_justified(value < 0 ? "-Infinity" : "Infinity", width);
-  char buffer[512];
-  int decimal_exponent = 1;  // k with 10^(k-1) <= |value| < 10^k after rounding
-  if (value != 0.0) {
-    std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, std::fabs(value));
-    decimal_exponent = std::atoi(std::strchr(buffer, 'e') + 1) + 1;
-  }
-  std::string field;
-  if (decimal_exponent >= 0 && decimal_exponent <= digits) {
-    std::snprintf(buffer, sizeof buffer, "%#.*f", digits - decimal_exponent, value);
-    field = buffer;
-    if (static_cast<int>(field.size()) > width - 4) {
-      // Fortran may drop the zero before the decimal point.
-      const std::size_t zero = field.find("0.");
-      if (zero <= 1) field.erase(zero, 1);
-    }
-    return right_justified(field, width - 4) + "    ";
-  }
-  std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, std::fabs(value));
-  std::string mantissa_digits(1, buffer[0]);
-  if (digits > 1) mantissa_digits += std::string(buffer + 2, digits - 1);
-  const int exponent = decimal_exponent;
-  const int magnitude = std::abs(exponent);
-  std::string exponent_part;
-  if (magnitude <= 99) {
-    std::snprintf(buffer, sizeof buffer, "E%c%02d", exponent < 0 ? '-' : '+', magnitude);
-    exponent_part = buffer;
-  } else if (magnitude <= 999) {
-    std::snprintf(buffer, sizeof buffer, "%c%03d", exponent < 0 ? '-' : '+', magnitude);
-    exponent_part = buffer;
-  } else {
-    return std::string(width, '*');
-  }
-  const std::string sign = value < 0 ? "-" : "";
-  field = sign + "0." + mantissa_digits + exponent_part;
-  if (static_cast<int>(field.size()) > width) field = sign + "." + mantissa_digits + exponent_part;
-  return right_justified(field, width);
-}
 
 bool suppressed() { return current_level < -1; }
 
