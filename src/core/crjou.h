@@ -1,0 +1,40 @@
+// The journal (.JOU) beside every measurement: creating it at import and
+// appending the sections of later steps.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace core {
+
+// Creates the journal `journal_name` in the work directory for a measurement
+// imported from `raw_name`: its name, the raw file's header lines that are
+// not blank, the date and time, the kind of experiment and monitor, the
+// source, points, crystal and d-spacing from IPAR, RPAR and XTAL of EQINI,
+// the energies of the `notes` (1-based point numbers of equal energies,
+// seven a line) and the energy shift when RPAR(3) is set.
+// `experiment_texts` are the 4 texts of IPAR(1), `source_names` the 11 of
+// IPAR(3). An old journal of that name is replaced whole.
+void Crjou(const std::string& journal_name, const std::string& raw_name,
+           std::span<const std::string> header_lines, std::span<const std::string> experiment_texts,
+           std::span<const std::string> source_names, std::span<const float> energies,
+           std::span<const std::int32_t> notes);
+
+// Appends `lines` to the journal `journal_name` in the work directory, each
+// behind one blank, creating the journal when there is none. Ends the
+// program with a message when the file cannot be written.
+void append_to_journal(const std::string& journal_name, const std::vector<std::string>& lines);
+
+// The journal of an .INI: its name up to and including the first "."
+// followed by "JOU" (the name and "." followed by "JOU" when it has none).
+std::string journal_of(const std::string& ini_name);
+
+// When the output chooser accepts an existing .INI, its old journal must go,
+// but only once the new .INI is in place: WNWINI removes the journal named
+// here after writing `ini_path`, unless Crjou has written a new journal of
+// that name meanwhile.
+void schedule_journal_removal(const std::string& ini_path, const std::string& journal_path);
+void remove_scheduled_journal(const std::string& ini_path);
+
+}  // namespace core
