@@ -1,0 +1,19 @@
+// Conversion of measurement files of the old unframed format to the
+// current .INI layout, with their journals.
+#pragma once
+#include <string>
+
+namespace core {
+
+// Rewrites the old-format file `ini_name` of the work directory as a
+// version 3.1 .INI titled "CONVERTED": header slots from the old header
+// values and from its journal (kind of experiment, source, energy shift,
+// pre-edge kind, d-spacing), then appends ": Converted .INI file to version
+// 3.0" to the journal. Sets RAWNAM and NAMLST from the old file. A file
+// that is framed, starts with byte 253 (an older record format), is short
+// or holds more points or names than the program can take is left
+// untouched after an error box. Returns kIniRead (converted), kIniMissing
+// or kIniUnreadable (see rnwini.h).
+int CNVRTI(const std::string& ini_name);
+
+}  // namespace core

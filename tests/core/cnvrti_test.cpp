@@ -1,0 +1,124 @@
+#include "core/cnvrti.h"
+
+#include <gtest/gtest.h>
+
+#include "core/clock.h"
+#include "core/eqini.h"
+#include "core/ininam.h"
+#include "core/rnwini.h"
+#include "ini_pattern.h"
+#include "support/captured_console.h"
+
+namespace {
+
+// A fixed clock for the journal line, restored afterwards.
+struct FixedClock {
+  FixedClock() { core::set_clock([] { return core::ClockTime{2026, 12, 4, 9, 5, 7}; }); }
+  ~FixedClock() { core::set_clock(nullptr); }
+};
+const char kConvertedLine[] = " 12/04/26      09:05:07: Converted .INI file to version 3.0\n";
+
+// Puts the old file of the fixtures into the work directory as OLD_FLUO.INI,
+// with its journal when asked.
+void install_old_fluorescence(const TemporaryWorkDir& dirs, bool with_journal) {
+  TemporaryWorkDir::write(dirs.work("OLD_FLUO.INI"), fixture("old_fluo.ini"));
+  if (with_journal) TemporaryWorkDir::write(dirs.work("OLD_FLUO.JOU"), fixture("old_fluo.jou"));
+}
+
+int read_into_eqini(const std::string& name, core::FixedText<14>& title) {
+  using core::EQINI;
+  return core::RNWINI(name, title, EQINI.XCOL[0], EQINI.YCOL[0], EQINI.YCOL[1], EQINI.YCOL[2], EQINI.IPAR,
+                      EQINI.RPAR, EQINI.XTAL);
+}
+
+TEST(Cnvrti, ConvertsAnOldFluorescenceFileAndNotesItInTheJournal) {
+  TemporaryWorkDir dirs;
+  FixedClock clock;
+  install_old_fluorescence(dirs, true);
+  core::FixedText<14> title;
+  ASSERT_EQ(read_into_eqini("OLD_FLUO.INI", title), core::kIniRead);
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD_FLUO.INI")), fixture("old_fluo_converted.ini"));
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD_FLUO.JOU")), fixture("old_fluo.jou") + kConvertedLine);
+  EXPECT_EQ(title.trimmed(), "CONVERTED");
+  EXPECT_EQ(core::EQINI.IPAR[core::ipar::kExperiment], core::ipar::kFluorescenceMulti);
+  EXPECT_EQ(core::EQINI.YCOL[0][3], 1.0f);   // signal 1
+  EXPECT_EQ(core::EQINI.YCOL[1][3], 1.5f);   // signal 2 = the old MuX
+  EXPECT_EQ(core::ININAM.RAWNAM.trimmed(), "CU_FOIL.DAT");
+  EXPECT_EQ(core::ININAM.NAMLST[1].trimmed(), "CU_B.DAT");
+}
+
+TEST(Cnvrti, ConvertedFileIsReadDirectlyAfterwards) {
+  TemporaryWorkDir dirs;
+  FixedClock clock;
+  install_old_fluorescence(dirs, true);
+  core::FixedText<14> title;
+  ASSERT_EQ(read_into_eqini("OLD_FLUO.INI", title), core::kIniRead);
+  ASSERT_EQ(read_into_eqini("OLD_FLUO.INI", title), core::kIniRead);
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD_FLUO.JOU")), fixture("old_fluo.jou") + kConvertedLine);
+}
+
+TEST(Cnvrti, WithoutAJournalTheSlotsStayZeroAndTheJournalIsStarted) {
+  TemporaryWorkDir dirs;
+  FixedClock clock;
+  install_old_fluorescence(dirs, false);
+  core::FixedText<14> title;
+  ASSERT_EQ(read_into_eqini("OLD_FLUO.INI", title), core::kIniRead);
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD_FLUO.JOU")), kConvertedLine);
+  EXPECT_EQ(core::EQINI.IPAR[core::ipar::kExperiment], 0);
+  EXPECT_EQ(core::EQINI.IPAR[core::ipar::kSource], 0);
+  EXPECT_EQ(core::EQINI.IPAR[core::ipar::kPreEdgeKind], 0);
+  EXPECT_EQ(core::EQINI.RPAR[core::rpar::kMonitorEdge], 0.0f);
+  EXPECT_EQ(core::EQINI.YCOL[1][3], 1.5f);  // not transmission: signal 2 carries MuX
+}
+
+// Old files that cannot be read as far as their counts say are refused with
+// a box and stay as they were; a short tail of background points is only
+// reported.
+TEST(Cnvrti, RefusesShortOrOversizedOldFiles) {
+  const std::string old = fixture("old_fluo.ini");
+  auto with_int = [&old](std::size_t offset, std::int32_t value) {
+    std::string bytes = old;
+    for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>(static_cast<std::uint32_t>(value) >> (8 * i));
+    return bytes;
+  };
+  const std::string io_error = ": I/O error -1 while reading file OLD.INI";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string box;  // after ": File <path>", or the whole box when it starts with ':'
+  };
+  const Case cases[] = {
+      {"cut in the header values", old.substr(0, 6 + 8 + 14 + 28 + 32 + 20), io_error},
+      {"cut in the second pairs", old.substr(0, 6 + 8 + 14 + 28 + 32 + 64 + 8), io_error},
+      {"4097 points", with_int(6, 4097), " cannot be converted: its number of points is outside 0 to 4096."},
+      {"negative points", with_int(6, -1), " cannot be converted: its number of points is outside 0 to 4096."},
+      {"11 names", with_int(10, 11), " cannot be converted: its number of file names is outside 0 to 10."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryWorkDir dirs;
+    TemporaryWorkDir::write(dirs.work("OLD.INI"), c.bytes);
+    CapturedConsole console;
+    core::FixedText<14> title;
+    EXPECT_EQ(read_into_eqini("OLD.INI", title), core::kIniUnreadable);
+    const std::string expected = c.box[0] == ':' ? c.box : ": File " + dirs.work("OLD.INI") + c.box;
+    EXPECT_EQ(console.boxes, std::vector<std::string>{expected});
+    EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD.INI")), c.bytes);
+    EXPECT_FALSE(std::filesystem::exists(dirs.work("OLD.JOU")));
+  }
+}
+
+TEST(Cnvrti, UnreadableBackgroundPointsAreReportedAndTheFileStillConverted) {
+  TemporaryWorkDir dirs;
+  FixedClock clock;
+  const std::string old = fixture("old_fluo.ini");
+  TemporaryWorkDir::write(dirs.work("OLD.INI"), old.substr(0, old.size() - 5));
+  CapturedConsole console;
+  core::FixedText<14> title;
+  EXPECT_EQ(read_into_eqini("OLD.INI", title), core::kIniRead);
+  EXPECT_EQ(console.boxes, std::vector<std::string>{": I/O error -1 while reading file OLD.INI"});
+  EXPECT_EQ(core::EQINI.IPAR[core::ipar::kBackgroundCount], 0);
+  EXPECT_EQ(core::EQINI.IPAR[core::ipar::kPoints], 4);
+}
+
+}  // namespace
