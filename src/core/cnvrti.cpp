@@ -88,7 +88,7 @@ OldRead RDINI(std::span<const unsigned char> file, OldIni& result) {
 // Lines of a text file (LF or CR LF), each cut or blank-padded to `width`.
 std::vector<std::string> read_lines(const std::string& path, std::size_t width, std::size_t max_lines) {
   std::vector<std::string> lines;
-  std::ifstream in(find_file(path), std::ios::binary);
+  std::ifstream in(resolve_file_name(path), std::ios::binary);
   std::string line;
   while (lines.size() < max_lines && std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -127,7 +127,7 @@ std::string trimmed(const std::string& text) {
 }  // namespace
 
 int CNVRTI(const std::string& ini_name) {
-  const std::string path = find_file(data_path(COMDIR.WRKDIR, COMDIR.LENWRK, ini_name));
+  const std::string path = resolve_file_name(data_path(COMDIR.WRKDIR, COMDIR.LENWRK, ini_name));
   std::string bytes;
   if (!file_exists(path) || !read_file(path, bytes)) {
     ini_error_box("File " + path + " does not exist.");

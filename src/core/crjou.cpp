@@ -33,7 +33,7 @@ std::string trimmed(const std::string& text) {
 }
 
 std::string journal_path(const std::string& journal_name) {
-  return find_file(data_path(COMDIR.WRKDIR, COMDIR.LENWRK, journal_name));
+  return resolve_file_name(data_path(COMDIR.WRKDIR, COMDIR.LENWRK, journal_name));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 
+#include "core/findfile.h"
 #include "core/fixtext.h"
 
 namespace core {
@@ -11,11 +12,8 @@ namespace core {
 // its trailing blanks: how every data file is addressed.
 std::string data_path(const FixedText<255>& directory, int used_length, const std::string& name);
 
-// `path` itself when that file exists; otherwise the one file of its folder
-// whose name matches case-insensitively; otherwise `path` unchanged.
-std::string find_file(const std::string& path);
-
-// True when `path` (found as find_file does) is an existing regular file.
+// True when `path`, or the one file of its folder whose name matches it in
+// any letter case (resolve_file_name), is an existing regular file.
 bool file_exists(const std::string& path);
 
 // Replaces the file at `path` by `bytes`: they go to a temporary file in
