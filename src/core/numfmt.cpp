@@ -215,8 +215,16 @@ FreeFormReader::FreeFormReader(std::string_view line) : line_(line), have_line_(
 
 FreeFormReader::FreeFormReader(std::istream& in) : in_(&in) {}
 
+FreeFormReader::FreeFormReader(std::span<const std::string> lines, std::size_t& next_line)
+    : lines_(lines), next_line_(&next_line) {}
+
 bool FreeFormReader::next_line() {
-  if (in_ == nullptr || !read_record(*in_, line_)) return false;
+  if (next_line_ != nullptr) {
+    if (*next_line_ >= lines_.size()) return false;
+    line_ = lines_[(*next_line_)++];
+  } else if (in_ == nullptr || !read_record(*in_, line_)) {
+    return false;
+  }
   pos_ = 0;
   have_line_ = true;
   return true;

@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 #include <istream>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -71,6 +72,9 @@ class FreeFormReader {
  public:
   explicit FreeFormReader(std::string_view line);
   explicit FreeFormReader(std::istream& in);
+  // Reads lines[next_line], lines[next_line + 1], ... as needed and
+  // leaves next_line after the last line it took.
+  FreeFormReader(std::span<const std::string> lines, std::size_t& next_line);
 
   FreeStatus read(int& value);
   FreeStatus read(float& value);
@@ -95,6 +99,8 @@ class FreeFormReader {
   FreeStatus read_value(T& value, bool (*convert)(const std::string&, T&));
 
   std::istream* in_ = nullptr;
+  std::span<const std::string> lines_;
+  std::size_t* next_line_ = nullptr;
   std::string line_;
   std::size_t pos_ = 0;
   bool have_line_ = false;
