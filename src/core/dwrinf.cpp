@@ -1,0 +1,54 @@
+// Writing Fourier-filtered EXAFS (.INF) files.
+#include "core/dwrinf.h"
+
+#include <cassert>
+
+namespace core {
+namespace {
+
+constexpr std::size_t kOutputNameLength = 13;
+
+}  // namespace
+
+std::string inf_default_name(std::string_view source_name) {
+  const std::size_t dot = source_name.find('.');
+  std::string name = dot == std::string_view::npos ? std::string()
+                                                   : std::string(source_name.substr(0, dot + 1));
+  name = name.substr(0, kOutputNameLength) + "INF";
+  return name.substr(0, kOutputNameLength);
+}
+
+std::vector<std::string> inf_file_lines(std::string_view source_name,
+                                        std::string_view reference_name,
+                                        const FilterRanges& ranges,
+                                        const FilteredColumns& columns, std::size_t first,
+                                        std::size_t count) {
+  assert(first + count <= columns.k.size());
+  const bool with_spread = !columns.sd_chi.empty();
+  std::vector<std::string> lines;
+  lines.push_back(header_line(source_name, "%Source file."));
+  lines.push_back(int_header(ranges.ft_type == 0 ? 12 : 13, "%Start of data."));
+  lines.push_back(int_header(static_cast<int>(count), "%Number of points."));
+  append_filter_ranges(lines, ranges, reference_name);
+  for (std::size_t i = first; i < first + count; ++i) {
+    if (with_spread) {
+      const double row[7] = {columns.k[i],      columns.chi[i],          columns.amplitude[i],
+                             columns.phase[i],  columns.sd_chi[i],       columns.sd_amplitude[i],
+                             columns.sd_phase[i]};
+      lines.push_back(g15_row(row, 7));
+    } else {
+      const double row[4] = {columns.k[i], columns.chi[i], columns.amplitude[i], columns.phase[i]};
+      lines.push_back(g15_row(row, 4));
+    }
+  }
+  return lines;
+}
+
+FileStatus write_inf_file(const std::string& path, std::string_view source_name,
+                          std::string_view reference_name, const FilterRanges& ranges,
+                          const FilteredColumns& columns, std::size_t first, std::size_t count) {
+  return write_text_file(path,
+                         inf_file_lines(source_name, reference_name, ranges, columns, first, count));
+}
+
+}  // namespace core

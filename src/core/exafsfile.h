@@ -1,0 +1,42 @@
+// Header values and line forms shared by the EXAFS (.CHI, .CAL, .INF),
+// reference (.REF) and transform (.FT) text files.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+// Ranges of a Fourier filtering, as the .INF and .REF headers carry them
+// (k in 1/Å, R in Å).
+struct FilterRanges {
+  double k_min_reliable = 0;  // reliability range of the data
+  double k_max_reliable = 0;
+  double k_min_forward = 0;   // window of the forward transform
+  double k_max_forward = 0;
+  int k_weight = 0;
+  int ft_type = 0;            // 0 uncorrected, 1 phase corrected, 2 phase and amplitude corrected
+  double r_min_inverse = 0;   // window of the inverse transform
+  double r_max_inverse = 0;
+};
+
+// The header lines the .INF and .REF files share: the reliability and
+// forward-transform k ranges, the k weight, the FT type, for FT types
+// other than 0 the reference name line, and the inverse-transform R range.
+void append_filter_ranges(std::vector<std::string>& lines, const FilterRanges& ranges,
+                          std::string_view reference_name);
+
+// Header line (1X,I4,T20,A).
+std::string int_header(int value, std::string_view comment);
+
+// Header line (1X,Gw.d,T20,A).
+std::string real_header(double value, int width, int digits, std::string_view comment);
+
+// Text cut or blank-padded on the right to `width` characters, as a text
+// of that declared length is written in full.
+std::string fixed_field(std::string_view text, std::size_t width);
+
+// Data line of `count` values, each as (2X,G15.8).
+std::string g15_row(const double* values, int count);
+
+}  // namespace core

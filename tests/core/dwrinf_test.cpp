@@ -1,0 +1,118 @@
+// .INF files of Fourier-filtered EXAFS: layout, default name, reading back.
+#include "core/dwrinf.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "core/drdinf.h"
+#include "file_helpers.h"
+
+namespace {
+
+using file_test::file_text;
+using file_test::golden;
+using file_test::ScratchDirs;
+
+constexpr double kG158Relative = 1e-8;  // G15.8 keeps 8 significant digits
+
+struct Spectrum {
+  std::vector<double> k = {2.95, 3.0, 3.05, 3.1, 3.15};
+  std::vector<double> chi = {0.25, 0.0123456789, -0.00456, 1.5e-5, -0.75};
+  std::vector<double> amp = {0.5, 0.61, 0.72, 0.83, 0.94};
+  std::vector<double> phase = {-1.5, -1.25, -1.125, 1.0625, 2.5};
+  std::vector<double> sd1 = {0.001, 0.002, 0.003, 0.004, 0.005};
+  std::vector<double> sd2 = {0.011, 0.012, 0.013, 0.014, 0.015};
+  std::vector<double> sd3 = {0.021, 0.022, 0.023, 0.024, 0.025};
+};
+
+core::FilterRanges ranges(int ft_type) {
+  return {3.0, 12.5, 2.5, 13.0, 3, ft_type, 1.2, 2.8};
+}
+
+TEST(Dwrinf, WritesTheWindowInFourOrSevenColumns) {
+  ScratchDirs dirs;
+  const Spectrum s;
+  const core::FilteredColumns plain{s.k, s.chi, s.amp, s.phase, {}, {}, {}};
+  ASSERT_TRUE(core::write_inf_file(dirs.work() + "A.INF", "FE1.CHI", "FE1.REF", ranges(0), plain, 1, 3).ok);
+  EXPECT_EQ(file_text(dirs.work() + "A.INF"), golden("exafs_files_reference.txt", "inf type 0"));
+
+  const core::FilteredColumns averaged{s.k, s.chi, s.amp, s.phase, s.sd1, s.sd2, s.sd3};
+  ASSERT_TRUE(core::write_inf_file(dirs.work() + "B.INF", "FE1.CHI", "FE1.REF", ranges(2), averaged, 1, 3).ok);
+  EXPECT_EQ(file_text(dirs.work() + "B.INF"), golden("exafs_files_reference.txt", "inf type 2"));
+}
+
+TEST(Dwrinf, DefaultNameKeepsTheTextUpToTheFirstDot) {
+  const struct { const char* source; const char* name; } cases[] = {
+      {"FE1.CHI", "FE1.INF"},
+      {"FE1", "INF"},
+      {"A.B.CHI", "A.INF"},
+      {"ABCDEFGHIJKL.CHI", "ABCDEFGHIJKL."},  // 13 characters at most
+  };
+  for (const auto& c : cases) EXPECT_EQ(core::inf_default_name(c.source), c.name) << c.source;
+}
+
+TEST(Drdinf, ReadsBackBothFormsAndMarksAFileWithoutSpreads) {
+  ScratchDirs dirs;
+  const Spectrum s;
+  for (const bool averaged : {false, true}) {
+    SCOPED_TRACE(averaged ? "seven columns" : "four columns");
+    const core::FilteredColumns columns{s.k, s.chi, s.amp, s.phase,
+                                        averaged ? s.sd1 : std::vector<double>{},
+                                        averaged ? s.sd2 : std::vector<double>{},
+                                        averaged ? s.sd3 : std::vector<double>{}};
+    ASSERT_TRUE(core::write_inf_file(dirs.work() + "R.INF", "FE1.CHI", "FE1.REF",
+                                     ranges(averaged ? 1 : 0), columns, 0, 5).ok);
+    std::vector<double> k(8), chi(8), amp(8), phase(8), sd1(8, 9.0), sd2(8, 9.0), sd3(8, 9.0);
+    core::FilterRanges read;
+    int n = 0;
+    core::Drdinf("R.INF", {k, chi, amp, phase, sd1, sd2, sd3}, n, read);
+    ASSERT_EQ(n, 5);
+    EXPECT_EQ(read.k_min_reliable, 3.0);
+    EXPECT_EQ(read.k_max_reliable, 12.5);
+    EXPECT_EQ(read.r_min_inverse, 1.2);
+    EXPECT_EQ(read.r_max_inverse, 2.8);
+    for (int i = 0; i < n; ++i) {
+      EXPECT_NEAR(chi[i], s.chi[i], std::fabs(s.chi[i]) * kG158Relative);
+      EXPECT_NEAR(phase[i], s.phase[i], std::fabs(s.phase[i]) * kG158Relative);
+    }
+    if (averaged) {
+      EXPECT_NEAR(sd3[4], 0.025, 0.025 * kG158Relative);
+    } else {
+      EXPECT_EQ(sd1[0], 0.0);  // the mark of no spreads
+      EXPECT_EQ(sd1[1], 9.0);  // the rest untouched
+      EXPECT_EQ(sd3[0], 9.0);
+    }
+  }
+}
+
+TEST(Drdinf, ADamagedHeaderOrDataLineIsNamed) {
+  ScratchDirs dirs;
+  const Spectrum s;
+  const core::FilteredColumns plain{s.k, s.chi, s.amp, s.phase, {}, {}, {}};
+  ASSERT_TRUE(core::write_inf_file(dirs.work() + "D.INF", "FE1.CHI", "", ranges(0), plain, 0, 5).ok);
+  std::string text = file_text(dirs.work() + "D.INF");
+  const std::string good = text;
+  struct Case { const char* what; std::string from, to; const char* line; };
+  const Case cases[] = {
+      {"R range unreadable", "   1.2000000  ", "   one        ", "line 10"},
+      {"data value unreadable", "0.61000000", "0.61O00000", "line 13"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string damaged = good;
+    const auto at = damaged.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    damaged.replace(at, c.from.size(), c.to);
+    file_test::write_file(dirs.work() + "D.INF", damaged);
+    std::vector<double> a(8), b(8), c2(8), d(8), e(8), f(8), g(8);
+    core::FilterRanges read;
+    int n = 0;
+    const core::FileStatus status = core::read_inf_file(dirs.work() + "D.INF", {a, b, c2, d, e, f, g}, n, read);
+    EXPECT_FALSE(status.ok);
+    EXPECT_NE(status.message.find(c.line), std::string::npos) << status.message;
+  }
+}
+
+}  // namespace
