@@ -6,7 +6,8 @@
 
 #include "core/idxwin.h"
 #include "core/numfmt.h"
-#include "numeric/report.h"
+#include "core/channel.h"
+#include "core/msglin.h"
 
 namespace core {
 namespace {
@@ -110,21 +111,21 @@ FileStatus SWRREF(std::span<const float> k, std::span<const float> chi,
   for (const std::string& comment : comments) fields.push_back(fixed_field(comment, comment_length));
 
   if (file_exists(path)) {
-    write_channel_2("");
-    write_channel_2("File " + output_name + " already exists!");
+    write_channel_line(2, "");
+    write_channel_line(2, "File " + output_name + " already exists!");
   }
   FileStatus status = write_text_file(path, ref_file_lines(name, output_name, ranges, data, fields));
   if (!status.ok) return status;
   // The system's full name of the file, in a field of 60 characters, up to
   // and including its first blank.
   std::error_code error;
-  const std::string full = fixed_field(std::filesystem::absolute(resolve_path(path), error).string(),
+  const std::string full = fixed_field(std::filesystem::absolute(find_file(path), error).string(),
                                        kFullNameLength);
   const std::size_t blank = full.find(' ');
-  write_channel_2("");
-  write_channel_2("*** File " + full.substr(0, blank == std::string::npos ? full.size() : blank + 1) +
+  write_channel_line(2, "");
+  write_channel_line(2, "*** File " + full.substr(0, blank == std::string::npos ? full.size() : blank + 1) +
                   " has been created. ***");
-  numeric::reporter().press_return(1);
+  PRSRET(1);
   return status;
 }
 

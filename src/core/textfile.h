@@ -1,9 +1,11 @@
-// Text data files on disk: finding a file by name, reading its lines,
-// replacing it safely, and the run-time's report of a failed read.
+// Text data files on disk: reading their lines, replacing them safely,
+// header lines, and the run-time's report of a failed read.
 #pragma once
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/datapath.h"
 
 namespace core {
 
@@ -16,19 +18,13 @@ struct FileStatus {
 // The failure "Error reading FILE, line N: WHAT" (line 0 leaves out the line).
 FileStatus read_failure(const std::string& path, std::size_t line, std::string_view what);
 
-// The path itself when that file exists; otherwise the single entry of its
-// folder whose name matches it case-insensitively; otherwise unchanged.
-std::string resolve_path(const std::string& path);
-
-// True when the file (found as resolve_path finds it) exists.
-bool file_exists(const std::string& path);
-
 // All lines of a text file, LF or CR LF ended, without their line ends.
 // Fails when the file cannot be opened or read.
 FileStatus read_text_file(const std::string& path, std::vector<std::string>& lines);
 
-// Writes `lines`, each ended by LF, to a temporary file beside `path` and
-// renames it over `path`; on failure the old file is left as it was.
+// Writes `lines`, each ended by LF, in place of the file at `path` (found
+// in another letter case as find_file finds it) through a temporary file;
+// on failure the old file is left as it was.
 FileStatus write_text_file(const std::string& path, const std::vector<std::string>& lines);
 
 // Writes `text` into `line` from the 1-based `column` on, over what is
@@ -39,15 +35,9 @@ void put_at(std::string& line, int column, std::string_view text);
 // from column 20 (the form (1X,value,T20,A)).
 std::string header_line(std::string_view value, std::string_view comment);
 
-// A file `name` in the data, reference or work directory of COMDIR: the
-// directory's used length followed by the name.
-std::string data_path(std::string_view name);
-std::string ref_path(std::string_view name);
+// A file `name` in the work or reference directory of COMDIR.
 std::string work_path(std::string_view name);
-
-// Appends one line to output channel 2, which is never connected to a
-// named file: the file "fort.2" in the current directory.
-void write_channel_2(std::string_view line);
+std::string ref_path(std::string_view name);
 
 // Ends the program with a reader's or writer's failure message, as the
 // run-time's error report does.

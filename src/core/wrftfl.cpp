@@ -7,7 +7,7 @@
 
 #include "core/exafsfile.h"
 #include "core/numfmt.h"
-#include "numeric/report.h"
+#include "core/msglin.h"
 
 namespace core {
 
@@ -64,8 +64,8 @@ void WRFTFL(std::string_view name, const TransformFile& data) {
   if (!status.ok) io_error_exit(status);
   // Where the file really is: the work directory, not the current one.
   std::error_code error;
-  const std::string full = std::filesystem::absolute(resolve_path(path), error).string();
-  numeric::reporter().console_line("*** File " + full + " has been saved. ***");
+  const std::string full = std::filesystem::absolute(find_file(path), error).string();
+  MSGLIN("*** File " + full + " has been saved. ***");
 }
 
 }  // namespace core

@@ -11,9 +11,7 @@
 
 namespace {
 
-using file_test::file_text;
 using file_test::golden;
-using file_test::ScratchDirs;
 
 constexpr double kG158Relative = 1e-8;  // G15.8 keeps 8 significant digits
 
@@ -32,15 +30,15 @@ core::FilterRanges ranges(int ft_type) {
 }
 
 TEST(Dwrinf, WritesTheWindowInFourOrSevenColumns) {
-  ScratchDirs dirs;
+  TemporaryWorkDir dirs;
   const Spectrum s;
   const core::FilteredColumns plain{s.k, s.chi, s.amp, s.phase, {}, {}, {}};
-  ASSERT_TRUE(core::write_inf_file(dirs.work() + "A.INF", "FE1.CHI", "FE1.REF", ranges(0), plain, 1, 3).ok);
-  EXPECT_EQ(file_text(dirs.work() + "A.INF"), golden("exafs_files_reference.txt", "inf type 0"));
+  ASSERT_TRUE(core::write_inf_file(dirs.work("A.INF"), "FE1.CHI", "FE1.REF", ranges(0), plain, 1, 3).ok);
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("A.INF")), golden("exafs_files_reference.txt", "inf type 0"));
 
   const core::FilteredColumns averaged{s.k, s.chi, s.amp, s.phase, s.sd1, s.sd2, s.sd3};
-  ASSERT_TRUE(core::write_inf_file(dirs.work() + "B.INF", "FE1.CHI", "FE1.REF", ranges(2), averaged, 1, 3).ok);
-  EXPECT_EQ(file_text(dirs.work() + "B.INF"), golden("exafs_files_reference.txt", "inf type 2"));
+  ASSERT_TRUE(core::write_inf_file(dirs.work("B.INF"), "FE1.CHI", "FE1.REF", ranges(2), averaged, 1, 3).ok);
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("B.INF")), golden("exafs_files_reference.txt", "inf type 2"));
 }
 
 TEST(Dwrinf, DefaultNameKeepsTheTextUpToTheFirstDot) {
@@ -54,7 +52,7 @@ TEST(Dwrinf, DefaultNameKeepsTheTextUpToTheFirstDot) {
 }
 
 TEST(Drdinf, ReadsBackBothFormsAndMarksAFileWithoutSpreads) {
-  ScratchDirs dirs;
+  TemporaryWorkDir dirs;
   const Spectrum s;
   for (const bool averaged : {false, true}) {
     SCOPED_TRACE(averaged ? "seven columns" : "four columns");
@@ -62,7 +60,7 @@ TEST(Drdinf, ReadsBackBothFormsAndMarksAFileWithoutSpreads) {
                                         averaged ? s.sd1 : std::vector<double>{},
                                         averaged ? s.sd2 : std::vector<double>{},
                                         averaged ? s.sd3 : std::vector<double>{}};
-    ASSERT_TRUE(core::write_inf_file(dirs.work() + "R.INF", "FE1.CHI", "FE1.REF",
+    ASSERT_TRUE(core::write_inf_file(dirs.work("R.INF"), "FE1.CHI", "FE1.REF",
                                      ranges(averaged ? 1 : 0), columns, 0, 5).ok);
     std::vector<double> k(8), chi(8), amp(8), phase(8), sd1(8, 9.0), sd2(8, 9.0), sd3(8, 9.0);
     core::FilterRanges read;
@@ -88,11 +86,11 @@ TEST(Drdinf, ReadsBackBothFormsAndMarksAFileWithoutSpreads) {
 }
 
 TEST(Drdinf, ADamagedHeaderOrDataLineIsNamed) {
-  ScratchDirs dirs;
+  TemporaryWorkDir dirs;
   const Spectrum s;
   const core::FilteredColumns plain{s.k, s.chi, s.amp, s.phase, {}, {}, {}};
-  ASSERT_TRUE(core::write_inf_file(dirs.work() + "D.INF", "FE1.CHI", "", ranges(0), plain, 0, 5).ok);
-  std::string text = file_text(dirs.work() + "D.INF");
+  ASSERT_TRUE(core::write_inf_file(dirs.work("D.INF"), "FE1.CHI", "", ranges(0), plain, 0, 5).ok);
+  std::string text = TemporaryWorkDir::read(dirs.work("D.INF"));
   const std::string good = text;
   struct Case { const char* what; std::string from, to; const char* line; };
   const Case cases[] = {
@@ -105,11 +103,11 @@ TEST(Drdinf, ADamagedHeaderOrDataLineIsNamed) {
     const auto at = damaged.find(c.from);
     ASSERT_NE(at, std::string::npos);
     damaged.replace(at, c.from.size(), c.to);
-    file_test::write_file(dirs.work() + "D.INF", damaged);
+    TemporaryWorkDir::write(dirs.work("D.INF"), damaged);
     std::vector<double> a(8), b(8), c2(8), d(8), e(8), f(8), g(8);
     core::FilterRanges read;
     int n = 0;
-    const core::FileStatus status = core::read_inf_file(dirs.work() + "D.INF", {a, b, c2, d, e, f, g}, n, read);
+    const core::FileStatus status = core::read_inf_file(dirs.work("D.INF"), {a, b, c2, d, e, f, g}, n, read);
     EXPECT_FALSE(status.ok);
     EXPECT_NE(status.message.find(c.line), std::string::npos) << status.message;
   }

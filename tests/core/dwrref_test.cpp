@@ -12,12 +12,11 @@
 #include "core/rdref.h"
 #include "file_helpers.h"
 #include "support/captured_console.h"
+#include "support/fake_console.h"
 
 namespace {
 
-using file_test::file_text;
 using file_test::golden;
-using file_test::ScratchDirs;
 
 constexpr double kG158Relative = 1e-8;  // G15.8 keeps 8 significant digits
 
@@ -29,13 +28,13 @@ const std::vector<double> kPhase = {-1.25, -1.125, 1.0625};
 core::FilterRanges ranges(int ft_type) { return {3.0, 12.5, 2.5, 13.0, 3, ft_type, 1.2, 2.8}; }
 
 TEST(Dwrref, WritesTheLayoutWithAndWithoutTheNameLine) {
-  ScratchDirs dirs;
+  TemporaryWorkDir dirs;
   const core::ReferenceData data{6.0, 2.1234, -1.5, kK, kChi, kAmp, kPhase};
   const std::vector<std::string> comments = {"one   ", "two  words", "three"};
-  ASSERT_TRUE(core::write_ref_file(dirs.ref() + "A.REF", "FE1.INF", "FE1.REF", ranges(0), data, comments).ok);
-  EXPECT_EQ(file_text(dirs.ref() + "A.REF"), golden("exafs_files_reference.txt", "ref type 0"));
-  ASSERT_TRUE(core::write_ref_file(dirs.ref() + "B.REF", "FE1.INF", "FE1.REF", ranges(1), data, {}).ok);
-  EXPECT_EQ(file_text(dirs.ref() + "B.REF"), golden("exafs_files_reference.txt", "ref type 1"));
+  ASSERT_TRUE(core::write_ref_file(dirs.ref("A.REF"), "FE1.INF", "FE1.REF", ranges(0), data, comments).ok);
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.ref("A.REF")), golden("exafs_files_reference.txt", "ref type 0"));
+  ASSERT_TRUE(core::write_ref_file(dirs.ref("B.REF"), "FE1.INF", "FE1.REF", ranges(1), data, {}).ok);
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.ref("B.REF")), golden("exafs_files_reference.txt", "ref type 1"));
 }
 
 TEST(Dwrref, DefaultNameFromTheSourceName) {
@@ -51,36 +50,40 @@ TEST(Dwrref, DefaultNameFromTheSourceName) {
 }
 
 TEST(Swrref, WritesNearestPointsReportsOnChannel2AndPauses) {
-  ScratchDirs dirs;
+  TemporaryWorkDir dirs;
   const auto previous = std::filesystem::current_path();
-  std::filesystem::current_path(dirs.root());
+  std::filesystem::current_path(file_test::root_of(dirs));
   // The window runs from the point nearest 2.5 to the point nearest 13.
   const std::array<float, 5> k = {1.9f, 3.0f, 3.05f, 3.1f, 30.0f};
   const std::array<float, 5> chi = {9.0f, 0.0123456789f, -0.00456f, 1.5e-5f, 9.0f};
   const std::array<float, 5> amp = {9.0f, 0.61f, 0.72f, 0.83f, 9.0f};
   const std::array<float, 5> phase = {9.0f, -1.25f, -1.125f, 1.0625f, 9.0f};
   const std::vector<std::string> comments = {"alpha", "beta", "gamma"};
-  file_test::write_file(dirs.work() + "SFE.REF", "old\n");
+  TemporaryWorkDir::write(dirs.work("SFE.REF"), "old\n");
   {
-    CapturedConsole console;
+    FakeConsole console;
+    console.press_return();
     const core::FileStatus status =
         core::SWRREF(k, chi, amp, phase, "SFE.CHI", ranges(1), 2.1234f, 6.0f, -1.5f, comments, 20);
     EXPECT_TRUE(status.ok) << status.message;
-    EXPECT_EQ(console.pauses, std::vector<int>{1});
+    // The pause after one empty line.
+    EXPECT_EQ(console.text(), "\n");
+    ASSERT_FALSE(console.prompts.empty());
+    EXPECT_EQ(console.prompts.back().rfind("Press <RETURN> to continue...", 0), 0u);
   }
-  const std::string channel_2 = file_text(dirs.root() + "fort.2");
+  const std::string channel_2 = TemporaryWorkDir::read(file_test::root_of(dirs) + "fort.2");
   std::filesystem::current_path(previous);
-  EXPECT_EQ(file_text(dirs.work() + "SFE.REF"), golden("exafs_files_reference.txt", "ref single"));
-  const std::string full = std::filesystem::absolute(dirs.work() + "SFE.REF").string();
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("SFE.REF")), golden("exafs_files_reference.txt", "ref single"));
+  const std::string full = std::filesystem::absolute(dirs.work("SFE.REF")).string();
   // The full name is taken up to and including its first blank.
   EXPECT_EQ(channel_2, "\nFile SFE.REF already exists!\n\n*** File " + full +
                            "  has been created. ***\n");
 }
 
 TEST(Rdref, ReadsBackInDoubleAndSinglePrecision) {
-  ScratchDirs dirs;
+  TemporaryWorkDir dirs;
   const core::ReferenceData data{6.0, 2.1234, -1.5, kK, kChi, kAmp, kPhase};
-  ASSERT_TRUE(core::write_ref_file(dirs.ref() + "CU.REF", "CU.INF", "CU.REF", ranges(1), data, std::vector<std::string>{"c"}).ok);
+  ASSERT_TRUE(core::write_ref_file(dirs.ref("CU.REF"), "CU.INF", "CU.REF", ranges(1), data, std::vector<std::string>{"c"}).ok);
   core::ReferenceHeader header;
   std::vector<double> k(8), chi(8), amp(8), phase(8);
   int n = 0;
@@ -102,14 +105,14 @@ TEST(Rdref, ReadsBackInDoubleAndSinglePrecision) {
 }
 
 TEST(Rdref, SearchOrderOfTheTwoReaders) {
-  ScratchDirs dirs;
+  TemporaryWorkDir dirs;
   const auto previous = std::filesystem::current_path();
-  std::filesystem::current_path(dirs.root());
+  std::filesystem::current_path(file_test::root_of(dirs));
   const core::ReferenceData here{1.0, 1.0, 0.0, kK, kChi, kAmp, kPhase};
   const core::ReferenceData in_ref{2.0, 2.0, 0.0, kK, kChi, kAmp, kPhase};
   const core::ReferenceData in_work{3.0, 3.0, 0.0, kK, kChi, kAmp, kPhase};
-  ASSERT_TRUE(core::write_ref_file(dirs.root() + "P.REF", "P", "P.REF", ranges(0), here, {}).ok);
-  ASSERT_TRUE(core::write_ref_file(dirs.ref() + "P.REF", "P", "P.REF", ranges(0), in_ref, {}).ok);
+  ASSERT_TRUE(core::write_ref_file(file_test::root_of(dirs) + "P.REF", "P", "P.REF", ranges(0), here, {}).ok);
+  ASSERT_TRUE(core::write_ref_file(dirs.ref("P.REF"), "P", "P.REF", ranges(0), in_ref, {}).ok);
   core::ReferenceHeader header;
   std::vector<double> k(8), chi(8), amp(8), phase(8);
   std::vector<float> ks(8), chis(8), amps(8), phases(8);
@@ -118,7 +121,7 @@ TEST(Rdref, SearchOrderOfTheTwoReaders) {
   EXPECT_EQ(header.coordination, 1.0) << "current directory first";
   core::SRDREF("P.REF", header, {ks, chis, amps, phases}, n);
   EXPECT_EQ(header.coordination, 2.0) << "the single reader ignores the current directory";
-  ASSERT_TRUE(core::write_ref_file(dirs.work() + "P.REF", "P", "P.REF", ranges(0), in_work, {}).ok);
+  ASSERT_TRUE(core::write_ref_file(dirs.work("P.REF"), "P", "P.REF", ranges(0), in_work, {}).ok);
   core::SRDREF("P.REF", header, {ks, chis, amps, phases}, n);
   EXPECT_EQ(header.coordination, 3.0) << "work directory before reference directory";
   std::filesystem::current_path(previous);

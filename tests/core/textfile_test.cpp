@@ -8,31 +8,20 @@
 
 namespace {
 
-using file_test::ScratchDirs;
 
 TEST(Textfile, ReplacesAFileWholeOrLeavesItAlone) {
-  ScratchDirs dirs;
-  const std::string path = dirs.work() + "KEEP.CHI";
-  file_test::write_file(path, "old\n");
+  TemporaryWorkDir dirs;
+  const std::string path = dirs.work("KEEP.CHI");
+  TemporaryWorkDir::write(path, "old\n");
   ASSERT_TRUE(core::write_text_file(path, {"a", "b"}).ok);
-  EXPECT_EQ(file_test::file_text(path), "a\nb\n");
+  EXPECT_EQ(TemporaryWorkDir::read(path), "a\nb\n");
 
-  const core::FileStatus failed = core::write_text_file(dirs.work() + "NODIR/X.CHI", {"a"});
+  const core::FileStatus failed = core::write_text_file(dirs.work("NODIR/X.CHI"), {"a"});
   EXPECT_FALSE(failed.ok);
   EXPECT_NE(failed.message.find("NODIR/X.CHI"), std::string::npos) << failed.message;
   std::size_t entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dirs.work())) ++entries;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dirs.work(""))) ++entries;
   EXPECT_EQ(entries, 1u) << "no temporary file is left behind";
-}
-
-TEST(Textfile, FindsTheOneNameThatDiffersOnlyInCase) {
-  ScratchDirs dirs;
-  file_test::write_file(dirs.work() + "Cu.Chi", "x\n");
-  EXPECT_EQ(core::resolve_path(dirs.work() + "CU.CHI"), dirs.work() + "Cu.Chi");
-  EXPECT_TRUE(core::file_exists(dirs.work() + "cu.chi"));
-  // Two candidates: no guess.
-  file_test::write_file(dirs.work() + "cu.chi", "y\n");
-  EXPECT_EQ(core::resolve_path(dirs.work() + "CU.CHI"), dirs.work() + "CU.CHI");
 }
 
 TEST(Textfile, PutAtWritesOverAndPadsLikeTheTabForm) {

@@ -14,10 +14,7 @@
 
 namespace {
 
-using file_test::file_text;
 using file_test::golden;
-using file_test::ScratchDirs;
-using file_test::write_file;
 
 constexpr double kG158Relative = 1e-8;  // G15.8 keeps 8 significant digits
 
@@ -26,27 +23,27 @@ const std::vector<double> kChi = {0.0123456789, -0.00456, 1.5e-5};
 const std::vector<double> kSigma = {0.002, 0.003, 0.004};
 
 TEST(Wrchi, WritesTheLayoutsOfTheFortranForms) {
-  ScratchDirs dirs;
+  TemporaryWorkDir dirs;
   const std::vector<std::string> comments = {"First comment", "Second comment line"};
-  ASSERT_TRUE(core::write_chi_file(dirs.work() + "A.CHI", "CU10K.CHI     ", kK, kChi, kSigma,
+  ASSERT_TRUE(core::write_chi_file(dirs.work("A.CHI"), "CU10K.CHI     ", kK, kChi, kSigma,
                                    comments).ok);
-  EXPECT_EQ(file_text(dirs.work() + "A.CHI"), golden("exafs_files_reference.txt", "chi with sigma"));
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("A.CHI")), golden("exafs_files_reference.txt", "chi with sigma"));
 
-  ASSERT_TRUE(core::write_chi_file(dirs.work() + "B.CAL", "CU10K.CAL     ", kK, kChi, {}, {}).ok);
-  EXPECT_EQ(file_text(dirs.work() + "B.CAL"), golden("exafs_files_reference.txt", "chi without sigma"));
+  ASSERT_TRUE(core::write_chi_file(dirs.work("B.CAL"), "CU10K.CAL     ", kK, kChi, {}, {}).ok);
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("B.CAL")), golden("exafs_files_reference.txt", "chi without sigma"));
 
   const std::array<float, 3> k4 = {3.0f, 3.05f, 3.1f}, chi4 = {0.0123456789f, -0.00456f, 1.5e-5f},
                              sd4 = {0.001f, 0.002f, 0.003f};
-  ASSERT_TRUE(core::write_chi_file(dirs.work() + "S.CHI", "S.CHI", std::span<const float>(k4),
+  ASSERT_TRUE(core::write_chi_file(dirs.work("S.CHI"), "S.CHI", std::span<const float>(k4),
                                    std::span<const float>(chi4), std::span<const float>(sd4), {}).ok);
-  EXPECT_EQ(file_text(dirs.work() + "S.CHI"), golden("exafs_files_reference.txt", "chi single"));
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("S.CHI")), golden("exafs_files_reference.txt", "chi single"));
 }
 
 TEST(Wrchi, ReadsBackWhatItWrote) {
-  ScratchDirs dirs;
+  TemporaryWorkDir dirs;
   const std::vector<std::string> comments = {"c1", "c2"};
-  ASSERT_TRUE(core::write_chi_file(dirs.work() + "WITH.CHI", "WITH.CHI", kK, kChi, kSigma, comments).ok);
-  ASSERT_TRUE(core::write_chi_file(dirs.work() + "NONE.CHI", "NONE.CHI", kK, kChi, {}, comments).ok);
+  ASSERT_TRUE(core::write_chi_file(dirs.work("WITH.CHI"), "WITH.CHI", kK, kChi, kSigma, comments).ok);
+  ASSERT_TRUE(core::write_chi_file(dirs.work("NONE.CHI"), "NONE.CHI", kK, kChi, {}, comments).ok);
   for (const bool with_sigma : {true, false}) {
     SCOPED_TRACE(with_sigma ? "with sigma" : "without sigma");
     std::vector<double> k(10, -1), chi(10, -1), sigma(10, -1);
@@ -63,9 +60,9 @@ TEST(Wrchi, ReadsBackWhatItWrote) {
 }
 
 TEST(Drdchi, TakesAFileNamingFeffFromColumn40AsAFeffChiFile) {
-  ScratchDirs dirs;
+  TemporaryWorkDir dirs;
   // "Feff" starts in column 45; the heading is FEFF's own.
-  write_file(dirs.work() + "F.CHI",
+  TemporaryWorkDir::write(dirs.work("F.CHI"),
              " Cu test" + std::string(36, ' ') + "Feff 8.50\r\n"
              "# some header\r\n"
              "#       k          chi          mag           phase @#\r\n"
@@ -87,7 +84,7 @@ TEST(Drdchi, ReadsFeffChiDatFilesInFull) {
     SCOPED_TRACE(file);
     const std::string path = file_test::realdata(file);
     // Independent count: the lines that do not start with '#'.
-    std::istringstream text(file_text(path));
+    std::istringstream text(TemporaryWorkDir::read(path));
     int data_lines = 0;
     double last_k = 0;
     for (std::string line; std::getline(text, line);) {
@@ -124,27 +121,27 @@ TEST(Drdchi, DamagedFilesGiveAMessageNamingTheLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ScratchDirs dirs;
-    write_file(dirs.work() + "X.CHI", c.text);
+    TemporaryWorkDir dirs;
+    TemporaryWorkDir::write(dirs.work("X.CHI"), c.text);
     std::vector<double> k(8), chi(8), sigma(8);
     int n = 0;
-    const core::FileStatus status = core::read_chi_file(dirs.work() + "X.CHI", k, chi, sigma, n);
+    const core::FileStatus status = core::read_chi_file(dirs.work("X.CHI"), k, chi, sigma, n);
     if (std::string(c.message_part).empty()) {
       EXPECT_TRUE(status.ok) << status.message;
       EXPECT_EQ(n, 2);
     } else {
       EXPECT_FALSE(status.ok);
-      EXPECT_NE(status.message.find(dirs.work() + "X.CHI"), std::string::npos) << status.message;
+      EXPECT_NE(status.message.find(dirs.work("X.CHI")), std::string::npos) << status.message;
       EXPECT_NE(status.message.find(c.message_part), std::string::npos) << status.message;
     }
   }
 }
 
 TEST(Drdchi, StopsAtTheArraysAndEndsTheProgramOnAMissingFile) {
-  ScratchDirs dirs;
+  TemporaryWorkDir dirs;
   std::string text = " BIG.CHI\n 5\n 6\n c\n";
   for (int i = 0; i < 6; ++i) text += " " + std::to_string(i) + " 0.5\n";
-  write_file(dirs.work() + "BIG.CHI", text);
+  TemporaryWorkDir::write(dirs.work("BIG.CHI"), text);
   std::vector<double> k(4), chi(4), sigma(4);
   int n = 0;
   core::DRDCHI("BIG.CHI", k, chi, sigma, n);
@@ -160,8 +157,8 @@ TEST(Drdchi, StopsAtTheArraysAndEndsTheProgramOnAMissingFile) {
 }
 
 TEST(Drdchi, FindsANameInAnotherLetterCase) {
-  ScratchDirs dirs;
-  ASSERT_TRUE(core::write_chi_file(dirs.work() + "lower.chi", "lower.chi", kK, kChi, {}, {}).ok);
+  TemporaryWorkDir dirs;
+  ASSERT_TRUE(core::write_chi_file(dirs.work("lower.chi"), "lower.chi", kK, kChi, {}, {}).ok);
   std::vector<double> k(8), chi(8), sigma(8);
   int n = 0;
   core::DRDCHI("LOWER.CHI", k, chi, sigma, n);

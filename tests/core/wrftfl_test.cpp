@@ -12,13 +12,11 @@
 
 #include "core/rdftfl.h"
 #include "file_helpers.h"
-#include "support/captured_console.h"
+#include "support/fake_console.h"
 
 namespace {
 
-using file_test::file_text;
 using file_test::golden;
-using file_test::ScratchDirs;
 using Complex = std::complex<double>;
 
 const std::vector<double> kR = {0.0, 0.0307, 10.5};
@@ -42,15 +40,15 @@ core::TransformFile transform_file(std::size_t n_files, int k_weight, int ft_typ
 }
 
 TEST(Wrftfl, WritesSingleAndAveragedLayoutsAndSaysWhere) {
-  ScratchDirs dirs;
-  CapturedConsole console;
+  TemporaryWorkDir dirs;
+  FakeConsole console;
   core::WRFTFL("ONE.FT", transform_file(1, 2, 0));
-  EXPECT_EQ(file_text(dirs.work() + "ONE.FT"), golden("exafs_files_reference.txt", "ft single"));
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("ONE.FT")), golden("exafs_files_reference.txt", "ft single"));
   core::WRFTFL("TWO.FT", transform_file(2, 3, 1));
-  EXPECT_EQ(file_text(dirs.work() + "TWO.FT"), golden("exafs_files_reference.txt", "ft averaged"));
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("TWO.FT")), golden("exafs_files_reference.txt", "ft averaged"));
   // The report names the file where it was written: the work directory.
-  ASSERT_EQ(console.console_lines.size(), 2u);
-  EXPECT_EQ(console.console_lines[0], "*** File " + dirs.work() + "ONE.FT has been saved. ***");
+  ASSERT_EQ(console.lines.size(), 2u);
+  EXPECT_EQ(console.lines[0], "*** File " + dirs.work("ONE.FT has been saved. ***"));
 }
 
 TEST(Wrftfl, ModulusAvoidsOverflowAndIsZeroAtZero) {
@@ -61,8 +59,8 @@ TEST(Wrftfl, ModulusAvoidsOverflowAndIsZeroAtZero) {
 }
 
 TEST(Rdftfl, ReadsBackMeansOfTheLimitsAndTheTexts) {
-  ScratchDirs dirs;
-  CapturedConsole console;
+  TemporaryWorkDir dirs;
+  FakeConsole console;
   struct Case { std::size_t n_files; int ft_type; double k_lower; const char* reference; };
   // Texts come back blank-padded to the caller's lengths (30 and 18).
   const Case cases[] = {{1, 0, 3.0, "                  "}, {2, 1, 3.5, " CUCU.REF         "}};
@@ -88,18 +86,18 @@ TEST(Rdftfl, ReadsBackMeansOfTheLimitsAndTheTexts) {
 }
 
 TEST(Rdftfl, RefusesAnImpossibleNumberOfAveragedFiles) {
-  ScratchDirs dirs;
-  CapturedConsole console;
+  TemporaryWorkDir dirs;
+  FakeConsole console;
   core::WRFTFL("N.FT", transform_file(1, 2, 0));
-  std::string text = file_text(dirs.work() + "N.FT");
+  std::string text = TemporaryWorkDir::read(dirs.work("N.FT"));
   text.replace(text.find("    1              %Number of averaged"), 5, "   11");
-  file_test::write_file(dirs.work() + "N.FT", text);
+  TemporaryWorkDir::write(dirs.work("N.FT"), text);
   core::TransformHeader header;
   std::vector<double> r(8);
   std::vector<Complex> transform(8), spread(8);
   int n = 0;
   const core::FileStatus status =
-      core::read_ft_file(dirs.work() + "N.FT", header, r, transform, spread, n, 30, 30);
+      core::read_ft_file(dirs.work("N.FT"), header, r, transform, spread, n, 30, 30);
   EXPECT_FALSE(status.ok);
   EXPECT_NE(status.message.find("line 4"), std::string::npos) << status.message;
 }
