@@ -119,7 +119,7 @@ FileStatus SWRREF(std::span<const float> k, std::span<const float> chi,
   // The system's full name of the file, in a field of 60 characters, up to
   // and including its first blank.
   std::error_code error;
-  const std::string full = fixed_field(std::filesystem::absolute(find_file(path), error).string(),
+  const std::string full = fixed_field(std::filesystem::absolute(resolve_file_name(path), error).string(),
                                        kFullNameLength);
   const std::size_t blank = full.find(' ');
   write_channel_line(2, "");

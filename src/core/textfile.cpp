@@ -21,7 +21,7 @@ FileStatus read_failure(const std::string& path, std::size_t line, std::string_v
 
 FileStatus read_text_file(const std::string& path, std::vector<std::string>& lines) {
   lines.clear();
-  std::ifstream in(find_file(path), std::ios::binary);
+  std::ifstream in(resolve_file_name(path), std::ios::binary);
   if (!in) return read_failure(path, 0, "cannot open the file");
   std::string line;
   while (read_record(in, line)) lines.push_back(line);
@@ -33,7 +33,7 @@ FileStatus write_text_file(const std::string& path, const std::vector<std::strin
   std::string bytes;
   for (const std::string& line : lines) bytes += line + '\n';
   const auto* first = reinterpret_cast<const unsigned char*>(bytes.data());
-  if (!replace_file(find_file(path), std::span(first, bytes.size())))
+  if (!replace_file(resolve_file_name(path), std::span(first, bytes.size())))
     return {false, "Error writing " + path + ": the file cannot be written"};
   return {};
 }

@@ -23,7 +23,7 @@ FileStatus read_failure(const std::string& path, std::size_t line, std::string_v
 FileStatus read_text_file(const std::string& path, std::vector<std::string>& lines);
 
 // Writes `lines`, each ended by LF, in place of the file at `path` (found
-// in another letter case as find_file finds it) through a temporary file;
+// in another letter case as resolve_file_name finds it) through a temporary file;
 // on failure the old file is left as it was.
 FileStatus write_text_file(const std::string& path, const std::vector<std::string>& lines);
 

@@ -64,7 +64,7 @@ void WRFTFL(std::string_view name, const TransformFile& data) {
   if (!status.ok) io_error_exit(status);
   // Where the file really is: the work directory, not the current one.
   std::error_code error;
-  const std::string full = std::filesystem::absolute(find_file(path), error).string();
+  const std::string full = std::filesystem::absolute(resolve_file_name(path), error).string();
   MSGLIN("*** File " + full + " has been saved. ***");
 }
 
