@@ -1,0 +1,99 @@
+// What the kit's own files share: Qt conversions, the message queue and
+// the script reader. Not for use outside src/kit.
+#pragma once
+#include <QString>
+#include <string>
+
+#include "kit/message.h"
+
+class QWidget;
+
+namespace kit::internal {
+
+// Windows-1252 bytes <-> Qt text. Characters outside the code page become "?".
+QString ToQt(const std::string& bytes);
+std::string FromQt(const QString& text);
+
+// Creates the QApplication when none exists (the program's own run).
+void EnsureApplication();
+
+// Appends an event to the queue that WMessage serves. Dropped when its type
+// is disabled.
+void PostEvent(int type, const MessageRecord& record);
+// Takes the next queued event of an enabled type; false when none is queued.
+bool TakeEvent(int& type, MessageRecord& record);
+// Waits for one queued event: interactive, runs the Qt event loop; scripted,
+// feeds script lines to ApplyScriptEvent. `waiting_for` names the caller for
+// mismatch messages.
+void WaitForEvent(int& type, MessageRecord& record);
+// Empties the queue.
+void ClearEvents();
+// The enables as at start.
+void ResetEnables();
+
+// One line of the script.
+struct ScriptLine {
+  std::string keyword;  // "menu", "line", ...
+  std::string rest;     // everything after keyword and one blank
+  std::string raw;      // the line as written
+  int number = 0;       // its line number in the script
+};
+// Whether a script replaces the user.
+bool ScriptMode();
+// The next line of the script. At its end: "exit: script exhausted", status 3.
+ScriptLine NextScriptLine();
+// Puts `line` back to be read again.
+void UnreadScriptLine(const ScriptLine& line);
+// A script line that does not fit what the program waits for: the
+// transcript tells what was expected, then status 4.
+[[noreturn]] void ScriptMismatch(const std::string& expected, const ScriptLine& line);
+// The rest of a keyword line with a trailing " #" comment removed and
+// blanks trimmed.
+std::string WithoutComment(const std::string& rest);
+// Parses an integer; false when `text` is not one.
+bool ParseInt(const std::string& text, int& value);
+
+// Turns an event line of the script (menu, key, close, line, button, field,
+// radio, option, focus, cell, check, tab) into the event the user's action
+// would give. False when the line is no event line.
+bool ApplyScriptEvent(const ScriptLine& line);
+
+// Dialog side of script events (dialog.cpp).
+bool ApplyDialogScriptEvent(const ScriptLine& line);
+// Console side (editor.cpp): `line TEXT`.
+void ApplyConsoleLine(const std::string& text, bool keep_entry);
+// The window or dialog on top, for `close`.
+void PostCloseOfTopWindow();
+
+// While true, Qt signals caused by the kit's own puts send no messages.
+extern bool g_quiet;
+
+}  // namespace kit::internal
+
+class QMainWindow;
+
+namespace kit::internal {
+
+// The Qt window of handle `handle`; nullptr when none is open.
+QMainWindow* WindowWidget(int handle);
+// The current window's handle (-1 before any window is open).
+int CurrentWindow();
+// Puts menu resource `menu` on window `handle`, after the editor's own
+// menu when `editor_menu` is set.
+void SetWindowMenus(int handle, int menu, bool editor_menu);
+// The editor's own menu items (New ... Exit), handled inside the kit.
+constexpr int kEditorMenuFirst = 32100;
+constexpr int kEditorMenuLast = 32107;
+void HandleEditorMenuItem(int item_id);
+
+}  // namespace kit::internal
+
+namespace kit::internal {
+// Answer of the last message box or chooser, for WInfoDialog 4.
+void SetCommonAnswer(int answer);
+// The text without trailing blanks.
+std::string TrimRight(const std::string& text);
+// Text for a transcript line: line breaks become " / ", trailing blanks of
+// each line go.
+std::string OneLine(const std::string& text);
+}  // namespace kit::internal

@@ -1,0 +1,117 @@
+// The kit's event source: a queue that Qt's signals and the script fill,
+// served one event at a time by WMessage.
+#include "kit/message.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <array>
+#include <deque>
+
+#include "kit/kit_internal.h"
+
+namespace kit {
+namespace {
+
+struct QueuedEvent {
+  int type;
+  MessageRecord record;
+};
+
+// Index 0 unused; mouse up and move, field and tab changes start disabled.
+constexpr std::array<int, kMessageTypes + 1> kStartEnables = {0, 1, 1, 1, 1, 0, 0, 1, 1,
+                                                              1, 0, 0, 1, 1, 1, 1, 1};
+
+std::array<int, kMessageTypes + 1>& enables() {
+  static std::array<int, kMessageTypes + 1> state = kStartEnables;
+  return state;
+}
+
+std::deque<QueuedEvent>& queue() {
+  static std::deque<QueuedEvent> events;
+  return events;
+}
+
+bool Enabled(int type) { return type >= 1 && type <= kMessageTypes && enables()[type] != 0; }
+
+}  // namespace
+
+void WMessage(int& type, MessageRecord& record) {
+  internal::EnsureApplication();
+  internal::WaitForEvent(type, record);
+}
+
+void WMessageEnable(int type, int state) {
+  if (type < 1 || type > kMessageTypes) return;
+  enables()[type] = state != 0 ? 1 : 0;
+}
+
+int WInfoMessage(int type) { return Enabled(type) ? 1 : 0; }
+
+namespace internal {
+
+bool g_quiet = false;
+
+void PostEvent(int type, const MessageRecord& record) {
+  if (!Enabled(type)) return;
+  queue().push_back({type, record});
+}
+
+bool TakeEvent(int& type, MessageRecord& record) {
+  // An event queued before its type was disabled is dropped as well.
+  while (!queue().empty()) {
+    const QueuedEvent event = queue().front();
+    queue().pop_front();
+    if (Enabled(event.type)) {
+      type = event.type;
+      record = event.record;
+      return true;
+    }
+  }
+  return false;
+}
+
+void ClearEvents() { queue().clear(); }
+
+void ResetEnables() { enables() = kStartEnables; }
+
+void WaitForEvent(int& type, MessageRecord& record) {
+  for (;;) {
+    if (TakeEvent(type, record)) return;
+    if (ScriptMode()) {
+      const ScriptLine line = NextScriptLine();
+      if (!ApplyScriptEvent(line)) {
+        ScriptMismatch("an event line (menu, key, close, line, button, field, radio, option, "
+                       "focus, cell, check, tab)",
+                       line);
+      }
+    } else {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+  }
+}
+
+bool ApplyScriptEvent(const ScriptLine& line) {
+  const std::string argument = WithoutComment(line.rest);
+  MessageRecord record;
+  if (line.keyword == "menu" || line.keyword == "key") {
+    int id = 0;
+    if (!ParseInt(argument, id)) ScriptMismatch(line.keyword + " followed by a number", line);
+    record.value1 = id;
+    PostEvent(line.keyword == "menu" ? kMenuSelect : kKeyDown, record);
+    return true;
+  }
+  if (line.keyword == "close") {
+    PostCloseOfTopWindow();
+    return true;
+  }
+  if (line.keyword == "line") {
+    // The text is everything after "line " (a bare "line" keeps the entry).
+    const bool bare = line.raw.find_first_not_of(" \t") + 4 == line.raw.size();
+    ApplyConsoleLine(line.rest, bare);
+    return true;
+  }
+  return ApplyDialogScriptEvent(line);
+}
+
+}  // namespace internal
+}  // namespace kit

@@ -1,0 +1,135 @@
+// Scripted sessions, the transcript and the program's one way out.
+//
+// A scripted session replaces the user: when VORN_KIT_SCRIPT names a file,
+// every event and every answer the kit would take from the user is taken
+// from that file instead, one line each. When VORN_KIT_TRANSCRIPT names a
+// file, the kit appends one line to it for everything the user would see.
+// Both work under QT_QPA_PLATFORM=offscreen. Texts in both files are the
+// program's own bytes (Windows-1252), lines end with LF.
+//
+// Script grammar (this comment is the one place it is defined; README.md,
+// section "Testing", repeats it for test writers):
+//
+//   Blank lines are skipped; a line whose first non-blank character is "#"
+//   is a comment. Lines of keywords and numbers only (menu, key, close,
+//   button, radio, box, check, option, tab, focus) may also end in a
+//   comment that begins with " #". A keyword and its first argument are
+//   separated by one blank; `line` and `field` take the rest of the line
+//   verbatim as their text.
+//
+//   Events, taken by WMessage (and by a modal dialog while it is shown):
+//     menu ID           menu or toolbar command ID (message type 2)
+//     key CODE          key CODE pressed (type 1)
+//     close             close request of the dialog on top, or else of the
+//                       root window (type 9; a modal dialog ends as by
+//                       button 2)
+//     line TEXT         TEXT typed into the console's command entry, then
+//                       RETURN (type 14); `line` alone presses RETURN on the
+//                       entry as it stands (empty, or the default the
+//                       program put there)
+//     button ID         push button ID of the dialog on top (type 3; value
+//                       2 = the field that had the focus; `button 2` is
+//                       also Escape). A modal dialog ends with it.
+//     field ID VALUE    the user sets field ID of the current dialog to
+//                       VALUE: a text, number or spinner field is typed
+//                       into and left (type 10, value 1 = ID, value 2 = the
+//                       next field, which gets the focus; a spinner counts
+//                       as changed in place); a check box takes 0|1, a
+//                       drop-down list the option number, a radio button
+//                       any value (it is selected) - these change in place
+//                       (type 10, value 1 = value 2 = ID)
+//     radio ID          radio button ID is selected (type 10, in place)
+//     option ID N       drop-down list ID shows option N (type 10, in place)
+//     focus ID          the focus moves to field ID (type 10, value 1 = the
+//                       field left, value 2 = ID)
+//     cell GRID ROW COL VALUE
+//                       cell (ROW, COL) of grid GRID is typed into and left
+//                       for the next cell of its row (or the first cell of
+//                       the next row): type 10, value 1 = value 2 = GRID,
+//                       x = the cell left, y = the cell entered (WGridPos);
+//                       ROW and COL count from 1; a list cell takes the
+//                       option number
+//     check GRID ROW COL 0|1
+//                       a check-box cell ticked or cleared in place: type
+//                       10, value 1 = value 2 = GRID, x = y = that cell
+//     tab ID PAGE       tab control ID shows page PAGE, the page's dialog id
+//                       or its number 1, 2, ... (type 11, value 1 = ID,
+//                       value 2 = the page's dialog id)
+//   Answers, taken by the call that waits for them:
+//     box yes|no|cancel|ok      the next message box
+//     file NAME ...|cancel      the next file chooser: one name, or several
+//                               for a chooser of several files; a name
+//                               without "/" is taken in the chooser's start
+//                               folder
+//     dir PATH|cancel           the next folder chooser
+//
+//   Dialog lines act on the dialog on top (a modal one while it is shown);
+//   a field id is found as the user sees it: on the dialog, then on the
+//   page shown. A field or cell that is not there, not enabled or locked
+//   does not fit (status 4). A typed value that is no number, or outside
+//   the field's range, is refused: the field keeps its value and the
+//   transcript says "dialog ID field F refused VALUE" (for a cell "dialog
+//   ID grid G cell R C refused VALUE"); the message is sent all the same.
+//   A message type that is disabled when its event line is read drops the
+//   event (it is not queued), as for a user's event. While a modal dialog
+//   is shown, its field changes send no messages.
+//
+// Transcript lines:
+//     console: TEXT                  each line appended to the console
+//     prompt: TEXT                   each prompt set on the command entry
+//     command: TEXT                  a default put into the command entry
+//     entered: TEXT                  each command line entered (RETURN)
+//     box: TITLE | TEXT -> ANSWER    each message box (ANSWER yes, no,
+//                                    cancel or ok; lines of TEXT joined by
+//                                    " / ")
+//     chooser: TITLE | FILTER -> ANSWER
+//                                    each file or folder chooser (FILTER is
+//                                    "directory" for a folder chooser;
+//                                    ANSWER the chosen paths separated by
+//                                    blanks, or "cancel")
+//     dialog ID: shown|hidden|unloaded
+//     dialog ID: title TEXT
+//     dialog ID field F = VALUE      a value the program puts into a field
+//     dialog ID grid G cell R C = VALUE
+//                                    a value the program puts into a cell
+//     help: PATH                     the help page asked for
+//     print: console                 the console text printed
+//     fatal: MESSAGE                 the message of a controlled exit
+//     exit: CODE                     the end of the program with status CODE
+//     exit: script exhausted         the script ran out while the program
+//                                    waited for the user (status 3)
+//     script: expected WHAT, found "LINE" (line N)
+//                                    a script line did not fit the call that
+//                                    waited for it (followed by exit: 4)
+#pragma once
+#include <functional>
+#include <string>
+
+namespace kit {
+
+// Ends the program: `message` (if not empty) goes to standard error and to
+// the transcript as "fatal: MESSAGE", then "exit: STATUS" is written and the
+// process ends with `status` (0 a normal end, 2 a fatal condition). The
+// only way the program may end.
+[[noreturn]] void ControlledExit(int status, const std::string& message = "");
+
+// True while a script replaces the user.
+bool ScriptActive();
+
+// Appends one line to the transcript (nothing when there is none).
+void TranscriptLine(const std::string& line);
+
+// For tests inside one process: take the script from `script_text`
+// instead of VORN_KIT_SCRIPT, collect the transcript in memory, and let
+// `on_exit` handle every end of the program (it must not return: a test
+// throws from it). Reset by EndTestSession.
+void BeginTestSession(const std::string& script_text,
+                      std::function<void(int status, const std::string& message)> on_exit);
+// The transcript collected since BeginTestSession, one line each with LF.
+std::string TestTranscript();
+// Drops the test session (the script, the transcript, the exit handler),
+// unloads every dialog, empties the console, the message queue and sets
+// the message enables as at start. BeginTestSession does the last two too.
+void EndTestSession();
+
+}  // namespace kit

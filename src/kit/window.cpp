@@ -1,0 +1,220 @@
+// The root window, child windows and their menus on Qt main windows.
+#include "kit/window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+#include <map>
+
+#include "kit/kit_internal.h"
+#include "kit/resources.h"
+#include "kit/session.h"
+
+namespace kit {
+namespace {
+
+// A window whose close button and keys become messages.
+class KitWindow : public QMainWindow {
+ public:
+  explicit KitWindow(int handle) : handle_(handle) {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    MessageRecord record;
+    record.win = handle_;
+    internal::PostEvent(kCloseRequest, record);
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    MessageRecord record;
+    record.win = handle_;
+    record.value1 = event->key();
+    internal::PostEvent(kKeyDown, record);
+  }
+
+ private:
+  int handle_;
+};
+
+struct Windows {
+  std::map<int, KitWindow*> by_handle;
+  int current = -1;
+  int next_child = 1;
+};
+
+Windows& windows() {
+  static Windows w;
+  return w;
+}
+
+const MenuResource& EditorMenu() {
+  static const MenuResource menu = {
+      0,
+      {{"&File",
+        {{"&New", 32100},
+         {"&Open...", 32101},
+         {"&Close", 32102},
+         {"&Save", 32103},
+         {"Save &As...", 32104},
+         {"&Print...", 32105},
+         {"Print Se&lection", 32106},
+         {"E&xit", 32107}}}}};
+  return menu;
+}
+
+QAction* MakeAction(QMenu* popup, int handle, const MenuItemResource& item) {
+  if (item.id == 0 && item.text.empty()) {
+    QAction* separator = new QAction(popup);
+    separator->setSeparator(true);
+    return separator;
+  }
+  QAction* action = new QAction(internal::ToQt(item.text), popup);
+  action->setData(item.id);
+  const int id = item.id;
+  QObject::connect(action, &QAction::triggered, [handle, id]() {
+    if (id >= internal::kEditorMenuFirst && id <= internal::kEditorMenuLast) {
+      internal::HandleEditorMenuItem(id);
+      return;
+    }
+    MessageRecord record;
+    record.win = handle;
+    record.value1 = id;
+    internal::PostEvent(kMenuSelect, record);
+  });
+  return action;
+}
+
+void AddPopups(QMenuBar* bar, int handle, const MenuResource& menu) {
+  for (const MenuPopupResource& popup : menu.popups) {
+    QMenu* qmenu = bar->addMenu(internal::ToQt(popup.title));
+    for (const MenuItemResource& item : popup.items) qmenu->addAction(MakeAction(qmenu, handle, item));
+  }
+}
+
+KitWindow* Open(int handle, const WindowSpec& spec) {
+  internal::EnsureApplication();
+  KitWindow* window = new KitWindow(handle);
+  window->setWindowTitle(internal::ToQt(spec.title));
+  window->resize(spec.width > 0 ? spec.width : 900, spec.height > 0 ? spec.height : 650);
+  if (spec.x >= 0 && spec.y >= 0) window->move(spec.x, spec.y);
+  window->setCentralWidget(new QWidget(window));
+  // F1 is the accelerator of Help, Contents (command 9) in every window.
+  QShortcut* help = new QShortcut(QKeySequence(Qt::Key_F1), window);
+  help->setContext(Qt::WindowShortcut);
+  QObject::connect(help, &QShortcut::activated, [handle]() {
+    MessageRecord record;
+    record.win = handle;
+    record.value1 = 9;
+    internal::PostEvent(kMenuSelect, record);
+  });
+  windows().by_handle[handle] = window;
+  windows().current = handle;
+  internal::SetWindowMenus(handle, spec.menu, false);
+  window->show();
+  return window;
+}
+
+}  // namespace
+
+void WInitialise(const std::string&) {
+  internal::EnsureApplication();
+  ScriptActive();  // reads the session's environment now
+}
+
+void WindowOpen(const WindowSpec& spec, int) { Open(0, spec); }
+
+void WindowOpenChild(const WindowSpec& spec, int& handle) {
+  handle = windows().next_child++;
+  Open(handle, spec);
+}
+
+void WindowSelect(int handle) {
+  if (windows().by_handle.count(handle)) windows().current = handle;
+}
+
+void WindowRaise(int handle) {
+  const auto found = windows().by_handle.find(handle);
+  if (found == windows().by_handle.end()) return;
+  found->second->show();
+  found->second->raise();
+  found->second->activateWindow();
+  windows().current = handle;
+}
+
+void WindowClear() {
+  if (QMainWindow* window = internal::WindowWidget(windows().current)) window->centralWidget()->update();
+}
+
+int WInfoWindow(int query) {
+  QMainWindow* window = internal::WindowWidget(windows().current);
+  if (!window) return 0;
+  const QWidget* area = window->centralWidget();
+  if (query == 1) return area->width();
+  if (query == 2) return area->height();
+  return 0;
+}
+
+void WMenu(int menu) { internal::SetWindowMenus(windows().current, menu, false); }
+
+void WMenuItemInsert(int reference_item, int offset, int item_id, const std::string& text) {
+  QMainWindow* window = internal::WindowWidget(windows().current);
+  if (!window) return;
+  for (QAction* top : window->menuBar()->actions()) {
+    QMenu* popup = top->menu();
+    if (!popup) continue;
+    const QList<QAction*> items = popup->actions();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+      if (items[i]->isSeparator() || items[i]->data().toInt() != reference_item) continue;
+      const qsizetype place = i + offset - 1;
+      QAction* action = MakeAction(popup, windows().current, {text, item_id});
+      if (place < 0 || place >= items.size()) {
+        popup->addAction(action);
+      } else {
+        popup->insertAction(items[place], action);
+      }
+      return;
+    }
+  }
+}
+
+void WMenuSetState(int item_id, int what, int state) {
+  for (const auto& [handle, window] : windows().by_handle) {
+    for (QAction* top : window->menuBar()->actions()) {
+      if (!top->menu()) continue;
+      for (QAction* item : top->menu()->actions()) {
+        if (item->isSeparator() || item->data().toInt() != item_id) continue;
+        if (what == 1) item->setEnabled(state != 0);
+        if (what == 2) {
+          item->setCheckable(true);
+          item->setChecked(state != 0);
+        }
+      }
+    }
+  }
+}
+
+namespace internal {
+
+QMainWindow* WindowWidget(int handle) {
+  const auto found = windows().by_handle.find(handle);
+  return found == windows().by_handle.end() ? nullptr : found->second;
+}
+
+int CurrentWindow() { return windows().current; }
+
+void SetWindowMenus(int handle, int menu, bool editor_menu) {
+  QMainWindow* window = WindowWidget(handle);
+  if (!window) return;
+  QMenuBar* bar = window->menuBar();
+  bar->clear();
+  if (editor_menu) AddPopups(bar, handle, EditorMenu());
+  if (const MenuResource* resource = FindMenu(menu)) AddPopups(bar, handle, *resource);
+}
+
+}  // namespace internal
+}  // namespace kit

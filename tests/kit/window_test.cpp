@@ -1,0 +1,91 @@
+// The two windows, their menus from the resource table, and F1.
+#include "kit/window.h"
+
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "kit/editor.h"
+#include "kit/kit_internal.h"
+#include "kit/message.h"
+#include "scripted.h"
+
+namespace {
+
+std::vector<std::string> MenuTexts(QMenu* menu) {
+  std::vector<std::string> texts;
+  for (QAction* action : menu->actions()) texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+  return texts;
+}
+
+// The program's start: root window, console with the editor and the items
+// inserted above Print.
+int OpenProgramWindows() {
+  static int console = -1;
+  if (console >= 0) return console;
+  kit::WindowSpec spec;
+  spec.flags = 47;
+  spec.menu = 30002;
+  spec.title = "VORN Plot";
+  kit::WindowOpen(spec, 0);
+  spec.flags = 7;
+  spec.title = "VORN Console";
+  kit::WindowOpenChild(spec, console);
+  kit::WEditFile(" ", 2, 30003, 29, 1);
+  kit::WMenuItemInsert(32105, 1, 40200, "&Average");
+  kit::WMenuItemInsert(32105, 1, 40201, "&Convert");
+  kit::WMenuItemInsert(32105, 1, 0, "");
+  kit::WMenuItemInsert(32105, 1, 40202, "&Directories");
+  kit::WMenuItemInsert(32105, 1, 0, "");
+  return console;
+}
+
+}  // namespace
+
+TEST(Windows, ConsoleMenusAreTheEditorsFollowedByTheProgramsWithItemsAbovePrint) {
+  const int console = OpenProgramWindows();
+  EXPECT_EQ(console, 1);
+  QMainWindow* window = kit::internal::WindowWidget(console);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), "VORN Console");
+  std::vector<std::string> titles;
+  for (QAction* top : window->menuBar()->actions()) titles.push_back(top->text().toStdString());
+  EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Reduction", "&Processing", "Re&ference", "&Analysis",
+                                              "&Plot", "&Help"}));
+  EXPECT_EQ(MenuTexts(window->menuBar()->actions()[0]->menu()),
+            (std::vector<std::string>{"&New", "&Open...", "&Close", "&Save", "Save &As...", "&Average", "&Convert",
+                                      "-", "&Directories", "-", "&Print...", "Print Se&lection", "E&xit"}));
+  EXPECT_EQ(MenuTexts(window->menuBar()->actions()[1]->menu()),
+            (std::vector<std::string>{"&PreEdge", "&Edge Position", "De&Glitch", "&Background", "&Normalize",
+                                      "&Calculate EXAFS", "Multiple"}));
+  QMainWindow* plot = kit::internal::WindowWidget(0);
+  ASSERT_NE(plot, nullptr);
+  EXPECT_EQ(plot->windowTitle(), "VORN Plot");
+  EXPECT_EQ(MenuTexts(plot->menuBar()->actions()[1]->menu()), (std::vector<std::string>{"E&nter Range", "Graphical"}));
+}
+
+TEST(Windows, MenuItemsAndF1InBothWindowsBecomeMenuMessages) {
+  const int console = OpenProgramWindows();
+  ScriptedKit session("");
+  int type = 0;
+  kit::MessageRecord record;
+  QMainWindow* window = kit::internal::WindowWidget(console);
+  window->menuBar()->actions()[0]->menu()->actions()[5]->trigger();  // &Average
+  kit::WMessage(type, record);
+  EXPECT_EQ(type, kit::kMenuSelect);
+  EXPECT_EQ(record.value1, 40200);
+  EXPECT_EQ(record.win, console);
+  for (const int handle : {0, console}) {
+    SCOPED_TRACE(handle);
+    QMainWindow* target = kit::internal::WindowWidget(handle);
+    target->activateWindow();
+    QApplication::setActiveWindow(target);
+    QTest::keyClick(target, Qt::Key_F1);
+    ASSERT_EQ(ScriptedKit::ExitStatusOf([&] { kit::WMessage(type, record); }), -1);
+    EXPECT_EQ(type, kit::kMenuSelect);
+    EXPECT_EQ(record.value1, 9);
+    EXPECT_EQ(record.win, handle);
+  }
+}
