@@ -7,7 +7,7 @@
 #include "core/ininam.h"
 #include "core/rnwini.h"
 #include "ini_pattern.h"
-#include "support/captured_console.h"
+#include "chooser_session.h"
 
 namespace {
 
@@ -34,6 +34,7 @@ int read_into_eqini(const std::string& name, core::FixedText<14>& title) {
 TEST(Cnvrti, ConvertsAnOldFluorescenceFileAndNotesItInTheJournal) {
   TemporaryWorkDir dirs;
   FixedClock clock;
+  ChooserSession no_boxes("");
   install_old_fluorescence(dirs, true);
   core::FixedText<14> title;
   ASSERT_EQ(read_into_eqini("OLD_FLUO.INI", title), core::kIniRead);
@@ -50,6 +51,7 @@ TEST(Cnvrti, ConvertsAnOldFluorescenceFileAndNotesItInTheJournal) {
 TEST(Cnvrti, ConvertedFileIsReadDirectlyAfterwards) {
   TemporaryWorkDir dirs;
   FixedClock clock;
+  ChooserSession no_boxes("");
   install_old_fluorescence(dirs, true);
   core::FixedText<14> title;
   ASSERT_EQ(read_into_eqini("OLD_FLUO.INI", title), core::kIniRead);
@@ -60,6 +62,7 @@ TEST(Cnvrti, ConvertedFileIsReadDirectlyAfterwards) {
 TEST(Cnvrti, WithoutAJournalTheSlotsStayZeroAndTheJournalIsStarted) {
   TemporaryWorkDir dirs;
   FixedClock clock;
+  ChooserSession no_boxes("");
   install_old_fluorescence(dirs, false);
   core::FixedText<14> title;
   ASSERT_EQ(read_into_eqini("OLD_FLUO.INI", title), core::kIniRead);
@@ -81,11 +84,11 @@ TEST(Cnvrti, RefusesShortOrOversizedOldFiles) {
     for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>(static_cast<std::uint32_t>(value) >> (8 * i));
     return bytes;
   };
-  const std::string io_error = ": I/O error -1 while reading file OLD.INI";
+  const std::string io_error = "I/O error -1 while reading file OLD.INI";
   struct Case {
     const char* what;
     std::string bytes;
-    std::string box;  // after ": File <path>", or the whole box when it starts with ':'
+    std::string box;  // after "File <path>", or the whole text when it starts with "I/O"
   };
   const Case cases[] = {
       {"cut in the header values", old.substr(0, 6 + 8 + 14 + 28 + 32 + 20), io_error},
@@ -98,11 +101,11 @@ TEST(Cnvrti, RefusesShortOrOversizedOldFiles) {
     SCOPED_TRACE(c.what);
     TemporaryWorkDir dirs;
     TemporaryWorkDir::write(dirs.work("OLD.INI"), c.bytes);
-    CapturedConsole console;
+    ChooserSession session("box ok\n");
     core::FixedText<14> title;
     EXPECT_EQ(read_into_eqini("OLD.INI", title), core::kIniUnreadable);
-    const std::string expected = c.box[0] == ':' ? c.box : ": File " + dirs.work("OLD.INI") + c.box;
-    EXPECT_EQ(console.boxes, std::vector<std::string>{expected});
+    const std::string expected = c.box.starts_with("I/O") ? c.box : "File " + dirs.work("OLD.INI") + c.box;
+    EXPECT_EQ(session.boxes(), std::vector<std::string>{error_box_line(expected)});
     EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD.INI")), c.bytes);
     EXPECT_FALSE(std::filesystem::exists(dirs.work("OLD.JOU")));
   }
@@ -113,10 +116,10 @@ TEST(Cnvrti, UnreadableBackgroundPointsAreReportedAndTheFileStillConverted) {
   FixedClock clock;
   const std::string old = fixture("old_fluo.ini");
   TemporaryWorkDir::write(dirs.work("OLD.INI"), old.substr(0, old.size() - 5));
-  CapturedConsole console;
+  ChooserSession session("box ok\n");
   core::FixedText<14> title;
   EXPECT_EQ(read_into_eqini("OLD.INI", title), core::kIniRead);
-  EXPECT_EQ(console.boxes, std::vector<std::string>{": I/O error -1 while reading file OLD.INI"});
+  EXPECT_EQ(session.boxes(), std::vector<std::string>{error_box_line("I/O error -1 while reading file OLD.INI")});
   EXPECT_EQ(core::EQINI.IPAR[core::ipar::kBackgroundCount], 0);
   EXPECT_EQ(core::EQINI.IPAR[core::ipar::kPoints], 4);
 }

@@ -5,7 +5,7 @@
 #include "core/eqini.h"
 #include "core/wnwini.h"
 #include "ini_pattern.h"
-#include "support/captured_console.h"
+#include "chooser_session.h"
 
 namespace {
 
@@ -47,6 +47,7 @@ TEST(Rnwini, ReadsEachVersionIntoItsSlots) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fixture);
     TemporaryWorkDir dirs;
+    ChooserSession no_boxes("");
     TemporaryWorkDir::write(dirs.work("M.INI"), fixture(c.fixture));
     Destination d;
     ASSERT_EQ(d.read("M.INI"), core::kIniRead);
@@ -91,10 +92,10 @@ TEST(Rnwini, FindsALowerCaseFileOnDisk) {
 
 TEST(Rnwini, MissingFileIsReportedAndTheCallerIsTold) {
   TemporaryWorkDir dirs;
-  CapturedConsole console;
+  ChooserSession session("box ok\n");
   Destination d;
   EXPECT_EQ(d.read("NONE.INI      "), core::kIniMissing);
-  EXPECT_EQ(console.boxes, std::vector<std::string>{": File " + dirs.work("NONE.INI") + " does not exist."});
+  EXPECT_EQ(session.boxes(), std::vector<std::string>{error_box_line("File " + dirs.work("NONE.INI") + " does not exist.")});
   EXPECT_TRUE(d.untouched());
 }
 
@@ -134,13 +135,14 @@ TEST(Rnwini, DamagedFilesAreRefusedAndLeftByteForByte) {
     SCOPED_TRACE(c.what);
     TemporaryWorkDir dirs;
     TemporaryWorkDir::write(dirs.work("BAD.INI"), c.bytes);
-    CapturedConsole console;
+    ChooserSession session("box ok\n");
     Destination d;
     EXPECT_EQ(d.read("BAD.INI"), core::kIniUnreadable);
-    ASSERT_EQ(console.boxes.size(), 1u);
-    EXPECT_NE(console.boxes[0].find("BAD.INI"), std::string::npos) << console.boxes[0];
+    const std::vector<std::string> boxes = session.boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("BAD.INI"), std::string::npos) << boxes[0];
     if (c.message) {
-      EXPECT_EQ(console.boxes[0], ": File " + dirs.work("BAD.INI") + c.message);
+      EXPECT_EQ(boxes[0], error_box_line("File " + dirs.work("BAD.INI") + c.message));
     }
     EXPECT_EQ(TemporaryWorkDir::read(dirs.work("BAD.INI")), c.bytes);
     EXPECT_TRUE(d.untouched());

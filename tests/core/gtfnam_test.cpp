@@ -1,0 +1,181 @@
+#include "core/gtfnam.h"
+
+#include <gtest/gtest.h>
+
+#include "chooser_session.h"
+#include "support/fake_console.h"
+#include "support/work_dir.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+struct Outcome {
+  std::string name;
+  int status = -9;
+  std::string console;
+  std::vector<std::string> boxes;
+  std::string transcript;
+};
+
+// Runs GTFNAM with `script` answering its dialogs and `typed` its console
+// questions, in a work area holding `files` ("work/NAME", "data/NAME",
+// "ref/NAME").
+Outcome choose(const Names& extensions, const Names& files, const std::string& script, const Names& typed = {},
+               std::string name = "              ") {
+  TemporaryWorkDir dirs;
+  for (const std::string& file : files) {
+    const std::string folder = file.substr(0, file.find('/')), bare = file.substr(file.find('/') + 1);
+    TemporaryWorkDir::write(folder == "work" ? dirs.work(bare) : folder == "data" ? dirs.data(bare) : dirs.ref(bare), "x");
+  }
+  FakeConsole console;
+  for (const std::string& answer : typed) console.type(answer);
+  ChooserSession session(script);
+  Outcome outcome;
+  core::GTFNAM("Pick", extensions, name, outcome.status);
+  outcome.name = name;
+  outcome.console = console.text();
+  outcome.boxes = session.boxes();
+  outcome.transcript = session.transcript();
+  return outcome;
+}
+
+TEST(Gtfnam, AcceptsAnExistingFileOfAnAllowedKind) {
+  struct Case {
+    const char* what;
+    Names extensions, files;
+    const char* script;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"typed in lower case, upper-cased", {".INI"}, {"work/CU.INI"}, "file cu.ini", "CU.INI        "},
+      {"lower-case file on disk", {".INI"}, {"work/cu.ini"}, "file CU.INI", "CU.INI        "},
+      {"one candidate for a bare name", {".INI"}, {"work/CU.INI", "work/CU.CHI"}, "file cu", "CU.INI        "},
+      {"raw names keep their case", {".DAT", ".*"}, {"data/Cu_Foil.dat"}, "file Cu_Foil.dat", "Cu_Foil.dat   "},
+      {"raw data of any extension", {".DAT", ".*"}, {"data/cu.xdi"}, "file cu.xdi", "cu.xdi        "},
+      {"a reference from the reference directory", {".REF"}, {"ref/CU.REF"}, "file CU.REF", "CU.REF        "},
+      {"all files from the work directory", {".*"}, {"work/NOTES.TXT"}, "file notes.txt", "NOTES.TXT     "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome o = choose(c.extensions, c.files, c.script);
+    EXPECT_EQ(o.status, core::kChosen);
+    EXPECT_EQ(o.name, c.name);
+    EXPECT_EQ(o.console, "");
+  }
+}
+
+TEST(Gtfnam, StartsInTheDirectoryOfTheFirstKindWithTheCurrentName) {
+  TemporaryWorkDir dirs;
+  ChooserSession session("file cancel\nfile cancel\n");
+  std::string name = "OLD.INI       ";
+  int status = 0;
+  const Names ini = {".INI"}, raw = {".DAT", ".*"};
+  core::GTFNAM("Select file for Data Reduction", ini, name, status);
+  EXPECT_EQ(status, core::kCancelled);
+  EXPECT_EQ(name, "OLD.INI       ");
+  core::GTFNAM("Select Datafile", raw, name, status);
+  EXPECT_EQ(session.transcript(),
+            "chooser: Select file for Data Reduction | .INI file|*.INI| -> cancel\n"
+            "chooser: Select Datafile | Raw Data (*.DAT)|*.DAT|All Files|*.*| -> cancel\n");
+}
+
+TEST(Gtfnam, SeveralCandidatesAreOfferedByNumber) {
+  const Outcome o = choose({".CHI", ".CAL", ".INF"}, {"work/CU.CHI", "work/CU.INF"}, "file cu", {"3", "2"});
+  EXPECT_EQ(o.status, core::kChosen);
+  EXPECT_EQ(o.name, "CU.INF        ");
+  const std::string list =
+      "\n"
+      "Choose one of the following files:\n"
+      "     1. CU.CHI\n"
+      "     2. CU.INF\n"
+      "\n";
+  EXPECT_EQ(o.console, list + "Your answer must be in the range 1 .. 2.\n" + list);
+}
+
+// Names that break the rules are reported and the dialog opens again,
+// until a valid name or a cancel.
+TEST(Gtfnam, RefusedNamesReopenTheDialog) {
+  struct Case {
+    const char* what;
+    Names extensions, files;
+    const char* script;
+    Names typed;
+    const char* console;
+    Names boxes;
+  };
+  const Case cases[] = {
+      {"raw name of 15 characters",
+       {".DAT"},
+       {"data/ABCDEFGHIJK.DAT"},
+       "file ABCDEFGHIJK.DAT\nbox ok\nfile cancel\n",
+       {},
+       "",
+       {error_box_line("Filenames for raw data files can not exceed 14 characters")}},
+      {"missing file", {".INI"}, {}, "file NONE.INIX\nfile cancel\n", {}, "NONE.INI does not exist!\n", {}},
+      {"extension not allowed, no candidate",
+       {".INI"},
+       {"work/CU.INI"},
+       "file cu.chi\nfile cancel\n",
+       {},
+       "Files with extension .CHI cannot be used here.\n\nNo files with valid extension available!\n",
+       {}},
+      {"escape from the candidates",
+       {".CHI", ".CAL"},
+       {"work/CU.CHI", "work/CU.CAL"},
+       "file CU\nfile cancel\n",
+       {"\\ESCAPE"},
+       "\nChoose one of the following files:\n     1. CU.CHI\n     2. CU.CAL\n\n",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome o = choose(c.extensions, c.files, c.script, c.typed, "KEEP.INI      ");
+    EXPECT_EQ(o.status, core::kCancelled);
+    EXPECT_EQ(o.name, "KEEP.INI      ");
+    EXPECT_EQ(o.console, c.console);
+    EXPECT_EQ(o.boxes, c.boxes);
+  }
+}
+
+TEST(Gtfnms, ReturnsUpToNmaxUpperCasedNames) {
+  TemporaryWorkDir dirs;
+  const Names chi = {".CHI", ".CAL"};
+  std::string eleven;
+  for (int i = 1; i <= 11; ++i) eleven += " f" + std::to_string(i) + ".chi";
+  ChooserSession session("file a.chi b.cal\nfile one.chi\nfile" + eleven + "\nfile cancel\n");
+  std::array<core::FileName, 10> names;
+  int count = -1, status = -1;
+  core::GTFNMS("Select files with EXAFS data", chi, 10, count, names, status);
+  EXPECT_EQ(status, core::kChosen);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(names[0].str(), "A.CHI         ");
+  EXPECT_EQ(names[1].str(), "B.CAL         ");
+  core::GTFNMS("Select files with EXAFS data", chi, 10, count, names, status);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(names[0].str(), "ONE.CHI       ");
+  core::GTFNMS("Select files with EXAFS data", chi, 10, count, names, status);
+  EXPECT_EQ(status, core::kChosen);
+  EXPECT_EQ(count, 0);  // more than NMAX: nothing
+  EXPECT_EQ(names[0].str(), "ONE.CHI       ");
+  core::GTFNMS("Select files with EXAFS data", chi, 10, count, names, status);
+  EXPECT_EQ(status, core::kCancelled);
+  EXPECT_EQ(count, 0);
+  EXPECT_TRUE(session.transcript().starts_with("chooser: Select files | EXAFS Data|"));
+}
+
+TEST(Gtfnms, OneFileAtMostIsAskedLikeOneInputFile) {
+  TemporaryWorkDir dirs;
+  TemporaryWorkDir::write(dirs.work("CU.INI"), "x");
+  const Names ini = {".INI"};
+  ChooserSession session("file cu\n");
+  std::array<core::FileName, 1> names;
+  int count = -1, status = -1;
+  core::GTFNMS("Select the measurement", ini, 1, count, names, status);
+  EXPECT_EQ(status, core::kChosen);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(names[0].str(), "CU.INI        ");
+  EXPECT_TRUE(session.transcript().starts_with("chooser: Select the measurement |"));
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include "core/gtftyp.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "chooser_session.h"
+#include "core/crjou.h"
+#include "core/gtfnam.h"
+#include "core/wnwini.h"
+#include "ini_pattern.h"
+#include "support/fake_console.h"
+
+namespace {
+
+using std::filesystem::exists;
+
+void write_pattern_ini(const std::string& name) {
+  const PatternIni m(3);
+  core::WNWINI(name, "CU_FOIL.DAT", m.energy, m.signal1, m.signal2, m.signal3, m.ipar, m.rpar,
+               core::FixedText<4>("InSb"));
+}
+
+TEST(Gtftyp, ReplacingAnIniRemovesItsJournalOnlyOnceTheNewOneIsWritten) {
+  TemporaryWorkDir dirs;
+  for (const char* file : {"CU.INI", "CU.JOU", "CU.LOG"}) TemporaryWorkDir::write(dirs.work(file), "old");
+  ChooserSession session("file CU.INI\n");
+  std::string name = "CU.INI        ";
+  int status = -1;
+  core::GTFTYP("Averaged Data", ".INI", name, status);
+  EXPECT_EQ(status, core::kChosen);
+  EXPECT_EQ(name, "CU.INI        ");
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("CU.INI")), "old");  // nothing lost before the write
+  EXPECT_TRUE(exists(dirs.work("CU.JOU")));
+  write_pattern_ini(name);
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("CU.INI")), fixture("v31_pattern.ini"));
+  EXPECT_FALSE(exists(dirs.work("CU.JOU")));
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("CU.LOG")), "old");
+  EXPECT_EQ(session.transcript(), "chooser: Averaged Data | .INI file|*.INI| -> " + dirs.work("CU.INI") + "\n");
+}
+
+TEST(Gtftyp, ANewJournalWrittenBeforeTheIniIsKept) {
+  TemporaryWorkDir dirs;
+  for (const char* file : {"CU.INI", "CU.JOU"}) TemporaryWorkDir::write(dirs.work(file), "old");
+  ChooserSession session("file CU.INI\n");
+  std::string name = "CU.INI        ";
+  int status = -1;
+  core::GTFTYP("Save Converted Data", ".INI", name, status);
+  core::Crjou("CU.JOU", "CU.DAT", {}, {}, {}, {}, {});
+  write_pattern_ini(name);
+  EXPECT_TRUE(TemporaryWorkDir::read(dirs.work("CU.JOU")).starts_with(" CU.JOU"));
+}
+
+TEST(Gtftyp, OutputKindsAndCancel) {
+  struct Case {
+    const char* what;
+    const char* extension;
+    const char* existing;  // in the folder the file goes to
+    const char* script;
+    int status;
+    const char* name;
+    const char* transcript_head;
+  };
+  const Case cases[] = {
+      {"an .INI without journal", ".INI", "work/A.INI", "file A.INI", core::kChosen, "A.INI         ",
+       "chooser: T | .INI file|*.INI| -> "},
+      {"a log is appended to, never replaced", ".LOG", "work/FIT.LOG", "file FIT.LOG", core::kChosen,
+       "FIT.LOG       ", "chooser: T | Logfile|*.LOG| -> "},
+      {"a reference goes to the reference directory", ".REF", "ref/CU.REF", "file cu.ref", core::kChosen,
+       "cu.ref        ", "chooser: T | Reference|*.REF| -> "},
+      {"a kind without a table row", ".FT", "work/X.FT", "file X.FT", core::kChosen, "X.FT          ",
+       "chooser: T | *.FT|*.FT| -> "},
+      {"cancel", ".INI", "work/A.INI", "file cancel", core::kCancelled, "OLD           ", "chooser: T | "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryWorkDir dirs;
+    const std::string existing = std::string(c.existing);
+    const std::string path =
+        existing.starts_with("ref/") ? dirs.ref(existing.substr(4)) : dirs.work(existing.substr(5));
+    TemporaryWorkDir::write(path, "kept");
+    ChooserSession session(std::string(c.script) + "\n");
+    std::string name = "OLD           ";
+    int status = -1;
+    core::GTFTYP("T", c.extension, name, status);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(name, c.name);
+    EXPECT_EQ(TemporaryWorkDir::read(path), "kept");
+    EXPECT_TRUE(session.transcript().starts_with(c.transcript_head)) << session.transcript();
+  }
+}
+
+// A file chosen in another folder is still written in the work directory:
+// replacing one there needs the user's consent.
+TEST(Gtftyp, AsksBeforeReplacingTheWorkFileWhenTheUserBrowsedElsewhere) {
+  TemporaryWorkDir dirs;
+  TemporaryWorkDir::write(dirs.work("CU.INI"), "kept");
+  TemporaryWorkDir::write(dirs.data("CU.INI"), "elsewhere");
+  TemporaryWorkDir::write(dirs.data("NEW.INI"), "elsewhere");
+  ChooserSession session("file " + dirs.data("CU.INI") + "\nbox no\nfile " + dirs.data("CU.INI") +
+                         "\nbox yes\nfile " + dirs.data("NEW.INI") + "\n");
+  std::string name = "CU.INI        ";
+  int status = -1;
+  core::GTFTYP("T", ".INI", name, status);
+  EXPECT_EQ(status, core::kCancelled);
+  core::GTFTYP("T", ".INI", name, status);
+  EXPECT_EQ(status, core::kChosen);
+  core::GTFTYP("T", ".INI", name, status);
+  EXPECT_EQ(status, core::kChosen);
+  EXPECT_EQ(name, "NEW.INI       ");
+  const std::string question = "box: VORN | CU.INI already exists. Do you want to overwrite this file ? -> ";
+  EXPECT_EQ(session.boxes(), (std::vector<std::string>{question + "no", question + "yes"}));
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("CU.INI")), "kept");
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.data("CU.INI")), "elsewhere");
+}
+
+TEST(Gtoutf, AcceptsANewNameAndAsksBeforeReplacing) {
+  struct Case {
+    const char* what;
+    const char* start;
+    const char* script;
+    int status;
+    const char* name;
+    std::vector<std::string> boxes;
+    const char* console;
+  };
+  const std::string question = "box: VORN | OLD.CAL already exists. Do you want to overwrite this file ? -> ";
+  const Case cases[] = {
+      {"new name takes the type", "*.CAL", "file result", core::kChosen, "RESULT.CAL", {}, ""},
+      {"existing, yes", "*.CAL", "file old.cal\nbox yes", core::kChosen, "OLD.CAL", {question + "yes"}, ""},
+      {"existing, no", "*.CAL", "file OLD.CAL\nbox no", core::kCancelled, "*.CAL", {question + "no"}, ""},
+      {"existing, cancel", "*.CAL", "file OLD.CAL\nbox cancel", core::kCancelled, "*.CAL", {question + "cancel"}, ""},
+      {"a log is never questioned", "CU.LOG", "file FIT.LOG", core::kChosen, "FIT.LOG", {}, ""},
+      {"other extension refused", "*.CAL", "file X.TXT\nfile cancel", core::kCancelled, "*.CAL", {},
+       "Files with extension .TXT cannot be used here.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryWorkDir dirs;
+    TemporaryWorkDir::write(dirs.work("OLD.CAL"), "kept");
+    TemporaryWorkDir::write(dirs.work("FIT.LOG"), "kept");
+    FakeConsole console;
+    ChooserSession session(std::string(c.script) + "\n");
+    std::string name = c.start;
+    name.resize(80, ' ');
+    int status = -1;
+    core::GTOUTF("Save Calculated EXAFS", name, status);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(name.substr(0, name.find_last_not_of(' ') + 1), c.name);
+    EXPECT_EQ(session.boxes(), c.boxes);
+    EXPECT_EQ(console.text(), c.console);
+    EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD.CAL")), "kept");
+  }
+}
+
+}  // namespace
