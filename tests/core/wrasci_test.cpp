@@ -1,0 +1,46 @@
+#include "core/wrasci.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "file_helpers.h"
+
+namespace {
+
+// Two curves of leading dimension 5 with four parts each; part p of curve
+// j at point i holds 10 j + p + i/8 (all 1-based).
+struct TwoCurves {
+  TwoCurves() {
+    for (int j = 1; j <= 2; ++j)
+      for (int p = 1; p <= 4; ++p)
+        for (int i = 1; i <= 5; ++i)
+          y[static_cast<std::size_t>(((j - 1) * 4 + p - 1) * 5 + i - 1)] = 10.0f * j + p + i * 0.125f;
+  }
+  core::PlottedCurves curves() const { return {5, 4, n_points, x, y, names, 20}; }
+  std::array<int, 2> n_points = {5, 3};
+  std::array<float, 10> x = {1, 2, 3, 4, 5, 1.5f, 2.5f, 3.5f, 0, 0};
+  std::array<float, 40> y{};
+  std::vector<std::string> names = {"First curve", "Second curve"};
+};
+
+TEST(Wrasci, WritesFlaggedPartsOfFlaggedCurvesBetweenTheLimits) {
+  TemporaryWorkDir dirs;
+  const TwoCurves plot;
+  const std::array<int, 4> parts = {0, 1, 0, 1};
+  const std::array<int, 2> both = {1, 1};
+  ASSERT_TRUE(core::write_ascii_columns(dirs.work("P.ASC"), plot.curves(), 1.9f, 3.6f, parts, both).ok);
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("P.ASC")), file_test::golden("exafs_files_reference.txt", "asc two curves"));
+}
+
+TEST(Wrasci, WithoutFlaggedPartsWritesTheXColumnAlone) {
+  TemporaryWorkDir dirs;
+  const TwoCurves plot;
+  const std::array<int, 4> none = {0, 0, 0, 0};
+  const std::array<int, 2> first = {1, 0};
+  ASSERT_TRUE(core::write_ascii_columns(dirs.work("X.ASC"), plot.curves(), 1.9f, 3.6f, none, first).ok);
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("X.ASC")), file_test::golden("exafs_files_reference.txt", "asc x only"));
+}
+
+}  // namespace
