@@ -4,24 +4,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/cntfld.h"
 #include "core/numfmt.h"
 
 namespace core {
 namespace {
-
-// Number of blank-separated fields of a line after TABs become blanks
-// (a line of one character counts none).
-int count_fields(const std::string& line) {
-  std::string text;
-  for (char c : line) {
-    const char blank_or_c = (c == '\t') ? ' ' : c;
-    if (blank_or_c == ' ' && (text.empty() || text.back() == ' ')) continue;
-    text += blank_or_c;
-  }
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  if (text.size() < 2) return 0;
-  return 1 + static_cast<int>(std::count(text.begin(), text.end(), ' '));
-}
 
 // Reads the first value of header line `number` (1-based).
 template <class T>
@@ -53,7 +40,8 @@ FileStatus read_inf_file(const std::string& path, const FilteredArrays& arrays, 
 
   const auto first = static_cast<std::size_t>(first_data_line - 1);
   if (first >= lines.size()) return read_failure(path, lines.size() + 1, "end of file before the data");
-  const bool with_spread = count_fields(lines[first]) >= 5;
+  std::string first_line = lines[first];
+  const bool with_spread = CNTFLD(first_line) >= 5;
   const std::size_t capacity =
       std::min({arrays.k.size(), arrays.chi.size(), arrays.amplitude.size(), arrays.phase.size(),
                 with_spread ? std::min({arrays.sd_chi.size(), arrays.sd_amplitude.size(),

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/idxwin.h"
+#include "core/nrmstr.h"
 #include "core/numfmt.h"
 #include "core/channel.h"
 #include "core/msglin.h"
@@ -14,18 +15,6 @@ namespace {
 
 constexpr std::size_t kRefNameLength = 13;  // output names of references
 constexpr std::size_t kFullNameLength = 60;  // the system's full name of the written file
-
-// Leading blanks go, TABs and runs of blanks become one blank.
-std::string normalised(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\t') c = ' ';
-    if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
-    out += c;
-  }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
 
 std::string without_trailing_blanks(std::string_view text) {
   const std::size_t end = text.find_last_not_of(' ');
@@ -40,7 +29,8 @@ std::string ref_default_name(std::string_view source_name) {
   if (dot != std::string_view::npos) {
     name = std::string(source_name.substr(0, dot + 1)) + "REF";
   } else {
-    const std::string base = normalised(source_name);
+    std::string base(source_name);
+    base.resize(static_cast<std::size_t>(NRMSTR(base)));
     name = base.empty() ? "UNKNOWN.REF" : base + ".REF";
   }
   return name.substr(0, kRefNameLength);

@@ -5,6 +5,7 @@
 
 #include "core/comdir.h"
 #include "core/datapath.h"
+#include "core/nrmstr.h"
 #include "core/numfmt.h"
 #include "core/textfile.h"
 #include "numeric/report.h"
@@ -18,17 +19,6 @@ constexpr std::size_t kVersionTextLength = 80;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-std::string upper_normalised(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\t') c = ' ';
-    if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    out += c;
-  }
-  return out;
-}
-
 // Reads the value after `marker` in `line` in free form.
 bool value_after(const std::string& line, std::string_view marker, double& value) {
   const std::size_t at = line.find(marker);
@@ -40,8 +30,11 @@ bool value_after(const std::string& line, std::string_view marker, double& value
 
 bool feff_version(std::string_view first_line, double& version) {
   if (first_line.size() < kVersionColumn) return false;
-  const std::string text =
-      upper_normalised(first_line.substr(kVersionColumn - 1, kVersionTextLength));
+  std::string text(first_line.substr(kVersionColumn - 1, kVersionTextLength));
+  text.resize(kVersionTextLength, ' ');
+  const int used = NRMSTR(text);
+  UPCASE(text, used);
+  text.resize(static_cast<std::size_t>(used));
   const std::size_t feff = text.find("FEFF");
   if (feff == std::string::npos) return false;
   // Words after "FEFF"; the rest of a word glued to it ("FEFF8L") counts as one.
