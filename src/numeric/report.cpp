@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "numeric/fortran_format.h"
+
 namespace numeric {
 namespace {
 
@@ -19,6 +21,7 @@ Reporter defaults() {
   r.error_box = [](const std::string& routine, const std::string& text) {
     write_stdout("VORN - Error from " + routine + ": " + text);
   };
+  r.vorn_error_box = [](const std::string& text) { write_stdout("VORN error: " + text); };
   r.standard_output = write_stdout;
   r.fatal = [](const std::string& message) {
     std::fwrite(message.data(), 1, message.size(), stderr);
@@ -36,6 +39,10 @@ Reporter& reporter() {
 }
 
 void reset_reporter() { reporter() = defaults(); }
+
+void numbered_error_box(const std::string& routine, int number) {
+  reporter().vorn_error_box("ERROR from " + routine + ", number : " + integer_field(number, 5));
+}
 
 void fatal_exit(const std::string& message) {
   std::fflush(stdout);

@@ -18,6 +18,8 @@ struct Reporter {
   std::function<void(int blank_line)> press_return;
   // An error box titled "VORN - Error from " followed by `routine`.
   std::function<void(const std::string& routine, const std::string& text)> error_box;
+  // An error box titled "VORN error" with `text`.
+  std::function<void(const std::string& text)> vorn_error_box;
   // One line on the process's standard output (the library's reports).
   std::function<void(const std::string& line)> standard_output;
   // Ends the program after `message`; must not return.
@@ -31,6 +33,10 @@ Reporter& reporter();
 
 // Restores the defaults above.
 void reset_reporter();
+
+// The "VORN error" box of a routine's numbered error:
+// "ERROR from <routine>, number : <number in 5 columns>".
+void numbered_error_box(const std::string& routine, int number);
 
 // Ends the program through the reporter's fatal handler. Should a handler
 // return (it must not), the process still ends with status 2.

@@ -7,6 +7,7 @@ CapturedConsole::CapturedConsole() : saved_(numeric::reporter()) {
   r.error_box = [this](const std::string& routine, const std::string& text) {
     boxes.push_back(routine + ": " + text);
   };
+  r.vorn_error_box = [this](const std::string& text) { vorn_error_boxes.push_back(text); };
   r.standard_output = [this](const std::string& line) { stdout_lines.push_back(line); };
   r.fatal = [](const std::string& message) { throw FatalExit{message}; };
 }

@@ -24,6 +24,7 @@ class CapturedConsole {
   std::vector<std::string> stdout_lines;
   std::vector<int> pauses;                // flags of each RETURN pause
   std::vector<std::string> boxes;         // "ROUTINE: text"
+  std::vector<std::string> vorn_error_boxes;  // texts of "VORN error" boxes
 
  private:
   numeric::Reporter saved_;
