@@ -19,6 +19,8 @@
 #include "core/numfmt.h"
 #include "core/rnwini.h"
 #include "core/wnwini.h"
+#include "numeric/bragsc.h"
+#include "numeric/drank.h"
 
 namespace core {
 namespace {
@@ -27,6 +29,7 @@ constexpr unsigned char kOlderRecordFormat = 253;  // first byte of files older 
 constexpr int kEndOfFile = -1;                     // error number shown for a file that ends too early
 constexpr float kHcOverKeV = 12398.4678f;          // hc in eV Angstrom, as the old files used it
 constexpr float kHcSquared = 153722000.0f;         // the single nearest to 12398.4678^2
+constexpr float kHcBragg = 12398.501f;             // hc in eV Angstrom of the Bragg rescale
 
 // Slots of the 16 header values of an old file (0-based).
 namespace old {
@@ -162,9 +165,6 @@ int CNVRTI(const std::string& ini_name) {
   if (old_file.background_unreadable)
     ini_error_box("I/O error " + std::to_string(kEndOfFile) + " while reading file " + trimmed(ini_name));
 
-  ININAM.RAWNAM = old_file.raw_name;
-  for (std::size_t i = 0; i < old_file.names.size(); ++i) ININAM.NAMLST[i] = old_file.names[i];
-
   std::array<float, 16>& old = old_file.header;
   const std::string journal = journal_of(ini_name);
   const std::string journal_path = data_path(COMDIR.WRKDIR, COMDIR.LENWRK, journal);
@@ -235,8 +235,20 @@ int CNVRTI(const std::string& ini_name) {
     }
   }
 
-  if (ipar[ipar::kStep] >= ipar::kStepBackground) {
-    // TODO: background start from the rescaled axis (BRAGSC, RANK).
+  // After background removal the background starts at the point of the
+  // E - E0 axis (rescaled by Bragg's law with the edge step's shift) nearest
+  // to EVKMIN. Without a d-spacing that fits the edge energy there is no
+  // such axis: the file is not converted rather than the program ended.
+  if (ipar[ipar::kStep] >= ipar::kStepBackground && n_points > 0) {
+    const float d_spacing = rpar[rpar::kDSpacing];
+    if (!(d_spacing > 0.0f) || old[old::kEdgeEnergy] < kHcBragg / (2.0f * d_spacing)) {
+      ini_error_box("File " + path + " cannot be converted: its d-spacing does not fit its edge energy.");
+      return kIniUnreadable;
+    }
+    std::vector<float> relative(old_file.energy.size());
+    numeric::BRAGSC(old_file.energy, rpar[rpar::kEdgeShift], old[old::kEdgeEnergy], old[old::kEdgeEnergy], d_spacing,
+                    relative);
+    ipar[ipar::kBackgroundFirst] = numeric::RANK(old[old::kBackgroundMin], relative) + 1;
   }
 
   // Signals that give the old MuX back: ln(S1/S2) in transmission, S2/S1
@@ -251,6 +263,8 @@ int CNVRTI(const std::string& ini_name) {
       signal2[i] = old_file.mux[i];
     }
   }
+  ININAM.RAWNAM = old_file.raw_name;
+  for (std::size_t i = 0; i < old_file.names.size(); ++i) ININAM.NAMLST[i] = old_file.names[i];
   WNWINI(ini_name, "CONVERTED", old_file.energy, signal1, signal2, signal3, ipar, rpar, FixedText<4>());
 
   const ClockTime now = clock_now();

@@ -48,6 +48,34 @@ TEST(Cnvrti, ConvertsAnOldFluorescenceFileAndNotesItInTheJournal) {
   EXPECT_EQ(core::ININAM.NAMLST[1].trimmed(), "CU_B.DAT");
 }
 
+// After background removal the background start is found on the axis
+// rescaled by Bragg's law; the d-spacing comes from the journal.
+TEST(Cnvrti, ConvertsANormalisedTransmissionFileWithItsBackgroundStart) {
+  TemporaryWorkDir dirs;
+  FixedClock clock;
+  ChooserSession no_boxes("");
+  TemporaryWorkDir::write(dirs.work("OLD_TRANS.INI"), fixture("old_trans.ini"));
+  TemporaryWorkDir::write(dirs.work("OLD_TRANS.JOU"), fixture("old_trans.jou"));
+  core::FixedText<14> title;
+  ASSERT_EQ(read_into_eqini("OLD_TRANS.INI", title), core::kIniRead);
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD_TRANS.INI")), fixture("old_trans_converted.ini"));
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD_TRANS.JOU")), fixture("old_trans.jou") + kConvertedLine);
+  EXPECT_EQ(core::EQINI.IPAR[core::ipar::kStep], core::ipar::kStepNormalised);
+}
+
+TEST(Cnvrti, WithoutAUsableDSpacingABackgroundStepIsNotConverted) {
+  TemporaryWorkDir dirs;
+  TemporaryWorkDir::write(dirs.work("OLD_TRANS.INI"), fixture("old_trans.ini"));
+  ChooserSession session("box ok\n");
+  core::FixedText<14> title;
+  EXPECT_EQ(read_into_eqini("OLD_TRANS.INI", title), core::kIniUnreadable);
+  EXPECT_EQ(session.boxes(), std::vector<std::string>{error_box_line(
+                                 "File " + dirs.work("OLD_TRANS.INI") +
+                                 " cannot be converted: its d-spacing does not fit its edge energy.")});
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD_TRANS.INI")), fixture("old_trans.ini"));
+  EXPECT_FALSE(std::filesystem::exists(dirs.work("OLD_TRANS.JOU")));
+}
+
 TEST(Cnvrti, ConvertedFileIsReadDirectlyAfterwards) {
   TemporaryWorkDir dirs;
   FixedClock clock;
