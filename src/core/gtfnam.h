@@ -21,6 +21,14 @@ inline constexpr int kCancelled = 1;
 // when a file was chosen (`status` kChosen).
 void GTFNAM(const std::string& title, std::span<const std::string> extensions, std::string& name, int& status);
 
+// The same for a name kept as fixed text.
+template <std::size_t N>
+void GTFNAM(const std::string& title, std::span<const std::string> extensions, FixedText<N>& name, int& status) {
+  std::string text = name.str();
+  GTFNAM(title, extensions, text, status);
+  name = text;
+}
+
 // Lets the user choose up to `nmax` existing files (dialog "Select files");
 // their upper-cased names go to `names`, their number to `count`. More
 // than `nmax` selected gives count 0. With `nmax` 1 it is GTFNAM.

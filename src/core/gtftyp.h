@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "core/fixtext.h"
+
 namespace core {
 
 // Lets the user name an output file of type `extension` in the save dialog
@@ -20,5 +22,19 @@ void GTFTYP(const std::string& title, const std::string& extension, std::string&
 // "<name> already exists. Do you want to overwrite this file ?"; No or
 // Cancel give kCancelled and leave the file alone.
 void GTOUTF(const std::string& title, std::string& name, int& status);
+
+// The same two for names kept as fixed text.
+template <std::size_t N>
+void GTFTYP(const std::string& title, const std::string& extension, FixedText<N>& name, int& status) {
+  std::string text = name.str();
+  GTFTYP(title, extension, text, status);
+  name = text;
+}
+template <std::size_t N>
+void GTOUTF(const std::string& title, FixedText<N>& name, int& status) {
+  std::string text = name.str();
+  GTOUTF(title, text, status);
+  name = text;
+}
 
 }  // namespace core

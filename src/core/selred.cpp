@@ -10,11 +10,11 @@ namespace core {
 
 void SELRED(int& status) {
   const std::string extensions[] = {".INI"};
-  std::string name = ININAM.INIFNM.str();
+  FileName name = ININAM.INIFNM;
   GTFNAM("Select file for Data Reduction", extensions, name, status);
   if (status != kChosen) return;
   ININAM.RAWNAM = name;
-  NAMJOU(name, ININAM.JOUNAM, ININAM.INIFNM);
+  NAMJOU(name.str(), ININAM.JOUNAM, ININAM.INIFNM);
 }
 
 }  // namespace core

@@ -110,6 +110,8 @@ TEST(Rnwini, DamagedFilesAreRefusedAndLeftByteForByte) {
   too_many_points[16 + 14 + 4 * 5 + 1] = '\x10';
   too_many_points[16 + 14 + 4 * 5 + 2] = '\0';
   too_many_points[16 + 14 + 4 * 5 + 3] = '\0';
+  std::string version_25 = good;
+  version_25.replace(4, 4, std::string("\x00\x00\x20\x40", 4));  // 2.5: neither layout
   std::string random(333, '\0');
   unsigned state = 12345;
   for (char& c : random) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 16);
@@ -128,6 +130,7 @@ TEST(Rnwini, DamagedFilesAreRefusedAndLeftByteForByte) {
       {"header without its closing length", good.substr(0, 8 + 4 + 4 + 658), damaged.c_str()},
       {"wrong closing length", wrong_trailer, damaged.c_str()},
       {"more than 4096 points", too_many_points, damaged.c_str()},
+      {"framed, version 2.5, not the old format", version_25, nullptr},
       {"first byte 253", "\xfd" + good.substr(1), " has an older record format that cannot be converted."},
       {"random bytes", random, nullptr},
   };
