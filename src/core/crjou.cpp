@@ -117,6 +117,8 @@ void schedule_journal_removal(const std::string& ini_path, const std::string& jo
   scheduled_removals()[ini_path] = journal_path;
 }
 
+void forget_scheduled_journals() { scheduled_removals().clear(); }
+
 void remove_scheduled_journal(const std::string& ini_path) {
   const auto it = scheduled_removals().find(ini_path);
   if (it == scheduled_removals().end()) return;

@@ -34,7 +34,11 @@ std::string journal_of(const std::string& ini_name);
 // but only once the new .INI is in place: WNWINI removes the journal named
 // here after writing `ini_path`, unless Crjou has written a new journal of
 // that name meanwhile.
+// A removal not done by the end of the command that scheduled it is
+// forgotten (forget_scheduled_journals), so that a later write of the same
+// .INI, by another command, keeps its journal.
 void schedule_journal_removal(const std::string& ini_path, const std::string& journal_path);
 void remove_scheduled_journal(const std::string& ini_path);
+void forget_scheduled_journals();
 
 }  // namespace core

@@ -45,6 +45,8 @@ bool may_replace(const std::string& name) {
 }  // namespace
 
 void GTFTYP(const std::string& title, const std::string& extension, std::string& name, int& status) {
+  // Only the choice at hand may remove a journal.
+  forget_scheduled_journals();
   const std::string type = padded_extension(extension);
   const bool log = type == ".LOG";
   const std::string directory = start_directory(type == ".REF" ? ".REF" : ".INI");

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/crjou.h"
 #include "core/gtfnam.h"
 #include "core/ininam.h"
 #include "core/namjou.h"
@@ -9,6 +10,9 @@
 namespace core {
 
 void SELRED(int& status) {
+  // A reduction command rewrites the .INI it reads: no journal removal
+  // left over from an earlier command may touch it.
+  forget_scheduled_journals();
   const std::string extensions[] = {".INI"};
   FileName name = ININAM.INIFNM;
   GTFNAM("Select file for Data Reduction", extensions, name, status);

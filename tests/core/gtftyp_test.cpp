@@ -7,6 +7,7 @@
 #include "chooser_session.h"
 #include "core/crjou.h"
 #include "core/gtfnam.h"
+#include "core/selred.h"
 #include "core/wnwini.h"
 #include "ini_pattern.h"
 #include "support/fake_console.h"
@@ -37,6 +38,24 @@ TEST(Gtftyp, ReplacingAnIniRemovesItsJournalOnlyOnceTheNewOneIsWritten) {
   EXPECT_FALSE(exists(dirs.work("CU.JOU")));
   EXPECT_EQ(TemporaryWorkDir::read(dirs.work("CU.LOG")), "old");
   EXPECT_EQ(session.transcript(), "chooser: Averaged Data | .INI file|*.INI| -> " + dirs.work("CU.INI") + "\n");
+}
+
+// A command that chose an existing .INI but ended without writing it
+// leaves no removal behind for the next command that writes that file.
+TEST(Gtftyp, AnUnwrittenChoiceDoesNotCostALaterCommandItsJournal) {
+  TemporaryWorkDir dirs;
+  for (const char* file : {"CU.INI", "CU.JOU"}) TemporaryWorkDir::write(dirs.work(file), "old");
+  ChooserSession session("file CU.INI\nfile CU.INI\nfile CU.INI\n");
+  std::string name = "CU.INI        ";
+  int status = -1;
+  core::GTFTYP("Averaged Data", ".INI", name, status);
+  core::forget_scheduled_journals();  // the command ends
+  write_pattern_ini(name);
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("CU.JOU")), "old");
+  core::GTFTYP("Averaged Data", ".INI", name, status);
+  core::SELRED(status);  // the next command is a reduction step
+  write_pattern_ini(name);
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("CU.JOU")), "old");
 }
 
 TEST(Gtftyp, ANewJournalWrittenBeforeTheIniIsKept) {
