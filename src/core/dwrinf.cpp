@@ -3,6 +3,9 @@
 
 #include <cassert>
 
+#include "core/gtfnam.h"
+#include "core/gtftyp.h"
+
 namespace core {
 namespace {
 
@@ -49,6 +52,20 @@ FileStatus write_inf_file(const std::string& path, std::string_view source_name,
                           const FilteredColumns& columns, std::size_t first, std::size_t count) {
   return write_text_file(path,
                          inf_file_lines(source_name, reference_name, ranges, columns, first, count));
+}
+
+void Dwrinf(const FilteredColumns& columns, std::string_view source_name,
+            std::string_view reference_name, const FilterRanges& ranges) {
+  std::string name = inf_default_name(source_name);
+  name.resize(kOutputNameLength, ' ');
+  int status = kCancelled;
+  GTFTYP("Fourier Filtered EXAFS File", ".INF", name, status);
+  if (status != kChosen) return;
+  const auto [first, count] = inner_window(columns.k, ranges.k_min_forward, ranges.k_max_forward);
+  FilteredColumns written = columns;
+  if (columns.sd_chi.empty() || columns.sd_chi[0] == 0) written.sd_chi = written.sd_amplitude = written.sd_phase = {};
+  const FileStatus result = write_inf_file(work_path(name), source_name, reference_name, ranges, written, first, count);
+  if (!result.ok) io_error_exit(result);
 }
 
 }  // namespace core

@@ -4,6 +4,8 @@
 #include <cassert>
 #include <filesystem>
 
+#include "core/gtfnam.h"
+#include "core/gtftyp.h"
 #include "core/idxwin.h"
 #include "core/nrmstr.h"
 #include "core/numfmt.h"
@@ -65,6 +67,24 @@ FileStatus write_ref_file(const std::string& path, std::string_view source_name,
   std::vector<std::string> trimmed;
   for (const std::string& comment : comments) trimmed.push_back(without_trailing_blanks(comment));
   return write_text_file(path, ref_file_lines(source_name, own_name, ranges, data, trimmed));
+}
+
+void DWRREF(const ReferenceData& data, std::string_view source_name, const FilterRanges& ranges,
+            std::span<const std::string> comments) {
+  std::string name = ref_default_name(source_name);
+  name.resize(kRefNameLength, ' ');
+  int status = kCancelled;
+  GTFTYP("Reference File", ".REF", name, status);
+  if (status != kChosen) return;
+  const auto [first, count] = inner_window(data.k, ranges.k_min_forward, ranges.k_max_forward);
+  ReferenceData written = data;
+  written.k = data.k.subspan(first, count);
+  written.chi = data.chi.subspan(first, count);
+  written.amplitude = data.amplitude.subspan(first, count);
+  written.phase = data.phase.subspan(first, count);
+  const std::string chosen = without_trailing_blanks(name);
+  const FileStatus result = write_ref_file(ref_path(chosen), source_name, chosen, ranges, written, comments);
+  if (!result.ok) io_error_exit(result);
 }
 
 FileStatus SWRREF(std::span<const float> k, std::span<const float> chi,

@@ -38,6 +38,13 @@ FileStatus write_ref_file(const std::string& path, std::string_view source_name,
                           std::string_view own_name, const FilterRanges& ranges,
                           const ReferenceData& data, std::span<const std::string> comments);
 
+// The command: offers the default name in the chooser "Reference File" and
+// writes the chosen .REF file into the reference directory with the points
+// of `data` inside the forward-transform k range and the chosen name on
+// line 12. Cancel writes nothing; a failed write ends the program.
+void DWRREF(const ReferenceData& data, std::string_view source_name, const FilterRanges& ranges,
+            std::span<const std::string> comments);
+
 // Writes the single-precision reference of `name` into the work directory
 // as `name` up to its first "." followed by "REF", with the points from the
 // one nearest k_min_forward to the one nearest k_max_forward and comment

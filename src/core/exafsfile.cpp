@@ -4,8 +4,15 @@
 
 #include "core/numfmt.h"
 #include "core/textfile.h"
+#include "numeric/pntrng.h"
 
 namespace core {
+
+PointWindow inner_window(std::span<const double> k, double k_min, double k_max) {
+  const numeric::PointRange range = numeric::PNTRNG(k, k_min, k_max, 2);
+  if (range.first < 0 || range.last < range.first) return {};
+  return {static_cast<std::size_t>(range.first), static_cast<std::size_t>(range.last - range.first + 1)};
+}
 
 std::string int_header(int value, std::string_view comment) {
   return header_line(format_I(value, 4), comment);

@@ -1,6 +1,7 @@
 // Header values and line forms shared by the EXAFS (.CHI, .CAL, .INF),
 // reference (.REF) and transform (.FT) text files.
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,16 @@ struct FilterRanges {
 // other than 0 the reference name line, and the inverse-transform R range.
 void append_filter_ranges(std::vector<std::string>& lines, const FilterRanges& ranges,
                           std::string_view reference_name);
+
+// The points of `k` inside [k_min, k_max] (first k at or above the
+// minimum to last k at or below the maximum) as first index and count;
+// count 0 when the range misses the data. Too few points or an empty
+// range are reported in the error box first.
+struct PointWindow {
+  std::size_t first = 0;
+  std::size_t count = 0;
+};
+PointWindow inner_window(std::span<const double> k, double k_min, double k_max);
 
 // Header line (1X,I4,T20,A).
 std::string int_header(int value, std::string_view comment);

@@ -4,6 +4,8 @@
 #include <cassert>
 
 #include "core/exafsfile.h"
+#include "core/gtfnam.h"
+#include "core/gtftyp.h"
 #include "core/idxwin.h"
 #include "core/numfmt.h"
 
@@ -45,6 +47,17 @@ FileStatus write_ascii_columns(const std::string& path, const PlottedCurves& cur
                                float x_high, std::span<const int> part_flags,
                                std::span<const int> curve_flags) {
   return write_text_file(path, ascii_column_lines(curves, x_low, x_high, part_flags, curve_flags));
+}
+
+void Wrasci(const PlottedCurves& curves, float x_low, float x_high, std::span<const int> part_flags,
+            std::span<const int> curve_flags) {
+  constexpr std::size_t kDefaultNameLength = 64;
+  std::string name = fixed_field(curves.names.empty() ? std::string() : curves.names[0], kDefaultNameLength);
+  int status = kCancelled;
+  GTFTYP("Save Data", ".ASC", name, status);
+  if (status != kChosen) return;
+  const FileStatus result = write_ascii_columns(work_path(name), curves, x_low, x_high, part_flags, curve_flags);
+  if (!result.ok) io_error_exit(result);
 }
 
 }  // namespace core

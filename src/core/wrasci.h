@@ -32,4 +32,10 @@ FileStatus write_ascii_columns(const std::string& path, const PlottedCurves& cur
                                float x_high, std::span<const int> part_flags,
                                std::span<const int> curve_flags);
 
+// The command "Save Data": offers the first curve's name in the chooser
+// and writes the chosen .ASC file into the work directory. Cancel writes
+// nothing; a failed write ends the program with its message.
+void Wrasci(const PlottedCurves& curves, float x_low, float x_high, std::span<const int> part_flags,
+            std::span<const int> curve_flags);
+
 }  // namespace core

@@ -4,6 +4,8 @@
 #include <cassert>
 
 #include "core/exafsfile.h"
+#include "core/inibox.h"
+#include "core/msglin.h"
 #include "core/textfile.h"
 
 namespace core {
@@ -13,6 +15,21 @@ constexpr std::size_t kCommentWidth = 60;  // a comment line of the .CHI header
 
 std::vector<double> widened(std::span<const float> values) {
   return std::vector<double>(values.begin(), values.end());
+}
+
+// True when `name` may be written: it does not exist, or the user agrees
+// to overwrite it.
+bool may_write(std::string_view name) {
+  if (!file_exists(work_path(name))) return true;
+  const std::string trimmed(name.substr(0, name.find_last_not_of(' ') + 1));
+  MSGLIN("File " + trimmed + " already exists.");
+  bool yes = false;
+  int cancel = 0;
+  ini_question_box("Do you want to overwrite this file", yes, cancel);
+  if (yes && cancel == 0) return true;
+  MSGLIN("*** No file written ***");
+  PRSRET(1);
+  return false;
 }
 
 }  // namespace
@@ -51,6 +68,24 @@ FileStatus write_chi_file(const std::string& path, std::string_view name,
                           std::span<const float> sigma, std::span<const std::string> comments) {
   const std::vector<double> k_d = widened(k), chi_d = widened(chi), sigma_d = widened(sigma);
   return write_text_file(path, chi_file_lines(name, k_d, chi_d, sigma_d, comments));
+}
+
+void Dwrchi(std::span<const double> k, std::span<const double> chi, bool with_sigma,
+            std::span<const double> sigma, std::string_view name,
+            std::span<const std::string> comments) {
+  if (!may_write(name)) return;
+  const FileStatus status = write_chi_file(work_path(name), name, k, chi,
+                                           with_sigma ? sigma : std::span<const double>(), comments);
+  if (!status.ok) io_error_exit(status);
+}
+
+void WRCHI(std::span<const float> k, std::span<const float> chi, bool with_sigma,
+           std::span<const float> sigma, std::string_view name,
+           std::span<const std::string> comments) {
+  if (!may_write(name)) return;
+  const FileStatus status = write_chi_file(work_path(name), name, k, chi,
+                                           with_sigma ? sigma : std::span<const float>(), comments);
+  if (!status.ok) io_error_exit(status);
 }
 
 }  // namespace core

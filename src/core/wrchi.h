@@ -28,4 +28,16 @@ FileStatus write_chi_file(const std::string& path, std::string_view name,
                           std::span<const float> k, std::span<const float> chi,
                           std::span<const float> sigma, std::span<const std::string> comments);
 
+// The commands: write the .CHI or .CAL file `name` into the work
+// directory. When it exists the console says so and the user is asked
+// whether to overwrite it; No leaves it, says "*** No file written ***"
+// and waits for RETURN. `with_sigma` adds the standard deviations. A
+// failed write ends the program with its message.
+void Dwrchi(std::span<const double> k, std::span<const double> chi, bool with_sigma,
+            std::span<const double> sigma, std::string_view name,
+            std::span<const std::string> comments);
+void WRCHI(std::span<const float> k, std::span<const float> chi, bool with_sigma,
+           std::span<const float> sigma, std::string_view name,
+           std::span<const std::string> comments);
+
 }  // namespace core

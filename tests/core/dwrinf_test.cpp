@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "core/drdinf.h"
+#include "chooser_session.h"
 #include "file_helpers.h"
 
 namespace {
@@ -49,6 +51,35 @@ TEST(Dwrinf, DefaultNameKeepsTheTextUpToTheFirstDot) {
       {"ABCDEFGHIJKL.CHI", "ABCDEFGHIJKL."},  // 13 characters at most
   };
   for (const auto& c : cases) EXPECT_EQ(core::inf_default_name(c.source), c.name) << c.source;
+}
+
+TEST(Dwrinf, TheCommandWritesTheTransformRangeToTheChosenName) {
+  TemporaryWorkDir dirs;
+  Spectrum s;
+  core::FilterRanges r = ranges(0);
+  r.k_min_forward = 3.0;
+  r.k_max_forward = 3.1;
+  const core::FilteredColumns averaged{s.k, s.chi, s.amp, s.phase, s.sd1, s.sd2, s.sd3};
+  {
+    ChooserSession session("file cancel\n");
+    core::Dwrinf(averaged, "FE1.CHI", "", r);
+    EXPECT_TRUE(std::filesystem::is_empty(dirs.work("")));
+  }
+  {
+    ChooserSession session("file FE1.INF\n");
+    core::Dwrinf(averaged, "FE1.CHI", "", r);
+    EXPECT_NE(session.transcript().find("chooser: Fourier Filtered EXAFS File |"), std::string::npos);
+  }
+  std::string text = TemporaryWorkDir::read(dirs.work("FE1.INF"));
+  EXPECT_NE(text.find("    3              %Number of points."), std::string::npos);
+  EXPECT_NE(text.find("    3.0500000      -0.45600000E-02   0.72000000       -1.1250000       0.30000000E-02"),
+            std::string::npos);
+  // A first standard deviation of 0 marks a file without spreads.
+  s.sd1[0] = 0;
+  ChooserSession session("file FE2.INF\n");
+  core::Dwrinf({s.k, s.chi, s.amp, s.phase, s.sd1, s.sd2, s.sd3}, "FE1.CHI", "", r);
+  text = TemporaryWorkDir::read(dirs.work("FE2.INF"));
+  EXPECT_NE(text.find("    3.0500000      -0.45600000E-02   0.72000000       -1.1250000    \n"), std::string::npos);
 }
 
 TEST(Drdinf, ReadsBackBothFormsAndMarksAFileWithoutSpreads) {

@@ -7,9 +7,11 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <vector>
 
 #include "core/rdref.h"
+#include "chooser_session.h"
 #include "file_helpers.h"
 #include "support/captured_console.h"
 #include "support/fake_console.h"
@@ -47,6 +49,40 @@ TEST(Dwrref, DefaultNameFromTheSourceName) {
       {"ABCDEFGHIJKLMN", "ABCDEFGHIJKLM"},
   };
   for (const auto& c : cases) EXPECT_EQ(core::ref_default_name(c.source), c.name) << c.source;
+}
+
+TEST(Dwrref, TheCommandWritesThePointsOfTheTransformRangeToTheChosenName) {
+  TemporaryWorkDir dirs;
+  // k = 0, 0.05, ..., 15 as the reduction builds it: i times the step.
+  std::vector<double> k, chi, amp, phase;
+  for (int i = 0; i <= 300; ++i) {
+    k.push_back(i * 0.05);
+    chi.push_back(0.1);
+    amp.push_back(0.2);
+    phase.push_back(0.3);
+  }
+  core::FilterRanges r = ranges(1);
+  r.k_min_forward = 3;
+  r.k_max_forward = 12;
+  {
+    ChooserSession session("file cancel\n");
+    core::DWRREF({6, 2.5, 0, k, chi, amp, phase}, "FE1.INF", r, {});
+    EXPECT_TRUE(std::filesystem::is_empty(dirs.ref("")));
+  }
+  ChooserSession session("file MINE.REF\n");
+  core::DWRREF({6, 2.5, 0, k, chi, amp, phase}, "FE1.INF", r, std::vector<std::string>{"note  "});
+  EXPECT_EQ(session.transcript().substr(0, 25), "chooser: Reference File |");
+  const std::string text = TemporaryWorkDir::read(dirs.ref("MINE.REF"));
+  std::istringstream lines(text);
+  std::vector<std::string> all;
+  for (std::string line; std::getline(lines, line);) all.push_back(line);
+  ASSERT_GT(all.size(), 20u);
+  EXPECT_EQ(all[11], " MINE.REF          %Name of REF-file.");
+  EXPECT_EQ(all[15], " note") << "comment without its trailing blanks";
+  // Both ends belong to the range: k = 3.00 .. 12.00 inclusive.
+  EXPECT_EQ(all[16].substr(0, 17), "    3.0000000    ");
+  EXPECT_EQ(all.back().substr(0, 17), "    12.000000    ");
+  EXPECT_EQ(all[2], "  181              %Number of points.");
 }
 
 TEST(Swrref, WritesNearestPointsReportsOnChannel2AndPauses) {

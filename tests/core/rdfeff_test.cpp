@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "chooser_session.h"
 #include "file_helpers.h"
 #include "support/captured_console.h"
 
@@ -139,12 +140,12 @@ TEST(Rdfeff, OlderLayoutsAndGivingUp) {
 TEST(Rdfeff, TheCommandShowsTheBoxAndDeliversNoPoints) {
   TemporaryWorkDir dirs;
   TemporaryWorkDir::write(dirs.work("feff0002.dat"), header_lines("Feff", " ---\n"));
-  CapturedConsole console;
+  ChooserSession session("box ok\n");
   core::FeffPath result;
   core::RDFEFF("feff0002.dat", 128, 80, result);
   EXPECT_TRUE(result.points.empty());
-  ASSERT_EQ(console.boxes.size(), 1u);
-  EXPECT_NE(console.boxes[0].find("feff0002.dat"), std::string::npos);
+  EXPECT_EQ(session.boxes(),
+            std::vector<std::string>{error_box_line("No FEFF version in line 1 in FEFF file " + dirs.work("feff0002.dat"))});
 }
 
 TEST(Rdfeff, NeverStoresMoreSlotsThanGiven) {

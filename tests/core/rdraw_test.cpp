@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/eqini.h"
+#include "chooser_session.h"
 #include "file_helpers.h"
 #include "support/captured_console.h"
 
@@ -108,18 +109,16 @@ TEST(Rdraw, KeepsEveryPointUpToTheCapacityAndSaysSo) {
     TemporaryWorkDir::write(dirs.data("FULL.DAT"), text);
     core::EQINI.IPAR[core::ipar::kExperiment] = 4;
     core::EQINI.IPAR[core::ipar::kMonitor] = 4;
-    CapturedConsole console;
+    ChooserSession session(rows >= 4096 ? "box ok\n" : "");
     Columns out;
     core::RDRAW("FULL.DAT", 0, {1, 2, 0, 0, 0, 0, 0, 0}, 2, out.spans());
     EXPECT_EQ(core::EQINI.IPAR[core::ipar::kPoints], std::min(rows, 4096));
     EXPECT_EQ(out.energy[4094], 4095.0f);
     if (rows >= 4096) {
-      ASSERT_EQ(console.boxes.size(), 1u);
-      EXPECT_NE(console.boxes[0].find("Maximum number of datapoints (4096) reached. Proceed with caution!"),
-                std::string::npos)
-          << console.boxes[0];
+      EXPECT_EQ(session.boxes(),
+                std::vector<std::string>{error_box_line("Maximum number of datapoints (4096) reached. Proceed with caution!")});
     } else {
-      EXPECT_TRUE(console.boxes.empty());
+      EXPECT_TRUE(session.boxes().empty());
     }
   }
 }

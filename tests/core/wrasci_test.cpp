@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <iterator>
 #include <vector>
 
+#include "chooser_session.h"
 #include "file_helpers.h"
 
 namespace {
@@ -41,6 +44,22 @@ TEST(Wrasci, WithoutFlaggedPartsWritesTheXColumnAlone) {
   const std::array<int, 2> first = {1, 0};
   ASSERT_TRUE(core::write_ascii_columns(dirs.work("X.ASC"), plot.curves(), 1.9f, 3.6f, none, first).ok);
   EXPECT_EQ(TemporaryWorkDir::read(dirs.work("X.ASC")), file_test::golden("exafs_files_reference.txt", "asc x only"));
+}
+
+TEST(Wrasci, TheCommandWritesToTheChosenNameOrNothing) {
+  TemporaryWorkDir dirs;
+  const TwoCurves plot;
+  const std::array<int, 4> parts = {0, 1, 0, 1};
+  const std::array<int, 2> both = {1, 1};
+  {
+    ChooserSession session("file cancel\n");
+    core::Wrasci(plot.curves(), 1.9f, 3.6f, parts, both);
+    EXPECT_NE(session.transcript().find("chooser: Save Data |"), std::string::npos);
+  }
+  ChooserSession session("file PLOT.ASC\n");
+  core::Wrasci(plot.curves(), 1.9f, 3.6f, parts, both);
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("PLOT.ASC")), file_test::golden("exafs_files_reference.txt", "asc two curves"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dirs.work("")), {}), 1);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "core/drdchi.h"
+#include "chooser_session.h"
 #include "file_helpers.h"
+#include "support/fake_console.h"
 #include "support/captured_console.h"
 
 namespace {
@@ -57,6 +59,30 @@ TEST(Wrchi, ReadsBackWhatItWrote) {
     }
     EXPECT_EQ(k[3], -1) << "nothing beyond the points is touched";
   }
+}
+
+TEST(Wrchi, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
+  TemporaryWorkDir dirs;
+  for (const char* answer : {"no", "yes"}) {
+    SCOPED_TRACE(answer);
+    TemporaryWorkDir::write(dirs.work("OLD.CHI"), "old\n");
+    FakeConsole console;
+    console.press_return();
+    ChooserSession session(std::string("box ") + answer + "\n");
+    core::Dwrchi(kK, kChi, true, kSigma, "OLD.CHI       ", {});
+    EXPECT_EQ(session.boxes(), std::vector<std::string>{
+                                   std::string("box: VORN | Do you want to overwrite this file ? -> ") + answer});
+    const bool kept = std::string(answer) == "no";
+    EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD.CHI")) == "old\n", kept);
+    EXPECT_EQ(console.text(), kept ? "File OLD.CHI already exists.\n*** No file written ***\n\n"
+                                   : "File OLD.CHI already exists.\n");
+  }
+  // A new file is written without a question, single precision alike.
+  ChooserSession session("");
+  const std::array<float, 2> k = {3.0f, 3.5f}, chi = {0.5f, -0.5f};
+  core::WRCHI(k, chi, false, {}, "NEW.CHI", {});
+  EXPECT_TRUE(session.boxes().empty());
+  EXPECT_NE(TemporaryWorkDir::read(dirs.work("NEW.CHI")).find("   3.5000000      -0.50000000    "), std::string::npos);
 }
 
 TEST(Drdchi, TakesAFileNamingFeffFromColumn40AsAFeffChiFile) {
