@@ -170,7 +170,7 @@ double DGAM1(double a) {
     constexpr double q[5] = {.100000000000000e+01, .427569613095214e+00, .158451672430138e+00,
                              .261132021441447e-01, .423244297896961e-02};
     const double top = (((((p[6] * t + p[5]) * t + p[4]) * t + p[3]) * t + p[2]) * t + p[1]) * t + p[0];
-    const double bottom = (((q[4] * t + q[3]) * t + q[2]) * t + q[1]) * t + 1.0;
+    const double bottom = (((q[4] * t + q[3]) * t + q[2]) * t + q[1]) * t + q[0];
     const double w = top / bottom;
     return d > 0.0 ? t / a * ((w - 0.5) - 0.5) : a * w;
   }

@@ -16,10 +16,10 @@ constexpr double kFloatFloor = 1e-30;
 
 // All arithmetic is single precision: the results are good to a few times
 // 2^-23 times the size of the exponents a ln x and b ln y they are built
-// from, and never better than about 5e-6 relative.
+// from (never better than 2e-6 relative).
 double single_precision_bound(double a, double b, double x) {
   const double exponents = 1.0 + a * std::fabs(std::log(x)) + b * std::fabs(std::log1p(-x));
-  return std::max(5e-6, 10.0 * FLT_EPSILON * exponents);
+  return 16.0 * FLT_EPSILON * exponents;
 }
 
 TEST(Betrat, MatchesReferenceOverEverySubMethod) {

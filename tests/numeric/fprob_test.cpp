@@ -13,12 +13,12 @@
 
 namespace {
 
-// Single precision inside (see betrat_test.cpp): 5e-6, more where the
-// exponents of x^a y^b are large.
+// Single precision inside (see betrat_test.cpp): a few times 2^-23 times
+// the exponents of x^a y^b.
 double single_precision_bound(double f, double df1, double df2) {
   const double x = df2 / (df1 * f + df2);
   const double exponents = 1.0 + 0.5 * df2 * std::fabs(std::log(x)) + 0.5 * df1 * std::fabs(std::log1p(-x));
-  return std::max(5e-6, 10.0 * FLT_EPSILON * exponents);
+  return 16.0 * FLT_EPSILON * exponents;
 }
 
 TEST(Fprob, UpperTailMatchesReference) {
