@@ -22,6 +22,10 @@ float gam1(float a) { return static_cast<float>(DGAM1(a)); }
 // ln Gamma(a) for a > 0.
 float gamln(float a) { return std::lgamma(a); }
 
+}  // namespace
+
+namespace betrat_parts {
+
 // ln Gamma(1 + a) for -0.2 <= a <= 1.25.
 float gamln1(float a) {
   if (a < 0.6f) {
@@ -151,6 +155,15 @@ float betaln(float a0, float b0) {
   }
   return w + std::log(z) + (gamln(a) + (gamln(b) - gsumln(a, b)));
 }
+
+}  // namespace betrat_parts
+
+namespace {
+
+using betrat_parts::algdiv;
+using betrat_parts::bcorr;
+using betrat_parts::betaln;
+using betrat_parts::gamln1;
 
 // e^(mu + x) without needless overflow or underflow.
 float esum(int mu, float x) {

@@ -12,4 +12,19 @@ namespace numeric {
 // 5 x + y differs from 1 by more than 3 eps, 6 x = a = 0, 7 y = b = 0.
 void BETRAT(double a, double b, double x, double y, double& w, double& w1, int& status);
 
+// Pieces of BETRAT that carry coefficient tables of their own, open so
+// that tests can check them at full single precision.
+namespace betrat_parts {
+
+// ln Gamma(1 + a) for -0.2 <= a <= 1.25.
+float gamln1(float a);
+// ln(Gamma(b) / Gamma(a + b)) for b >= 8.
+float algdiv(float a, float b);
+// del(a0) + del(b0) - del(a0 + b0) for a0, b0 >= 8, where
+// del(x) = ln Gamma(x) - (x - 1/2) ln x + x - ln sqrt(2 pi).
+float bcorr(float a0, float b0);
+// ln B(a0, b0) for a0, b0 > 0.
+float betaln(float a0, float b0);
+
+}  // namespace betrat_parts
 }  // namespace numeric

@@ -133,4 +133,31 @@ TEST(Betrat, CarriesOnlySinglePrecision) {
   EXPECT_EQ(w_a, static_cast<double>(static_cast<float>(w_a)));
 }
 
+TEST(BetratParts, OwnCoefficientTablesHoldToSinglePrecision) {
+  // Checked alone, where a slip in one of a coefficient's first seven
+  // digits shows; inside BETRAT it could hide in the exponents' rounding.
+  constexpr double kUlps = 4.0 * FLT_EPSILON;
+  for (const auto& row : reference_section("gamln1")) {
+    SCOPED_TRACE(row[0]);
+    EXPECT_NEAR(numeric::betrat_parts::gamln1(static_cast<float>(row[0])), row[1], kUlps * std::fabs(row[1]));
+  }
+  for (const auto& row : reference_section("bcorr")) {
+    SCOPED_TRACE(row[1]);
+    EXPECT_NEAR(numeric::betrat_parts::bcorr(static_cast<float>(row[0]), static_cast<float>(row[1])), row[2],
+                kUlps * row[2]);
+  }
+  // ln Gamma differences: the rounding of the large terms a ln b they are
+  // built from sets the scale.
+  for (const char* section : {"algdiv", "betaln"}) {
+    for (const auto& row : reference_section(section)) {
+      SCOPED_TRACE(std::string(section) + " " + std::to_string(row[0]) + " " + std::to_string(row[1]));
+      const float a = static_cast<float>(row[0]), b = static_cast<float>(row[1]);
+      const float got = section == std::string("algdiv") ? numeric::betrat_parts::algdiv(a, b)
+                                                         : numeric::betrat_parts::betaln(a, b);
+      const double scale = 1.0 + std::fabs(row[2]) + std::min(row[0], row[1]) * std::log(std::max(row[0], row[1]));
+      EXPECT_NEAR(got, row[2], kUlps * scale);
+    }
+  }
+}
+
 }  // namespace
