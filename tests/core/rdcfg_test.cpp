@@ -1,0 +1,171 @@
+#include "core/rdcfg.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/comdir.h"
+#include "support/captured_console.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system's temporary directory, removed at the end.
+class TempFolder {
+ public:
+  TempFolder() {
+    path_ = fs::temp_directory_path() /
+            ("vorn_rdcfg_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempFolder() { fs::remove_all(path_); }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+  std::string dir() const { return path_.string() + "/"; }
+
+ private:
+  fs::path path_;
+};
+
+void write_file(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void clear_directories() { core::COMDIR = core::Comdir{}; }
+
+TEST(ConfigurationGroup, ReadsBackWhatItWrites) {
+  const std::string awkward = "C:\\Data dir\\with \"quotes\", 'apostrophes', = / & and 1252 \xc5/";
+  const std::string longest(255, 'x');
+  core::DirectoryEntries written;
+  written.DATDIR = awkward;
+  written.HLPDIR = "/opt/vorn/";
+  written.REFDIR = longest;
+  written.WRKDIR = "";
+  const auto read = core::parse_directories_group(core::format_directories_group(written));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->DATDIR, awkward);
+  EXPECT_EQ(read->HLPDIR, "/opt/vorn/");
+  EXPECT_EQ(read->REFDIR, longest);
+  EXPECT_EQ(read->WRKDIR, "");
+}
+
+TEST(ConfigurationGroup, AcceptsOtherLayoutsAndRefusesDamagedGroups) {
+  struct Case { const char* what; const char* content; bool ok; const char* datdir; const char* wrkdir; };
+  const Case cases[] = {
+      {"any order, case, quotes, CR LF",
+       "&directories\r\n wrkdir='/w/', DatDir = \"/d/\"\r\n/\r\n", true, "/d/", "/w/"},
+      {"one line, doubled apostrophe", "&DIRECTORIES DATDIR='/o''b/' /", true, "/o'b/", nullptr},
+      {"absent entries are absent", "&DIRECTORIES /", true, nullptr, nullptr},
+      {"bare values end at a comma, blank or slash", "&DIRECTORIES DATDIR=d,WRKDIR=w/", true,
+       "d", "w"},
+      {"&END closes too", "&DIRECTORIES DATDIR='/d/' &END", true, "/d/", nullptr},
+      {"other text before the group", "comment\n&DIRECTORIESX\n&DIRECTORIES DATDIR='/d/'/",
+       true, "/d/", nullptr},
+      {"value longer than 255 is cut", nullptr, true, nullptr, nullptr},
+      {"empty file", "", false, nullptr, nullptr},
+      {"no group", "DATDIR='/d/' /", false, nullptr, nullptr},
+      {"never closed", "&DIRECTORIES DATDIR='/d/'", false, nullptr, nullptr},
+      {"quote never closed", "&DIRECTORIES DATDIR='/d/ /", false, nullptr, nullptr},
+      {"unknown key", "&DIRECTORIES TMPDIR='/t/' /", false, nullptr, nullptr},
+      {"missing =", "&DIRECTORIES DATDIR '/d/' /", false, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string content = c.content ? c.content : "&DIRECTORIES DATDIR='" + std::string(300, 'd') + "' /";
+    const auto entries = core::parse_directories_group(content);
+    ASSERT_EQ(entries.has_value(), c.ok);
+    if (!c.ok) continue;
+    if (!c.content) {
+      EXPECT_EQ(entries->DATDIR, std::string(255, 'd'));
+      continue;
+    }
+    EXPECT_EQ(entries->DATDIR.has_value(), c.datdir != nullptr);
+    if (c.datdir) {
+      EXPECT_EQ(*entries->DATDIR, c.datdir);
+    }
+    EXPECT_EQ(entries->WRKDIR.has_value(), c.wrkdir != nullptr);
+    if (c.wrkdir) {
+      EXPECT_EQ(*entries->WRKDIR, c.wrkdir);
+    }
+  }
+}
+
+TEST(ReadConfiguration, NormalisesDirectoriesAndKeepsThemAsTheyStand) {
+  TempFolder folder;
+  write_file(folder.file("VORN.CFG"),
+             "&DIRECTORIES\n DATDIR = \"  /data  dir/\",\n HLPDIR = \"/elsewhere/\",\n"
+             " REFDIR = \"/ref/\",\n WRKDIR = \"/work\"\n/\n");
+  clear_directories();
+  ASSERT_EQ(core::read_configuration(folder.file("VORN.CFG")), core::ConfigRead::read);
+  EXPECT_EQ(core::COMDIR.DATDIR.trimmed(), "/data dir/");  // two blanks read back as one
+  EXPECT_EQ(core::COMDIR.LENDAT, 10);
+  EXPECT_EQ(core::COMDIR.REFDIR.trimmed(), "/ref/");
+  EXPECT_EQ(core::COMDIR.LENREF, 5);
+  EXPECT_EQ(core::COMDIR.WRKDIR.trimmed(), "/work");  // no separator appended
+  EXPECT_EQ(core::COMDIR.LENWRK, 5);
+  EXPECT_EQ(core::COMDIR.LENHLP, 0);  // never taken from the file
+}
+
+TEST(ReadConfiguration, MissingUnreadableAndOtherCase) {
+  TempFolder folder;
+  clear_directories();
+  EXPECT_EQ(core::read_configuration(folder.file("VORN.CFG")), core::ConfigRead::missing);
+  write_file(folder.file("VORN.CFG"), "&DIRECTORIES DATDIR='/d/'\n");
+  EXPECT_EQ(core::read_configuration(folder.file("VORN.CFG")), core::ConfigRead::unreadable);
+  fs::remove(folder.file("VORN.CFG"));
+  write_file(folder.file("vorn.cfg"), "&DIRECTORIES DATDIR='/lower/' /\n");
+  EXPECT_EQ(core::read_configuration(folder.file("VORN.CFG")), core::ConfigRead::read);
+  EXPECT_EQ(core::COMDIR.DATDIR.trimmed(), "/lower/");
+}
+
+TEST(WriteConfiguration, WritesTheProgramDirectoryAsHelpDirectory) {
+  TempFolder folder;
+  clear_directories();
+  core::COMDIR.DATDIR = "/d/";
+  core::COMDIR.REFDIR = "/r/";
+  core::COMDIR.WRKDIR = "/w/";
+  core::set_help_directory(folder.dir());
+  write_file(folder.file("VORN.CFG"), "old content");
+  core::write_configuration(folder.file("VORN.CFG"), folder.dir());
+  EXPECT_EQ(read_file(folder.file("VORN.CFG")),
+            "&DIRECTORIES\n DATDIR = \"/d/\",\n HLPDIR = \"" + folder.dir() +
+                "\",\n REFDIR = \"/r/\",\n WRKDIR = \"/w/\"\n/\n");
+  EXPECT_EQ(core::COMDIR.HLPDIR.trimmed(), folder.dir() + "Manual/");  // unchanged
+  EXPECT_FALSE(fs::exists(folder.file("VORN.CFG.tmp")));
+}
+
+TEST(WriteConfiguration, AnUnwritableFileEndsTheProgramAndKeepsTheOldOne) {
+  // A folder in the way of the temporary file stops the write for every
+  // user, root included (a read-only folder would not stop root).
+  TempFolder folder;
+  write_file(folder.file("VORN.CFG"), "old content");
+  fs::create_directory(folder.file("VORN.CFG.tmp"));
+  CapturedConsole console;
+  try {
+    core::write_configuration(folder.file("VORN.CFG"), folder.dir());
+    ADD_FAILURE() << "no controlled end";
+  } catch (const FatalExit& end) {
+    EXPECT_EQ(end.message, "Cannot write the configuration file " + folder.file("VORN.CFG") + ".");
+  }
+  EXPECT_EQ(read_file(folder.file("VORN.CFG")), "old content");
+}
+
+TEST(HelpDirectory, IsTheProgramDirectoryWithManual) {
+  clear_directories();
+  core::set_help_directory("/opt/vorn/");
+  EXPECT_EQ(core::COMDIR.HLPDIR.trimmed(), "/opt/vorn/Manual/");
+  EXPECT_EQ(core::COMDIR.LENHLP, 17);
+}
+
+}  // namespace
