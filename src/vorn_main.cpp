@@ -1,2 +1,10 @@
 // vorn: X-ray absorption spectroscopy analysis.
-int main() { return 0; }
+#include "core/xmain.h"
+#include "kit/os.h"
+
+int main(int argc, char** argv) {
+  kit::SetProgramArguments(argc, argv);
+  // The command routines of the menus are bound here as they are built,
+  // e.g. core::bind_command("BCKGND", reduction::BCKGND).
+  core::XMAIN();
+}

@@ -5,6 +5,7 @@
 #include "core/console_io.h"
 #include "core/machid.h"
 #include "core/rdansw.h"
+#include "kit/dialog.h"
 
 namespace core {
 
@@ -70,6 +71,11 @@ void PRSRET(int n) {
 void PRTPOS(std::string_view text, int column, int /*row*/, int /*offset*/) {
   if (column < 1) return;
   MSGLIN(text);
+}
+
+void SHWITR(int n) {
+  constexpr int kIterationField = 1108;
+  kit::WDialogPutInteger(kIterationField, n);
 }
 
 }  // namespace core

@@ -37,4 +37,8 @@ void PRSRET(int n);
 // the text-terminal modes).
 void PRTPOS(std::string_view text, int column, int row, int offset);
 
+// Shows the iteration count `n` of a running fit in field 1108 of the
+// current dialog.
+void SHWITR(int n);
+
 }  // namespace core
