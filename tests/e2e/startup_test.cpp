@@ -1,0 +1,178 @@
+// Whole sessions of the program: start-up, configuration, menus and the
+// end, run from kit scripts in a sandbox with its own HOME and VORN.CFG.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "core/rdcfg.h"
+#include "support/vorn_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kPrompt = "prompt: Enter Number: \n";
+
+// A configuration file written as the program writes it.
+std::string configuration(const std::string& data, const std::string& ref,
+                          const std::string& work) {
+  core::DirectoryEntries entries;
+  entries.DATDIR = data;
+  entries.HLPDIR = "/anywhere/";
+  entries.REFDIR = ref;
+  entries.WRKDIR = work;
+  return core::format_directories_group(entries);
+}
+
+core::DirectoryEntries read_configuration_file(const VornSandbox& sandbox) {
+  const auto entries = core::parse_directories_group(read_text_file(sandbox.config_path()));
+  EXPECT_TRUE(entries) << "VORN.CFG is missing or damaged";
+  return entries.value_or(core::DirectoryEntries{});
+}
+
+// The part of `text` after the first occurrence of `marker` ("" if none).
+std::string after(const std::string& text, const std::string& marker) {
+  const std::size_t at = text.find(marker);
+  return at == std::string::npos ? std::string() : text.substr(at + marker.size());
+}
+
+TEST(Session, FirstStartAsksForTheDirectoriesAndTheSecondDoesNot) {
+  VornSandbox sandbox(VORN_BINARY);
+  const std::string home = sandbox.home();
+  const auto first = sandbox.run("button 1\nclose\n");
+  EXPECT_EQ(first.status, 0) << first.transcript << first.errors;
+  for (const std::string& line : std::vector<std::string>{
+           "dialog 135: shown\n", "dialog 135 field 1222 = " + home + "/DATA/\n",
+        "dialog 135 field 1223 = " + home + "/REF/\n",
+        "dialog 135 field 1224 = " + home + "/WORK/\n", "dialog 135: unloaded\n",
+        std::string("exit: 0\n")}) {
+    EXPECT_NE(first.transcript.find(line), std::string::npos) << line << first.transcript;
+  }
+  const core::DirectoryEntries written = read_configuration_file(sandbox);
+  EXPECT_EQ(written.DATDIR, home + "/DATA/");
+  EXPECT_EQ(written.HLPDIR, sandbox.program_dir());
+  EXPECT_EQ(written.REFDIR, home + "/REF/");
+  EXPECT_EQ(written.WRKDIR, home + "/WORK/");
+
+  const auto second = sandbox.run("close\n");
+  EXPECT_EQ(second.status, 0) << second.transcript << second.errors;
+  EXPECT_EQ(second.transcript.find("dialog 135"), std::string::npos) << second.transcript;
+  EXPECT_EQ(read_configuration_file(sandbox).DATDIR, home + "/DATA/");
+}
+
+TEST(Session, DirectoriesDialogChangesTheDirectoriesAndRewritesTheFile) {
+  VornSandbox sandbox(VORN_BINARY);
+  const std::string data = (sandbox.root() / "new data").string();
+  const std::string work = (sandbox.root() / "work").string();
+  fs::create_directories(data);
+  fs::create_directories(work);
+  write_text_file(sandbox.config_path(), configuration("/data  two/", "/ref", "/work/"));
+  const auto session = sandbox.run(
+      "menu 40202\n"
+      "button 1228\n"
+      "dir " + data + "\n"
+      "button 1229\n"
+      "dir cancel\n"
+      "button 1230\n"
+      "dir " + work + "\n"
+      "button 1\n"
+      "close\n");
+  EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string dialog = after(session.transcript, "dialog 135: shown\n");
+  // Two blanks in the file read back as one; a directory without its
+  // separator gets one when its chooser is cancelled.
+  for (const std::string& line : std::vector<std::string>{
+           "dialog 135 field 1222 = /data two/\n", "dialog 135 field 1222 = " + data + "/\n",
+        std::string("dialog 135 field 1223 = /ref/\n"),
+        "dialog 135 field 1224 = " + work + "/\n"}) {
+    EXPECT_NE(dialog.find(line), std::string::npos) << line << session.transcript;
+  }
+  EXPECT_NE(after(dialog, "dialog 135: unloaded\n").find(kPrompt), std::string::npos);
+  const core::DirectoryEntries written = read_configuration_file(sandbox);
+  EXPECT_EQ(written.DATDIR, data + "/");
+  EXPECT_EQ(written.REFDIR, "/ref/");
+  EXPECT_EQ(written.WRKDIR, work + "/");
+  EXPECT_EQ(written.HLPDIR, sandbox.program_dir());
+}
+
+TEST(Session, HelpOpensTheManualBesideTheProgram) {
+  VornSandbox sandbox(VORN_BINARY);
+  write_text_file(sandbox.config_path(), configuration("/d/", "/r/", "/w/"));
+  const auto session = sandbox.run("menu 9\nmenu 40202\nbutton 1\nmenu 9\nclose\n");
+  EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string help = "help: " + sandbox.program_dir() + "Manual/Help.htm\n";
+  const std::string first_help = after(session.transcript, help);
+  EXPECT_NE(first_help, "") << session.transcript;
+  // Still there after the Directories dialog.
+  EXPECT_NE(after(first_help, "dialog 135: unloaded\n").find(help), std::string::npos)
+      << session.transcript;
+}
+
+TEST(Session, AverageAndConvertDialogsRunTheChosenRoutine) {
+  VornSandbox sandbox(VORN_BINARY);
+  write_text_file(sandbox.config_path(), configuration("/d/", "/r/", "/w/"));
+  struct Case { const char* what; const char* script; const char* console; };
+  const Case cases[] = {
+      {"Cancel runs nothing", "menu 40200\nbutton 2\n", nullptr},
+      {"closing runs nothing", "menu 40201\nclose\n", nullptr},
+      {"average, second button", "menu 40200\nradio 1182\nbutton 1\n",
+       "console: The command Average, EXAFS is not yet available.\n"},
+      {"average, first button at start", "menu 40200\nbutton 1\n",
+       "console: The command Average, MuX is not yet available.\n"},
+      {"convert, second button", "menu 40201\nradio 1185\nbutton 1\n",
+       "console: The command Convert, FEFF chi.dat file to VORN .CHI file is not yet available.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto session = sandbox.run(std::string(c.script) + "menu 8\n");
+    EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
+    const std::string dialog = after(session.transcript, ": shown\n");
+    ASSERT_NE(dialog, "") << session.transcript;
+    const std::size_t unloaded = dialog.find(": unloaded\n");
+    ASSERT_NE(unloaded, std::string::npos) << session.transcript;
+    const std::string shown_meanwhile = dialog.substr(0, unloaded);
+    if (c.console) {
+      EXPECT_NE(shown_meanwhile.find(c.console), std::string::npos) << session.transcript;
+    } else {
+      EXPECT_EQ(shown_meanwhile.find("console:"), std::string::npos) << session.transcript;
+    }
+    // The console prompt comes back either way.
+    EXPECT_NE(dialog.find(kPrompt, unloaded), std::string::npos) << session.transcript;
+  }
+}
+
+TEST(Session, UnbuiltCommandsSaySoAndOtherIdsOnlyRestoreThePrompt) {
+  VornSandbox sandbox(VORN_BINARY);
+  write_text_file(sandbox.config_path(), "&DIRECTORIES DATDIR='/d/' /\n");
+  const auto session = sandbox.run("menu 40019\nmenu 40006\nmenu 40039\nmenu 8\n");
+  EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string start = after(session.transcript, "prompt: Enter Number: \n");
+  EXPECT_EQ(start.substr(0, start.find("exit: 0")),
+            "console: The command Reduction, Background is not yet available.\n" + kPrompt +
+                kPrompt +  // 40006, a plot-window id without a plot
+                "console: The command Plot, Fourier Transform is not yet available.\n" +
+                kPrompt);
+  // Command 8 ends the program and writes the configuration in full.
+  const core::DirectoryEntries written = read_configuration_file(sandbox);
+  EXPECT_EQ(written.DATDIR, "/d/");
+  EXPECT_EQ(written.HLPDIR, sandbox.program_dir());
+  EXPECT_EQ(written.WRKDIR, "");
+}
+
+TEST(Session, AConfigurationThatCannotBeWrittenEndsWithStatusTwo) {
+  VornSandbox sandbox(VORN_BINARY);
+  write_text_file(sandbox.config_path(), configuration("/d/", "/r/", "/w/"));
+  // A folder where the temporary file would go stops the write even for root.
+  fs::create_directory(sandbox.program_dir() + "VORN.CFG.tmp");
+  const auto session = sandbox.run("close\n");
+  EXPECT_EQ(session.status, 2) << session.transcript;
+  EXPECT_NE(session.transcript.find("fatal: Cannot write the configuration file " +
+                                    sandbox.config_path() + ".\nexit: 2\n"),
+            std::string::npos)
+      << session.transcript;
+  EXPECT_NE(session.errors.find("Cannot write the configuration file"), std::string::npos);
+  EXPECT_EQ(read_text_file(sandbox.config_path()), configuration("/d/", "/r/", "/w/"));
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include "support/vorn_session.h"
+
+#include <sys/wait.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string quoted(const std::string& text) {
+  std::string result = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      result += "'\\''";
+    } else {
+      result += c;
+    }
+  }
+  return result + "'";
+}
+
+}  // namespace
+
+std::string read_text_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void write_text_file(const fs::path& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+VornSandbox::VornSandbox(const std::string& binary) {
+  static std::atomic<int> counter{0};
+  root_ = fs::temp_directory_path() /
+          ("vorn_session_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+  fs::remove_all(root_);
+  fs::create_directories(root_ / "bin");
+  fs::create_directories(root_ / "home");
+  fs::create_symlink(binary, root_ / "bin" / "vorn");
+}
+
+VornSandbox::~VornSandbox() {
+  std::error_code error;
+  fs::remove_all(root_, error);
+}
+
+VornSandbox::Result VornSandbox::run(const std::string& script) const {
+  write_text_file(root_ / "script.txt", script);
+  fs::remove(root_ / "transcript.txt");
+  const std::string command =
+      "cd " + quoted(home()) + " && env HOME=" + quoted(home()) +
+      " QT_QPA_PLATFORM=offscreen VORN_KIT_SCRIPT=" + quoted((root_ / "script.txt").string()) +
+      " VORN_KIT_TRANSCRIPT=" + quoted((root_ / "transcript.txt").string()) +
+      " timeout 60 " + quoted((root_ / "bin" / "vorn").string()) + " >" +
+      quoted((root_ / "stdout.txt").string()) + " 2>" + quoted((root_ / "stderr.txt").string());
+  const int raw = std::system(command.c_str());
+  Result result;
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  result.transcript = read_text_file(root_ / "transcript.txt");
+  result.errors = read_text_file(root_ / "stderr.txt");
+  return result;
+}

@@ -1,0 +1,37 @@
+// Test helper: runs the vorn binary on a script in a sandbox of its own.
+#pragma once
+#include <filesystem>
+#include <string>
+
+// A temporary folder holding bin/vorn (a symbolic link to the built
+// program, so the program directory and its VORN.CFG are the sandbox's)
+// and home/ (the HOME of the sessions). Removed at the end.
+class VornSandbox {
+ public:
+  // `binary`: the program to run, normally VORN_BINARY.
+  explicit VornSandbox(const std::string& binary);
+  ~VornSandbox();
+  VornSandbox(const VornSandbox&) = delete;
+  VornSandbox& operator=(const VornSandbox&) = delete;
+
+  struct Result {
+    int status = -1;         // exit status of the program
+    std::string transcript;  // the kit's transcript
+    std::string errors;      // standard error
+  };
+  // Runs one session on `script` (lines of the kit's script grammar) with
+  // QT_QPA_PLATFORM=offscreen; a session that hangs is ended after a minute.
+  Result run(const std::string& script) const;
+
+  std::filesystem::path root() const { return root_; }
+  // The program directory, with its trailing "/".
+  std::string program_dir() const { return (root_ / "bin").string() + "/"; }
+  std::string home() const { return (root_ / "home").string(); }
+  std::string config_path() const { return program_dir() + "VORN.CFG"; }
+
+ private:
+  std::filesystem::path root_;
+};
+
+std::string read_text_file(const std::filesystem::path& path);
+void write_text_file(const std::filesystem::path& path, const std::string& content);
