@@ -10,6 +10,7 @@
 #include "core/msglin.h"
 #include "core/pltwin.h"
 #include "core/rdcfg.h"
+#include "core/selred.h"
 #include "core/setdir.h"
 #include "kit/dialog.h"
 #include "kit/editor.h"
@@ -18,6 +19,7 @@
 #include "kit/session.h"
 #include "kit/window.h"
 #include "numeric/dcft.h"
+#include "numeric/dgami.h"
 #include "numeric/report.h"
 
 namespace core {
@@ -116,8 +118,9 @@ void run_routine(const char* name) {
 // Asks for the .INI file of a Reduction command; false when the user
 // cancelled, and the command is skipped.
 bool reduction_prestep() {
-  // SELRED: "Select file for Data Reduction" (file choosers, not built yet).
-  return true;
+  int status = 0;
+  SELRED(status);
+  return status != 1;
 }
 
 // Dialog 126 or 127: a modal choice among radio buttons; "Proceed" runs
@@ -240,7 +243,8 @@ void XMAIN() {
   const int exponent[1] = {static_cast<int>(kFftExponent)};
   numeric::DCFT(std::span<std::complex<double>>(FFTCOM.CFFT), "A", exponent, 1, table_exponent,
                 std::span<double>(FFTCOM.SINTAB));
-  // DGAMTL(0, 0, 0, 0): default incomplete gamma tolerances (special functions, not built yet).
+  // Default tolerances of the incomplete gamma function.
+  numeric::DGAMTL(0.0, 0.0, 0.0, 0);
 
   RDCFG();
 
