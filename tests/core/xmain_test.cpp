@@ -1,0 +1,102 @@
+#include "core/xmain.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <cstdlib>
+#include <fstream>
+
+#include "core/ininam.h"
+#include "core/msglin.h"
+#include "core/rdcfg.h"
+#include "kit/os.h"
+#include "kit/session.h"
+#include "numeric/report.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramEnd {
+  int status;
+  std::string message;
+};
+
+// The whole program in this process under a kit script: the end of the
+// program becomes a ProgramEnd exception.
+std::string run_program(const std::string& script, const fs::path& program_dir, int& status) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);  // no display needed, as under ctest
+  static std::string program;
+  program = (program_dir / "vorn").string();
+  static char* argv[2];
+  argv[0] = program.data();
+  kit::SetProgramArguments(1, argv);
+  kit::BeginTestSession(script, [](int code, const std::string& message) {
+    throw ProgramEnd{code, message};
+  });
+  try {
+    core::XMAIN();
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  }
+  std::string transcript = kit::TestTranscript();
+  kit::EndTestSession();
+  numeric::reset_reporter();
+  return transcript;
+}
+
+// Command routines as the later subsystems bind them.
+void background() { core::MSGLIN("Background of " + core::ININAM.INIFNM.trimmed()); }
+void transform() { numeric::reporter().console_line("*** Warning from FTF: k range empty"); }
+void filtering() { numeric::fatal_exit("*** ERROR from PHASE: unwrapping failed"); }
+
+TEST(Xmain, BoundCommandsRunAfterTheirPreStepAndReportThroughTheConsole) {
+  const fs::path root = fs::temp_directory_path() / ("vorn_xmain_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "work");
+  std::ofstream(root / "work" / "FE.INI") << "x";
+  core::DirectoryEntries entries;
+  entries.WRKDIR = (root / "work").string() + "/";
+  std::ofstream(root / "VORN.CFG") << core::format_directories_group(entries);
+
+  core::bind_command("BCKGND", background);
+  core::bind_command("FOUTRA", transform);
+  core::bind_command("FOUFIL", filtering);
+  int status = -1;
+  const std::string transcript = run_program(
+      "menu 40019\nfile cancel\n"    // cancelled: nothing runs, no new prompt
+      "menu 40019\nfile FE.INI\n"    // chosen: the command works on it
+      "menu 40030\n"                 // a library warning goes to the console
+      "menu 40032\n",                // a fatal condition ends the program
+      root, status);
+  fs::remove_all(root);
+
+  EXPECT_EQ(status, 2);
+  const std::size_t start = transcript.find("prompt: Enter Number: \n");
+  ASSERT_NE(start, std::string::npos) << transcript;
+  std::string session = transcript.substr(start);
+  // Drop the chooser lines, whose folder names depend on the machine.
+  std::string kept;
+  for (std::size_t at = 0; at < session.size();) {
+    const std::size_t end = session.find('\n', at);
+    const std::string line = session.substr(at, end - at + 1);
+    if (line.starts_with("chooser: ")) {
+      kept += line.ends_with("-> cancel\n") ? "chooser: cancel\n" : "chooser: chosen\n";
+    } else {
+      kept += line;
+    }
+    at = end + 1;
+  }
+  EXPECT_EQ(kept,
+            "prompt: Enter Number: \n"
+            "chooser: cancel\n"
+            "chooser: chosen\n"
+            "console: Background of FE.INI\n"
+            "prompt: Enter Number: \n"
+            "console: *** Warning from FTF: k range empty\n"
+            "prompt: Enter Number: \n"
+            "fatal: *** ERROR from PHASE: unwrapping failed\n"
+            "exit: 2\n");
+}
+
+}  // namespace
