@@ -1,0 +1,411 @@
+// The kit's 2-D graphics on Qt images: targets, pen, texts and marks.
+#include "kit/graphics.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+
+#include "kit/graphics_internal.h"
+
+namespace kit {
+namespace internal {
+
+std::function<int()> g_current_dialog = [] { return 0; };
+std::function<void(int shape)> g_apply_cursor = [](int) {};
+
+namespace {
+
+std::map<TargetKey, Target>& targets() {
+  static std::map<TargetKey, Target> all;
+  return all;
+}
+
+TargetKey& current_key() {
+  static TargetKey key{kTargetWindow, 0, 0};
+  return key;
+}
+
+QImage WhiteImage(int width, int height) {
+  QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  return image;
+}
+
+// Character height of factor 1.0: a fortieth of the target's height (or
+// of its width, for targets much taller than wide), at least 7 pixels.
+constexpr double kCharHeightPerTarget = 0.024;
+constexpr double kSmallestCharPixels = 7.0;
+
+}  // namespace
+
+Target& TargetOf(const TargetKey& key) {
+  auto [it, made] = targets().try_emplace(key);
+  if (made) {
+    it->second.image = key.type == kTargetWindow
+                           ? WhiteImage(kDefaultWindowWidth, kDefaultWindowHeight)
+                           : WhiteImage(kDefaultPictureWidth, kDefaultPictureHeight);
+  }
+  return it->second;
+}
+
+Target& CurrentTarget() { return TargetOf(current_key()); }
+TargetKey CurrentTargetKey() { return current_key(); }
+
+void ResizeTarget(const TargetKey& key, int width, int height) {
+  Target& target = TargetOf(key);
+  if (target.image.width() == width && target.image.height() == height) return;
+  QImage resized = WhiteImage(width, height);
+  QPainter painter(&resized);
+  painter.drawImage(0, 0, target.image);
+  painter.end();
+  target.image = resized;
+}
+
+void OnTargetChanged(const TargetKey& key, std::function<void()> changed) {
+  TargetOf(key).changed = std::move(changed);
+}
+
+void DropTarget(const TargetKey& key) { targets().erase(key); }
+
+void TargetChanged(Target& target) {
+  if (target.changed) target.changed();
+}
+
+// Graphics units 0 and 1 are the centres of the first and last pixels, so
+// that lines on round positions fall on whole pixels.
+QPointF ToPixel(const QImage& image, double xg, double yg) {
+  return QPointF(xg * (image.width() - 1) + 0.5, (1.0 - yg) * (image.height() - 1) + 0.5);
+}
+
+void FromPixel(const QImage& image, double px, double py, float& xg, float& yg) {
+  xg = static_cast<float>(image.width() > 1 ? px / (image.width() - 1) : 0.0);
+  yg = static_cast<float>(image.height() > 1 ? 1.0 - py / (image.height() - 1) : 0.0);
+}
+
+DrawState& draw_state() {
+  static DrawState state;
+  return state;
+}
+
+void BeginPainting(QPainter& painter, QImage& image) {
+  painter.begin(&image);
+  if (draw_state().exclusive_or) {
+    // Exactly reversible: no blending at the edges.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  } else {
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+  }
+}
+
+double LineWidth(const QImage& image) {
+  return std::max(1.0, std::min(image.width(), image.height()) / 450.0);
+}
+
+QPen MakePen(const QColor& colour, int type, double width) {
+  QPen pen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  // Dash patterns in units of the line width.
+  switch (type) {
+    case 1:
+      pen.setDashPattern({1.0, 2.5});
+      break;
+    case 2:
+      pen.setDashPattern({6.0, 3.0});
+      break;
+    case 3:
+      pen.setDashPattern({7.0, 3.0, 1.0, 3.0});
+      break;
+    case 4:
+      pen.setDashPattern({12.0, 3.0, 3.0, 3.0});
+      break;
+    default:
+      break;
+  }
+  if (type >= 1 && type <= 4) pen.setCapStyle(Qt::FlatCap);
+  return pen;
+}
+
+QFont TextFont(const QImage& image, double width_factor, double height_factor) {
+  const double reference = std::min<double>(image.height(), 0.8 * image.width());
+  const double pixels = std::max(kSmallestCharPixels, height_factor * kCharHeightPerTarget * reference);
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
+  if (height_factor > 0.0 && width_factor > 0.0) {
+    const int stretch = static_cast<int>(std::lround(100.0 * width_factor / height_factor));
+    if (stretch != 100) font.setStretch(std::clamp(stretch, 50, 200));
+  }
+  return font;
+}
+
+void DrawText(QPainter& painter, const QPointF& anchor, const QString& text, char justify, double angle) {
+  const QFontMetricsF metrics(painter.font());
+  const double width = metrics.horizontalAdvance(text);
+  double dx = 0.0;
+  if (justify == 'C') dx = -width / 2.0;
+  if (justify == 'R') dx = -width;
+  const double baseline = (metrics.ascent() - metrics.descent()) / 2.0;
+  painter.save();
+  painter.translate(anchor);
+  painter.rotate(-angle);
+  painter.drawText(QPointF(dx, baseline), text);
+  painter.restore();
+}
+
+void DrawMarker(QPainter& painter, const QPointF& at, int marker, double size, const QColor& fill) {
+  const double r = size / 2.0;
+  const QRectF box(at.x() - r, at.y() - r, size, size);
+  painter.save();
+  painter.setBrush(fill);
+  switch (marker) {
+    case 1:
+      painter.drawLine(QPointF(at.x() - r, at.y()), QPointF(at.x() + r, at.y()));
+      painter.drawLine(QPointF(at.x(), at.y() - r), QPointF(at.x(), at.y() + r));
+      break;
+    case 2:
+      painter.drawLine(box.topLeft(), box.bottomRight());
+      painter.drawLine(box.bottomLeft(), box.topRight());
+      break;
+    case 3:
+      painter.drawEllipse(box);
+      break;
+    case 4:
+      painter.drawRect(box.adjusted(0.1 * r, 0.1 * r, -0.1 * r, -0.1 * r));
+      break;
+    case 5:
+      painter.drawPolygon(QPolygonF({QPointF(at.x(), at.y() - r), QPointF(at.x() + r, at.y() + 0.8 * r),
+                                     QPointF(at.x() - r, at.y() + 0.8 * r)}));
+      break;
+    case 6:
+      painter.drawPolygon(QPolygonF({QPointF(at.x(), at.y() - r), QPointF(at.x() + r, at.y()),
+                                     QPointF(at.x(), at.y() + r), QPointF(at.x() - r, at.y())}));
+      break;
+    case 7:
+      for (int i = 0; i < 3; ++i) {
+        const double a = M_PI / 2.0 + i * M_PI / 3.0;
+        painter.drawLine(QPointF(at.x() - r * std::cos(a), at.y() - r * std::sin(a)),
+                         QPointF(at.x() + r * std::cos(a), at.y() + r * std::sin(a)));
+      }
+      break;
+    default:
+      painter.setBrush(painter.pen().color());
+      painter.drawEllipse(at, std::max(1.0, 0.3 * r), std::max(1.0, 0.3 * r));
+      break;
+  }
+  painter.restore();
+}
+
+QString GraphicsText(const std::string& bytes) {
+  // Windows-1252: Latin-1 except 0x80..0x9F.
+  static const char16_t kHigh[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+                                     0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+  QString text;
+  text.reserve(static_cast<int>(bytes.size()));
+  for (unsigned char byte : bytes) {
+    text.append(byte >= 0x80 && byte < 0xA0 ? QChar(kHigh[byte - 0x80]) : QChar(byte));
+  }
+  return text;
+}
+
+}  // namespace internal
+
+using internal::draw_state;
+
+namespace {
+
+// The palette: eight runs of 32 colours, each from a dark shade (or white)
+// to a full colour, so that the numbers the plots use give the colours
+// they name (31 red, 95 green, 159 blue, 223 black, ...).
+const std::array<QColor, 256>& Palette() {
+  static const std::array<QColor, 256> palette = [] {
+    struct Run {
+      QColor first, last;
+    };
+    const Run runs[8] = {
+        {QColor(255, 255, 255), QColor(255, 0, 0)},   {QColor(131, 0, 0), QColor(255, 160, 0)},
+        {QColor(131, 131, 0), QColor(0, 255, 0)},     {QColor(0, 131, 0), QColor(0, 255, 255)},
+        {QColor(0, 131, 131), QColor(0, 0, 255)},     {QColor(0, 0, 131), QColor(255, 0, 255)},
+        {QColor(131, 0, 131), QColor(0, 0, 0)},       {QColor(124, 124, 124), QColor(255, 255, 255)},
+    };
+    std::array<QColor, 256> colours;
+    for (int run = 0; run < 8; ++run) {
+      for (int i = 0; i < 32; ++i) {
+        const auto mix = [&](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * i / 31.0)); };
+        const Run& r = runs[run];
+        colours[32 * run + i] = QColor(mix(r.first.red(), r.last.red()), mix(r.first.green(), r.last.green()),
+                                       mix(r.first.blue(), r.last.blue()));
+      }
+    }
+    colours[1] = QColor(251, 251, 251);
+    return colours;
+  }();
+  return palette;
+}
+
+std::string Upper(const std::string& text) {
+  std::string upper;
+  for (char c : text) {
+    if (c != ' ') upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return upper;
+}
+
+// Paints on the current target and tells its widget.
+template <typename Draw>
+void Paint(Draw draw) {
+  internal::Target& target = internal::CurrentTarget();
+  QPainter painter;
+  internal::BeginPainting(painter, target.image);
+  draw(painter, target.image);
+  painter.end();
+  internal::TargetChanged(target);
+}
+
+void TextOut(float x, float y, const std::string& text) {
+  Paint([&](QPainter& painter, QImage& image) {
+    const internal::DrawState& state = draw_state();
+    painter.setFont(internal::TextFont(image, state.char_width, state.char_height));
+    painter.setPen(state.colour);
+    internal::DrawText(painter, internal::ToPixel(image, x, y), internal::GraphicsText(text), state.justify);
+  });
+}
+
+}  // namespace
+
+void PaletteColour(int number, int& red, int& green, int& blue) {
+  const QColor& colour = Palette()[std::clamp(number, 0, 255)];
+  red = colour.red();
+  green = colour.green();
+  blue = colour.blue();
+}
+
+void IGrSelect(int type, int id) {
+  if (type == kTargetWindow) {
+    internal::current_key() = {kTargetWindow, 0, id};
+  } else if (type == kTargetPicture) {
+    internal::current_key() = {kTargetPicture, internal::g_current_dialog(), id};
+  } else {
+    return;
+  }
+  internal::CurrentTarget();
+}
+
+void IGrAreaClear() {
+  internal::Target& target = internal::CurrentTarget();
+  target.image.fill(Qt::white);
+  internal::TargetChanged(target);
+}
+
+void IGrMoveTo(float x, float y) { draw_state().pen_at = QPointF(x, y); }
+
+void IGrLineTo(float x, float y) {
+  const QPointF from = draw_state().pen_at;
+  draw_state().pen_at = QPointF(x, y);
+  Paint([&](QPainter& painter, QImage& image) {
+    const internal::DrawState& state = draw_state();
+    painter.setPen(internal::MakePen(state.colour, state.line_type, internal::LineWidth(image)));
+    painter.drawLine(internal::ToPixel(image, from.x(), from.y()), internal::ToPixel(image, x, y));
+  });
+}
+
+void IGrRectangle(float x1, float y1, float x2, float y2) {
+  Paint([&](QPainter& painter, QImage& image) {
+    const internal::DrawState& state = draw_state();
+    const QRectF box = QRectF(internal::ToPixel(image, x1, y1), internal::ToPixel(image, x2, y2)).normalized();
+    if (state.fill) {
+      painter.fillRect(box, state.colour);
+    } else {
+      QPen pen = internal::MakePen(state.colour, 0, state.exclusive_or ? 1.0 : 0.8 * internal::LineWidth(image));
+      pen.setJoinStyle(Qt::MiterJoin);
+      painter.setPen(pen);
+      painter.setBrush(Qt::NoBrush);
+      painter.drawRect(box);
+    }
+  });
+}
+
+void IGrMarker(float x, float y, int marker) {
+  Paint([&](QPainter& painter, QImage& image) {
+    const internal::DrawState& state = draw_state();
+    painter.setPen(internal::MakePen(state.colour, 0, internal::LineWidth(image)));
+    const double size = std::max(6.0, 0.014 * std::min(image.width(), image.height()));
+    internal::DrawMarker(painter, internal::ToPixel(image, x, y), marker, size, Qt::transparent);
+  });
+}
+
+void IGrColourN(int number) { draw_state().colour = Palette()[std::clamp(number, 0, 255)]; }
+
+void IGrColour(const std::string& name) {
+  struct Named {
+    const char* name;
+    QColor colour;
+  };
+  static const Named kNamed[] = {
+      {"RED", QColor(255, 0, 0)},      {"GREEN", QColor(0, 160, 0)},   {"BLUE", QColor(0, 0, 255)},
+      {"BLACK", QColor(0, 0, 0)},      {"WHITE", QColor(255, 255, 255)}, {"YELLOW", QColor(230, 200, 0)},
+      {"CYAN", QColor(0, 190, 190)},   {"MAGENTA", QColor(200, 0, 200)}, {"GREY", QColor(128, 128, 128)},
+      {"GRAY", QColor(128, 128, 128)},
+  };
+  const std::string wanted = Upper(name);
+  if (wanted.empty()) return;
+  for (const Named& named : kNamed) {
+    if (std::string(named.name).starts_with(wanted)) {
+      draw_state().colour = named.colour;
+      return;
+    }
+  }
+}
+
+void IGrLineType(int type) { draw_state().line_type = type; }
+
+void IGrCharSet(const std::string&) {}
+void IGrCharFont(int) {}
+void IGrCharSpacing(const std::string&) {}
+
+void IGrCharSize(float width, float height) {
+  draw_state().char_width = width;
+  draw_state().char_height = height;
+}
+
+void IGrCharJustify(const std::string& justify) {
+  const std::string upper = Upper(justify);
+  if (!upper.empty() && (upper[0] == 'L' || upper[0] == 'C' || upper[0] == 'R')) draw_state().justify = upper[0];
+}
+
+void IGrCharOut(float x, float y, const std::string& text) { TextOut(x, y, text); }
+void WGrTextString(float x, float y, const std::string& text) { TextOut(x, y, text); }
+
+void IGrFillPattern(int pattern, int, int) { draw_state().fill = pattern != 0; }
+
+void IGrPlotMode(const std::string& mode) {
+  const std::string upper = Upper(mode);
+  if (upper.starts_with("E")) draw_state().exclusive_or = true;
+  if (upper.starts_with("N")) draw_state().exclusive_or = false;
+}
+
+void WCursorShape(int shape) {
+  draw_state().cursor_shape = shape;
+  internal::g_apply_cursor(shape);
+}
+
+int WInfoMouse(int query) { return query == 1 ? draw_state().cursor_shape : 0; }
+
+void IRealMaxMin(std::span<const float> values, float& largest, float& smallest) {
+  if (values.empty()) {
+    largest = smallest = 0.0f;
+    return;
+  }
+  const auto [low, high] = std::minmax_element(values.begin(), values.end());
+  largest = *high;
+  smallest = *low;
+}
+
+}  // namespace kit

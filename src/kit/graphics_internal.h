@@ -1,0 +1,110 @@
+// What the kit's graphics files share: the drawing targets with their
+// images and graphs, the pen and text settings, and the hooks through
+// which windows and picture fields show the images. Not for use outside
+// src/kit.
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPen>
+#include <QPointF>
+#include <QString>
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "kit/grgeometry.h"
+
+class QPainter;
+
+namespace kit::internal {
+
+// A drawing target: window `id` (type 1) or picture field `id` of dialog
+// `dialog` (type 3).
+struct TargetKey {
+  int type = 1;
+  int dialog = 0;
+  int id = 0;
+  bool operator<(const TargetKey& other) const {
+    return std::tie(type, dialog, id) < std::tie(other.type, other.dialog, other.id);
+  }
+};
+
+struct Target {
+  QImage image;
+  GrBox area;           // of the last graph (IPgArea)
+  PgUnitsBox units;     // of the last graph (IPgUnits)
+  std::function<void()> changed;  // the widget showing the image repaints
+};
+
+// Default sizes in pixels of a target that no widget has sized yet.
+constexpr int kDefaultWindowWidth = 1000, kDefaultWindowHeight = 700;
+constexpr int kDefaultPictureWidth = 560, kDefaultPictureHeight = 400;
+
+// The target of `key`, made (white, default size) when it has none yet.
+Target& TargetOf(const TargetKey& key);
+// The current target (the plot window until IGrSelect chose another).
+Target& CurrentTarget();
+TargetKey CurrentTargetKey();
+// Sets the pixel size of a target's image: what was drawn stays in the
+// upper left, the rest is white.
+void ResizeTarget(const TargetKey& key, int width, int height);
+// The function called after every drawing call on the target.
+void OnTargetChanged(const TargetKey& key, std::function<void()> changed);
+// Forgets a target (its dialog was unloaded).
+void DropTarget(const TargetKey& key);
+// Calls the target's repaint function.
+void TargetChanged(Target& target);
+// Dialog that holds picture fields selected by IGrSelect type 3.
+extern std::function<int()> g_current_dialog;
+// Applies a cursor shape (0 pointer, 3 cross-hair) to the widgets.
+extern std::function<void(int shape)> g_apply_cursor;
+
+// Pixel position of a point in graphics units, and the graphics units of
+// pixel (px, py) (whole pixel indices).
+QPointF ToPixel(const QImage& image, double xg, double yg);
+void FromPixel(const QImage& image, double px, double py, float& xg, float& yg);
+
+// The pen and text settings of the IGr calls.
+struct DrawState {
+  QColor colour = Qt::black;
+  int line_type = 0;
+  float char_width = 1.0f, char_height = 1.0f;
+  char justify = 'L';
+  bool fill = false;
+  bool exclusive_or = false;
+  QPointF pen_at;  // graphics units
+  int cursor_shape = 0;
+};
+DrawState& draw_state();
+
+// A painter on the current target's image set up for the drawing mode
+// (anti-aliased, or exclusive-or without anti-aliasing).
+void BeginPainting(QPainter& painter, QImage& image);
+// Width in pixels of curve and frame lines on `image`.
+double LineWidth(const QImage& image);
+// A pen of `colour`, line type `type` and width `width` in pixels.
+QPen MakePen(const QColor& colour, int type, double width);
+// The font of character height factor `height` on `image`.
+QFont TextFont(const QImage& image, double width_factor, double height_factor);
+// Draws `text` with its left, centre or right end (`justify` L, C, R) at
+// `anchor` and its middle height there, turned by `angle` degrees.
+void DrawText(QPainter& painter, const QPointF& anchor, const QString& text, char justify,
+              double angle = 0.0);
+// Draws marker `marker` of `size` pixels at `at`, outlined with the
+// painter's pen, filled with `fill` where the marker has an inside.
+void DrawMarker(QPainter& painter, const QPointF& at, int marker, double size, const QColor& fill);
+// Windows-1252 bytes as Qt text.
+QString GraphicsText(const std::string& bytes);
+
+}  // namespace kit::internal
+
+namespace kit::internal {
+// The last error of the graphics calls (a file that could not be written),
+// until it is read.
+constexpr int kGraphicsWriteError = 3;
+extern int g_graphics_error;
+// Where the graphics calls note what they wrote (the transcript).
+extern std::function<void(const std::string& line)> g_graphics_note;
+}  // namespace kit::internal

@@ -1,0 +1,91 @@
+// Saving the current drawing as a BMP, PNG or PCX file.
+#include <QBuffer>
+#include <QByteArray>
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "kit/graphics.h"
+#include "kit/graphics_internal.h"
+#include "kit/pcx.h"
+
+namespace kit {
+namespace internal {
+int g_graphics_error = 0;
+std::function<void(const std::string& line)> g_graphics_note = [](const std::string&) {};
+}  // namespace internal
+
+namespace {
+
+enum class ImageFormat { kBmp, kPng, kPcx };
+
+// The format follows the last four characters of the name.
+ImageFormat FormatOf(const std::string& name) {
+  std::string ending = name.size() >= 4 ? name.substr(name.size() - 4) : name;
+  for (char& c : ending) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (ending == ".BMP") return ImageFormat::kBmp;
+  if (ending == ".PNG") return ImageFormat::kPng;
+  return ImageFormat::kPcx;
+}
+
+std::string Encode(const QImage& image, ImageFormat format) {
+  if (format == ImageFormat::kPcx) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(rgb.width()) * rgb.height());
+    for (int row = 0; row < rgb.height(); ++row) {
+      const auto* line = reinterpret_cast<const std::uint32_t*>(rgb.constScanLine(row));
+      pixels.insert(pixels.end(), line, line + rgb.width());
+    }
+    return EncodePcx(rgb.width(), rgb.height(), pixels);
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  if (!rgb.save(&buffer, format == ImageFormat::kBmp ? "BMP" : "PNG")) return {};
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// Writes `bytes` to a temporary file beside `path` and renames it, so
+// that a failed write leaves an existing file as it was.
+bool WriteReplacing(const std::string& path, const std::string& bytes) {
+  const std::string temporary = path + ".vorn-tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      std::remove(temporary.c_str());
+      return false;
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, path, error);
+  if (error) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void IGrSaveImage(const std::string& name) {
+  const std::size_t end = name.find_last_not_of(' ');
+  if (end == std::string::npos) return;
+  const std::string path = name.substr(0, end + 1);
+  const std::string bytes = Encode(internal::CurrentTarget().image, FormatOf(path));
+  if (bytes.empty() || !WriteReplacing(path, bytes)) {
+    internal::g_graphics_error = internal::kGraphicsWriteError;
+    internal::g_graphics_note("image: " + path + " not written");
+    return;
+  }
+  internal::g_graphics_note("image: " + path);
+}
+
+}  // namespace kit
