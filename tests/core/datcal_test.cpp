@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -101,9 +102,15 @@ TEST(Datcal, KindsBeyondTheReductionStepShowOneBoxAndGiveZeros) {
     CapturedConsole console;
     m.derive(c.xkind, c.ykind);
     EXPECT_EQ(console.boxes, std::vector<std::string>{c.box});
-    if (c.x_zero) EXPECT_EQ(m.x[3], 0.0f);
-    if (c.y_zero) EXPECT_EQ(m.y[3], 0.0f);
-    if (c.y_is_mux) EXPECT_NEAR(m.y[3], Measurement::mux(3), 1e-6f);
+    if (c.x_zero) {
+      EXPECT_EQ(m.x[3], 0.0f);
+    }
+    if (c.y_zero) {
+      EXPECT_EQ(m.y[3], 0.0f);
+    }
+    if (c.y_is_mux) {
+      EXPECT_NEAR(m.y[3], Measurement::mux(3), 1e-6f);
+    }
   }
 }
 

@@ -38,8 +38,9 @@ Fit fit(const std::vector<float>& x, const std::vector<float>& y, const std::vec
 }
 
 TEST(Sc2fit, AgreesWithScipyLeastSquaresSplineOnTheSameKnots) {
-  // Single precision throughout; values near 1, slopes near 0.1 per eV.
-  constexpr double kTolerance = 2e-4;
+  // Single-precision work: a few units of the last place of a float,
+  // relative to the largest value (or slope) of the fit.
+  constexpr double kTolerance = 1e-5;
   for (const ReferenceCase& ref : read_reference_cases("lsq_spline.txt")) {
     SCOPED_TRACE(ref.label);
     std::vector<float> sd = single(ref["sd"]);

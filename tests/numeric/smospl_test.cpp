@@ -32,9 +32,12 @@ double largest(const std::vector<double>& values) {
 
 TEST(Smospl, AgreesWithScipyAtTheSameSmoothing) {
   // scipy's spline at lam is Reinsch's at p = 2 lam; S is its weighted
-  // residual. Reinsch's iteration stops when the residual no longer grows,
-  // which pins p to about 1e-10 relative.
-  constexpr double kTolerance = 1e-8;
+  // residual. The iteration stops once the residual reaches S or no longer
+  // grows, which leaves p (and the spline) at rounding level; the residual
+  // itself may end a hair above S. The values agree to rounding; the
+  // coefficients are limited by scipy's derivatives of its B-spline, whose
+  // third derivative on the shortest intervals carries ~1e-9 of noise.
+  constexpr double kValueTolerance = 1e-11, kCoefficientTolerance = 1e-8;
   for (const ReferenceCase& ref : read_reference_cases("smoothing_spline.txt")) {
     SCOPED_TRACE(ref.label);
     const std::vector<double>& x = ref["x"];
@@ -42,12 +45,14 @@ TEST(Smospl, AgreesWithScipyAtTheSameSmoothing) {
     ASSERT_EQ(fit.status, 0);
     const std::size_t n = x.size(), ic = n;
     for (std::size_t i = 0; i < n; ++i)
-      ASSERT_NEAR(fit.y[i], ref["y"][i], kTolerance * largest(ref["y"])) << i;
+      ASSERT_NEAR(fit.y[i], ref["y"][i], kValueTolerance * largest(ref["y"])) << i;
     for (int column = 1; column <= 3; ++column) {
       SCOPED_TRACE(column);
       const std::vector<double>& expected = ref["c" + std::to_string(column)];
       for (std::size_t i = 0; i + 1 < n; ++i)
-        ASSERT_NEAR(fit.c[(column - 1) * ic + i], expected[i], kTolerance * largest(expected)) << i;
+        ASSERT_NEAR(fit.c[(column - 1) * ic + i], expected[i],
+                    kCoefficientTolerance * largest(expected))
+            << i;
     }
   }
 }
