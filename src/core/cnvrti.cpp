@@ -265,6 +265,9 @@ int CNVRTI(const std::string& ini_name) {
   }
   ININAM.RAWNAM = old_file.raw_name;
   for (std::size_t i = 0; i < old_file.names.size(); ++i) ININAM.NAMLST[i] = old_file.names[i];
+  // A conversion rewrites the same measurement: its journal stays, whatever
+  // an earlier choice had left due for removal.
+  forget_scheduled_journals();
   WNWINI(ini_name, "CONVERTED", old_file.energy, signal1, signal2, signal3, ipar, rpar, FixedText<4>());
 
   const ClockTime now = clock_now();

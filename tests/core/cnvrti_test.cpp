@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
+#include "core/crjou.h"
 #include "core/eqini.h"
 #include "core/ininam.h"
 #include "core/rnwini.h"
@@ -74,6 +75,17 @@ TEST(Cnvrti, WithoutAUsableDSpacingABackgroundStepIsNotConverted) {
                                  " cannot be converted: its d-spacing does not fit its edge energy.")});
   EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD_TRANS.INI")), fixture("old_trans.ini"));
   EXPECT_FALSE(std::filesystem::exists(dirs.work("OLD_TRANS.JOU")));
+}
+
+TEST(Cnvrti, KeepsTheJournalThatAnEarlierChoiceLeftDueForRemoval) {
+  TemporaryWorkDir dirs;
+  FixedClock clock;
+  ChooserSession no_boxes("");
+  install_old_fluorescence(dirs, true);
+  core::schedule_journal_removal(dirs.work("OLD_FLUO.INI"), dirs.work("OLD_FLUO.JOU"));
+  core::FixedText<14> title;
+  ASSERT_EQ(read_into_eqini("OLD_FLUO.INI", title), core::kIniRead);
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD_FLUO.JOU")), fixture("old_fluo.jou") + kConvertedLine);
 }
 
 TEST(Cnvrti, ConvertedFileIsReadDirectlyAfterwards) {
