@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "numeric/d1mach.h"
 #include "numeric/derf.h"
@@ -107,7 +108,7 @@ float gsumln(float a, float b) {
 
 // ln B(a0, b0).
 float betaln(float a0, float b0) {
-  constexpr float e = .918938533204673f;  // ln sqrt(2 pi)
+  const float e = 0.5f * std::log(2.0f * std::numbers::pi_v<float>);  // ln sqrt(2 pi)
   float a = std::min(a0, b0), b = std::max(a0, b0);
   if (a >= 8.0f) {
     const float w = bcorr(a, b);
@@ -197,7 +198,7 @@ void log_pair(float x, float y, float& lnx, float& lny) {
 // of x from a/(a + b), returns -(a u + b v) and sets the prefactor
 // sqrt(b x0 / (2 pi)) exp(-bcorr(a, b)).
 float large_exponent(float a, float b, float x, float y, float& prefactor) {
-  constexpr float inverse_root_2pi = .398942280401433f;
+  constexpr float inverse_root_2pi = std::numbers::inv_sqrtpi_v<float> / std::numbers::sqrt2_v<float>;
   float h, x0, y0, lambda;
   if (a > b) {
     h = b / a;
@@ -301,7 +302,7 @@ float fpser(float a, float b, float x, float eps) {
 
 // I_(1-x)(b, a) for a <= min(eps, eps b), b x <= 1 and x <= 0.5.
 float apser(float a, float b, float x, float eps) {
-  constexpr float euler = .577215664901533f;
+  constexpr float euler = std::numbers::egamma_v<float>;
   const float bx = b * x;
   float t = x - bx;
   const float c = b * eps <= 2e-2f ? std::log(x) + static_cast<float>(DPSI(b)) + euler + t
@@ -471,8 +472,8 @@ void bgrat(float a, float b, float x, float y, float& w, float eps) {
 // Asymptotic expansion of I_x(a, b) for large a and b, lambda = (a + b) y - b >= 0.
 float basym(float a, float b, float lambda, float eps) {
   constexpr int kTerms = 20;                 // must be even
-  constexpr float e0 = 1.12837916709551f;    // 2/sqrt(pi)
-  constexpr float e1 = .353553390593274f;    // 2^(-3/2)
+  constexpr float e0 = 2.0f * std::numbers::inv_sqrtpi_v<float>;  // 2/sqrt(pi)
+  constexpr float e1 = 0.5f / std::numbers::sqrt2_v<float>;        // 2^(-3/2)
   float a0[kTerms + 1], b0[kTerms + 1], c[kTerms + 1], d[kTerms + 1];
   const float f = a * SRLOG1(-lambda / a) + b * SRLOG1(lambda / b);
   const float t = std::exp(-f);

@@ -146,15 +146,14 @@ TEST(BetratParts, OwnCoefficientTablesHoldToSinglePrecision) {
     EXPECT_NEAR(numeric::betrat_parts::bcorr(static_cast<float>(row[0]), static_cast<float>(row[1])), row[2],
                 kUlps * row[2]);
   }
-  // ln Gamma differences: the rounding of the large terms a ln b they are
-  // built from sets the scale.
+  // ln Gamma differences, good to a few ulps of 1 + |value|.
   for (const char* section : {"algdiv", "betaln"}) {
     for (const auto& row : reference_section(section)) {
       SCOPED_TRACE(std::string(section) + " " + std::to_string(row[0]) + " " + std::to_string(row[1]));
       const float a = static_cast<float>(row[0]), b = static_cast<float>(row[1]);
       const float got = section == std::string("algdiv") ? numeric::betrat_parts::algdiv(a, b)
                                                          : numeric::betrat_parts::betaln(a, b);
-      const double scale = 1.0 + std::fabs(row[2]) + std::min(row[0], row[1]) * std::log(std::max(row[0], row[1]));
+      const double scale = 1.0 + std::fabs(row[2]);
       EXPECT_NEAR(got, row[2], kUlps * scale);
     }
   }
