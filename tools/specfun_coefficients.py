@@ -6,7 +6,7 @@ table is typed by hand.
 Writes src/numeric/temme_coefficients.inc (the uniform asymptotic
 expansion of the incomplete gamma ratios) and src/numeric/chebyshev_series.inc
 (the Chebyshev series of erf, erfc and the digamma function).
-Run from the repository root:  python3 tools/specfun_coefficients.py
+Run from the repository root (needs mpmath):  python3 tools/specfun_coefficients.py
 """
 from fractions import Fraction as F
 import os
