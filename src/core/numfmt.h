@@ -7,40 +7,20 @@
 #include <string>
 #include <string_view>
 
+#include "numeric/numfmt.h"
+
 namespace core {
 
-// Integer right-justified in `width` characters (Iw); asterisks when it
-// does not fit.
-std::string format_I(long long value, int width);
-
-// Fixed point in `width` characters with `decimals` decimals (Fw.d),
-// rounded to nearest (ties to even on the exact binary value); the leading
-// 0 of |x| < 1 is dropped when only that makes it fit; asterisks when it
-// still does not fit. A negative value that rounds to zero keeps its sign.
-std::string format_F(double value, int width, int decimals);
-
-// Exponent form 0.ddddE+xx in `width` characters with `digits` significant
-// digits (Ew.d); exponents beyond 99 are written +xxx without the letter.
-std::string format_E(double value, int width, int digits);
-
-// The exponent form with the letter D (Dw.d).
-std::string format_D(double value, int width, int digits);
-
-// General form (Gw.d): when 0.1 <= |x| < 10^d, the fixed-point form with
-// d significant digits in w-4 characters followed by 4 blanks, else the
-// exponent form Ew.d. The range is taken on x as it stands (not rounded),
-// so 0 is written in the exponent form.
-std::string format_G(double value, int width, int digits);
-
-// Text in `width` characters (Aw): a short text right-justified behind
-// blanks, a long one cut to its first `width` characters.
-std::string format_A(std::string_view text, int width);
-
-// One item of a free-form line: integers as I12, single-precision values
-// as G15.7, double-precision values as G25.16.
-std::string free_item(int value);
-std::string free_item(float value);
-std::string free_item(double value);
+// The fixed edit forms and free-form items are the numerical library's
+// (numeric/numfmt.h), so that every file, console line and report of the
+// program writes numbers alike.
+using numeric::format_A;
+using numeric::format_D;
+using numeric::format_E;
+using numeric::format_F;
+using numeric::format_G;
+using numeric::format_I;
+using numeric::free_item;
 inline std::string free_item(std::string_view text) { return std::string(text); }
 inline std::string free_item(const char* text) { return std::string(text); }
 

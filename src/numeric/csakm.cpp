@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "numeric/fortran_format.h"
+#include "numeric/numfmt.h"
 #include "numeric/report.h"
 
 namespace numeric {
@@ -86,7 +86,7 @@ long repeated_abscissa(std::span<const T> xs) {
 
 // The line naming one point (0-based position, 1-based in the text).
 std::string point_line(long position, const std::string& value) {
-  return without_trailing_blanks("    Point " + free_form(static_cast<int>(position + 1)) +
+  return without_trailing_blanks("    Point " + free_item(static_cast<int>(position + 1)) +
                                  ", value: " + value);
 }
 
@@ -104,8 +104,8 @@ void CSAKM(std::span<const float> xs, std::span<const float> ys, std::span<float
            std::span<float> coef) {
   if (const long i = repeated_abscissa(xs); i >= 0) {
     reporter().error_box("CSAKM", "    The following abcissa datapoints are not distinct:\n" +
-                                      point_line(i, free_form(xs[i])) + "\n" +
-                                      point_line(i + 1, free_form(xs[i + 1])));
+                                      point_line(i, free_item(xs[i])) + "\n" +
+                                      point_line(i + 1, free_item(xs[i + 1])));
     fatal_exit("");
   }
   CSPCOF(xs, ys, coef);
@@ -118,8 +118,8 @@ void DCSAKM(std::span<const double> xs, std::span<const double> ys, std::span<do
     Reporter& out = reporter();
     out.console_line("*** ERROR in DCSAKM");
     out.console_line("    The following abcissa datapoints  are not distinct:");
-    out.console_line(point_line(i, free_form(xs[i])));
-    out.console_line(point_line(i + 1, free_form(xs[i + 1])));
+    out.console_line(point_line(i, free_item(xs[i])));
+    out.console_line(point_line(i + 1, free_item(xs[i + 1])));
     fatal_exit("");
   }
   DCSPCOF(xs, ys, coef);

@@ -5,7 +5,7 @@
 #include <cassert>
 #include <string>
 
-#include "numeric/fortran_format.h"
+#include "numeric/numfmt.h"
 #include "numeric/report.h"
 
 namespace numeric {
@@ -19,8 +19,8 @@ template <typename T>
 std::array<std::string, 5> range_items(std::span<const T> breaks, T x) {
   const int n_intervals = static_cast<int>(breaks.size()) - 1;
   const int interval = x < breaks.front() ? 1 : n_intervals;
-  return {free_form(interval), free_form(n_intervals), free_form(x), free_form(breaks.front()),
-          free_form(breaks.back())};
+  return {free_item(interval), free_item(n_intervals), free_item(x), free_item(breaks.front()),
+          free_item(breaks.back())};
 }
 
 // Breakpoint form on [b_i, b_{i+1}] with p = b_{i+1} - x, q = x - b_i:

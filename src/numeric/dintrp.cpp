@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "numeric/fortran_format.h"
+#include "numeric/numfmt.h"
 #include "numeric/report.h"
 
 namespace numeric {
@@ -19,14 +19,14 @@ double DINTRP(std::span<const double> xs, std::span<const double> ys, double x) 
   if (x < xs.front()) {
     out.console_line("*** Warning from DINTRP:");
     out.console_line("    Value of XINT smaller than X(1)");
-    out.console_line("    " + general_field(x, 15, 8) + general_field(xs.front(), 15, 8));
+    out.console_line("    " + format_G(x, 15, 8) + format_G(xs.front(), 15, 8));
     out.press_return(0);
     return ys[0];
   }
   if (x > xs.back()) {
     out.console_line("*** Warning from DINTRP:");
     out.console_line("    Value of XINT larger than X(NPTS)");
-    out.console_line("    " + general_field(x, 15, 8) + general_field(xs.back(), 15, 8));
+    out.console_line("    " + format_G(x, 15, 8) + format_G(xs.back(), 15, 8));
     return ys[n - 1];
   }
   if (n == 1) return ys[0];

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "numeric/fortran_format.h"
+#include "numeric/numfmt.h"
 #include "numeric/report.h"
 
 namespace numeric {
@@ -32,14 +32,14 @@ int DRANK(double value, std::span<const double> xs) {
     out.console_line("*** ERROR from DRANK:");
     out.console_line("    XRANK smaller than first point in array");
     out.console_line(free_form_line(
-        {"XRANK, X(1), NPTS", free_form(value), free_form(xs.front()), free_form(n)}));
+        {"XRANK, X(1), NPTS", free_item(value), free_item(xs.front()), free_item(n)}));
     return 0;
   }
   if (value > xs.back()) {
     out.console_line("*** ERROR from DRANK:");
     out.console_line("    XRANK larger than last point in array");
     out.console_line(free_form_line(
-        {"XRANK, X(NPTS), NPTS", free_form(value), free_form(xs.back()), free_form(n)}));
+        {"XRANK, X(NPTS), NPTS", free_item(value), free_item(xs.back()), free_item(n)}));
     return n - 1;
   }
   return nearest_inside(value, xs);

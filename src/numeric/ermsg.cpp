@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "numeric/fortran_format.h"
+#include "numeric/numfmt.h"
 #include "numeric/report.h"
 
 namespace numeric {
@@ -45,7 +45,7 @@ void ERMSG(std::string_view name, int error_number, int level, std::string_view 
   }
   write_line("0" + kDollarRule);
   write_line(" SUBPROGRAM " + std::string(name) + " REPORTS ERROR NO. " +
-             integer_field(error_number, 4));
+             format_I(error_number, 4));
   write_line(" " + std::string(message));
   finish_if_last(flag);
 }
@@ -60,15 +60,15 @@ void ERMOR(std::string_view text, char flag) {
 }
 
 void IERV1(std::string_view label, int value, char flag) {
-  value_line(label, integer_field(value, 5), flag);
+  value_line(label, format_I(value, 5), flag);
 }
 
 void DERV1(std::string_view label, double value, char flag) {
-  value_line(label, general_field(value, 25, 18), flag);
+  value_line(label, format_G(value, 25, 18), flag);
 }
 
 void SERV1(std::string_view label, float value, char flag) {
-  value_line(label, general_field(value, 16, 7), flag);
+  value_line(label, format_G(value, 16, 7), flag);
 }
 
 void IERM1(std::string_view name, int error_number, int level, std::string_view message,

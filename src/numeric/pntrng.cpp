@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "numeric/fortran_format.h"
+#include "numeric/numfmt.h"
 #include "numeric/report.h"
 
 namespace numeric {
@@ -12,15 +12,15 @@ PointRange PNTRNG(std::span<const double> xs, double xmin, double xmax, int mode
   const int n = static_cast<int>(xs.size());
   if (n < 2) {
     reporter().error_box(
-        "PNTRNG", without_trailing_blanks("    Number of points in dataset : " + free_form(n)));
+        "PNTRNG", without_trailing_blanks("    Number of points in dataset : " + free_item(n)));
     range.status = 4;
     return range;
   }
   if (!(xmin < xmax)) {
     reporter().error_box("PNTRNG", "Invalid data range requested\n" +
-                                       without_trailing_blanks("XMIN : " + free_form(xmin)) +
+                                       without_trailing_blanks("XMIN : " + free_item(xmin)) +
                                        "\n" +
-                                       without_trailing_blanks("XMAX : " + free_form(xmax)));
+                                       without_trailing_blanks("XMAX : " + free_item(xmax)));
     range.status = 5;
     return range;
   }

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "numeric/fortran_format.h"
+#include "numeric/numfmt.h"
 
 namespace numeric {
 namespace {
@@ -41,7 +41,7 @@ Reporter& reporter() {
 void reset_reporter() { reporter() = defaults(); }
 
 void numbered_error_box(const std::string& routine, int number) {
-  reporter().vorn_error_box("ERROR from " + routine + ", number : " + integer_field(number, 5));
+  reporter().vorn_error_box("ERROR from " + routine + ", number : " + format_I(number, 5));
 }
 
 void fatal_exit(const std::string& message) {

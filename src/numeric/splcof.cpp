@@ -4,7 +4,7 @@
 #include <cassert>
 #include <vector>
 
-#include "numeric/fortran_format.h"
+#include "numeric/numfmt.h"
 #include "numeric/report.h"
 
 namespace numeric {
@@ -32,10 +32,10 @@ void SPLCOF(std::span<const float> xs, std::span<const float> ys, std::span<floa
     b[i] = 2.0 * (d[i - 1] + d[i]);
     if (trace)
       reporter().console_line(free_form_line(
-          {"n,i,d(i),b(i),x(i),d(i-1),x(i+1) ", free_form(static_cast<int>(n)),
-           free_form(static_cast<int>(i + 1)), free_form(static_cast<float>(d[i])),
-           free_form(static_cast<float>(b[i])), free_form(xs[i]),
-           free_form(static_cast<float>(d[i - 1])), free_form(xs[i + 1])}));
+          {"n,i,d(i),b(i),x(i),d(i-1),x(i+1) ", free_item(static_cast<int>(n)),
+           free_item(static_cast<int>(i + 1)), free_item(static_cast<float>(d[i])),
+           free_item(static_cast<float>(b[i])), free_item(xs[i]),
+           free_item(static_cast<float>(d[i - 1])), free_item(xs[i + 1])}));
     c[i + 1] = (y[i + 1] - y[i]) / d[i];
     c[i] = c[i + 1] - c[i];
   }

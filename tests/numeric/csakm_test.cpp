@@ -152,16 +152,16 @@ TEST(Csakm, OutsideTheBreakpointsReportsAndGivesZero) {
   const Case cases[] = {
       {"above", 2.5f,
        "CSDER: k,nintv,xint,break(1),break(end): \n"
-       "            2            2    2.500000        0.000000        2.000000",
+       "            2            2    2.500000       0.0000000E+00    2.000000",
        " DCSDER: XINT OUT OF RANGE\n"
        " k,nintv,xint,break(1),break(end):             2            2     2.500000000000000"
-       "         0.000000000000000         2.000000000000000\n"},
+       "        0.0000000000000000E+00     2.000000000000000\n"},
       {"below", -0.25f,
        "CSDER: k,nintv,xint,break(1),break(end): \n"
-       "            1            2  -0.2500000        0.000000        2.000000",
+       "            1            2  -0.2500000       0.0000000E+00    2.000000",
        " DCSDER: XINT OUT OF RANGE\n"
        " k,nintv,xint,break(1),break(end):             1            2   -0.2500000000000000"
-       "         0.000000000000000         2.000000000000000\n"},
+       "        0.0000000000000000E+00     2.000000000000000\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

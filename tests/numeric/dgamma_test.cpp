@@ -44,7 +44,7 @@ TEST(Dgamma, SingularitiesAndOverflowReportAndReturnTheLargestNumber) {
   const Case cases[] = {
       {0.0,
        {kOpening, " SUBPROGRAM DGAMMA REPORTS ERROR NO.    1", " POLE AT 0 AND NEG INTEGERS",
-        "   X =   0.00000000000000000    ", kClosing, " "}},
+        "   X =  0.000000000000000000E+00", kClosing, " "}},
       {-4.0,
        {kOpening, " SUBPROGRAM DGAMMA REPORTS ERROR NO.    1", " POLE AT 0 AND NEG INTEGERS",
         "   X =  -4.00000000000000000    ", kClosing, " "}},

@@ -123,7 +123,7 @@ TEST(Sc2fit, RefusesBadInputWithItsReport) {
               {"I =     3", "X(I-1) =     1.000000    ", "X(I) =    0.5000000    "})},
       {"knots inside the data", x, {-1.0f}, {0.5f, 5.0f}, 6, 500,
        report("SC2FIT", 500, "Require B(1) .LE. X(1) and B(NB) .ge. XI(NXY)",
-              {"B(1) =    0.5000000    ", "X(1) =     0.000000    ", "B(NB) =     5.000000    ",
+              {"B(1) =    0.5000000    ", "X(1) =    0.0000000E+00", "B(NB) =     5.000000    ",
                "X(NXY) =     5.000000    "})},
   };
   for (const Case& c : cases) {
