@@ -25,8 +25,8 @@ void bind_command(std::string_view name, CommandRoutine routine);
 // text and sets the prompt "Enter Number: ".
 void CONPRM();
 
-// Runs menu command `id` as the main loop does; false for an end command
-// (8). Exposed for the loop and its tests.
+// Runs menu command `id` as the main loop does, restoring the console
+// where the loop does; false for the end command (8).
 bool dispatch_command(int id);
 
 }  // namespace core
