@@ -6,6 +6,7 @@
 namespace core {
 
 std::string padded_extension(const std::string& extension) {
+  if (extension.substr(0, extension.find_last_not_of(' ') + 1) == "*") return ".*  ";
   std::string padded = extension.substr(0, 4);
   padded.resize(4, ' ');
   return padded;

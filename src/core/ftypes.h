@@ -40,7 +40,8 @@ std::string type_filter(const std::string& extension);
 // directory (each with its used length).
 std::string start_directory(const std::string& first_extension);
 
-// `extension` blank-padded to the table's 4 characters (".*" -> ".*  ").
+// `extension` blank-padded to the table's 4 characters (".*" -> ".*  ");
+// "*" alone also stands for all files.
 std::string padded_extension(const std::string& extension);
 
 }  // namespace core

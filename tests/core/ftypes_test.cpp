@@ -15,6 +15,7 @@ TEST(Ftypes, FiltersFollowTheAllowedExtensionsInOrder) {
   const Case cases[] = {
       {{".INI"}, ".INI file|*.INI|"},
       {{".DAT", ".*"}, "Raw Data (*.DAT)|*.DAT|All Files|*.*|"},
+      {{".DAT", "*"}, "Raw Data (*.DAT)|*.DAT|All Files|*.*|"},
       {{".CHI", ".CAL", ".INF", ".REF"},
        "EXAFS Data|*.CHI;*.INF;*.CAL;*.REF|Fourier Filtered EXAFS|*.INF;*.REF|Reference|*.REF|"},
       {{".FT"}, ""},  // no row: nothing
