@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -210,7 +211,7 @@ void LoadInto(LoadedDialog* dialog, const DialogResource& resource) {
     auto field = std::make_unique<Field>();
     field->resource = r;
     field->owner = dialog;
-    field->state = r.read_only ? kFieldReadOnly : kFieldEnabled;
+    field->state = r.disabled ? kFieldDisabled : r.read_only ? kFieldReadOnly : kFieldEnabled;
     if (r.kind == FieldKind::kLabel || r.kind == FieldKind::kGroupBox || r.kind == FieldKind::kPushButton) {
       field->value.text = r.label;
     } else if (r.kind == FieldKind::kTab) {
@@ -266,6 +267,15 @@ QWidget* BuildField(Field& field, QWidget* parent, LoadedDialog* dialog) {
     case FieldKind::kInteger:
     case FieldKind::kReal:
     case FieldKind::kDouble: {
+      if (r.multi_line) {
+        auto* text = new QPlainTextEdit(parent);
+        text->setMinimumWidth(char_width * (r.width > 0 ? r.width + 2 : 60));
+        text->setLineWrapMode(QPlainTextEdit::NoWrap);
+        QObject::connect(text, &QPlainTextEdit::textChanged, [f]() {
+          if (!internal::g_quiet) f->dirty = true;
+        });
+        return text;
+      }
       auto* edit = new QLineEdit(parent);
       if (r.width > 0) edit->setMinimumWidth(char_width * (r.width + 2));
       QObject::connect(edit, &QLineEdit::textEdited, [f]() { f->dirty = true; });
@@ -287,7 +297,9 @@ QWidget* BuildField(Field& field, QWidget* parent, LoadedDialog* dialog) {
     case FieldKind::kRealSpinner: {
       auto* spin = new QDoubleSpinBox(parent);
       spin->setRange(r.has_range ? r.low : -1e30, r.has_range ? r.high : 1e30);
-      spin->setDecimals(6);
+      // Decimals as the format shows them (F: its own; E and G: their digits).
+      const size_t point = r.format.find('.');
+      spin->setDecimals(point == std::string::npos ? 4 : std::atoi(r.format.c_str() + point + 1));
       QObject::connect(spin, &QDoubleSpinBox::valueChanged, [f](double value) {
         if (internal::g_quiet) return;
         f->value.number = value;
@@ -389,8 +401,13 @@ void RunModal(LoadedDialog* dialog) {
       const internal::ScriptLine line = internal::NextScriptLine();
       if (line.keyword == "close") {
         dialog->modal_exit = 2;
-      } else if (line.keyword == "menu" || line.keyword == "key" || line.keyword == "line" ||
-                 !internal::ApplyDialogScriptEvent(line)) {
+        continue;
+      }
+      internal::g_from_script = true;
+      const bool applied = line.keyword != "menu" && line.keyword != "key" && line.keyword != "line" &&
+                           internal::ApplyDialogScriptEvent(line);
+      internal::g_from_script = false;
+      if (!applied) {
         internal::ScriptMismatch("a line for the modal dialog " + std::to_string(dialog->id) +
                                      " (button, field, radio, option, focus, cell, check, tab, close)",
                                  line);
@@ -513,10 +530,16 @@ int PackCell(int row, int column) { return row * 256 + column; }
 void Sync(Field& field) {
   if (!field.dirty || !field.widget) return;
   field.dirty = false;
-  auto* edit = qobject_cast<QLineEdit*>(field.widget);
-  if (!edit) return;
+  std::string typed;
+  if (auto* edit = qobject_cast<QLineEdit*>(field.widget)) {
+    typed = internal::FromQt(edit->text());
+  } else if (auto* lines = qobject_cast<QPlainTextEdit*>(field.widget)) {
+    typed = internal::FromQt(lines->toPlainText().replace("\n", "\r\n"));
+  } else {
+    return;
+  }
   const FieldResource& r = field.resource;
-  if (!StoreTyped(r, r.has_range, r.low, r.high, field.value, internal::FromQt(edit->text()))) Refresh(field);
+  if (!StoreTyped(r, r.has_range, r.low, r.high, field.value, typed)) Refresh(field);
 }
 
 bool StoreTyped(const FieldResource& kind, bool has_range, double low, double high, Value& value,
@@ -614,7 +637,7 @@ std::string FormatNumber(double value, const std::string& format, FieldKind kind
         int before = 0;
         while (before < decimals && magnitude >= std::pow(10.0, before)) ++before;
         std::snprintf(buffer, sizeof buffer, "%.*f", decimals - before, value);
-        return buffer;
+        return decimals == before ? std::string(buffer) + "." : std::string(buffer);
       }
       [[fallthrough]];
     }
@@ -662,6 +685,12 @@ void Refresh(Field& field) {
     case FieldKind::kInteger:
     case FieldKind::kReal:
     case FieldKind::kDouble: {
+      if (auto* lines = qobject_cast<QPlainTextEdit*>(widget)) {
+        QString plain = text;
+        lines->setPlainText(plain.replace("\r\n", "\n"));
+        lines->setReadOnly(field.state == kFieldReadOnly);
+        break;
+      }
       auto* edit = static_cast<QLineEdit*>(widget);
       edit->setText(text);
       edit->setReadOnly(field.state == kFieldReadOnly);

@@ -18,7 +18,8 @@ std::string FromQt(const QString& text);
 void EnsureApplication();
 
 // Appends an event to the queue that WMessage serves. Dropped when its type
-// is disabled.
+// is disabled, and in a scripted session when it does not come from the
+// script (the windows' own focus and activation changes are no user's).
 void PostEvent(int type, const MessageRecord& record);
 // Takes the next queued event of an enabled type; false when none is queued.
 bool TakeEvent(int& type, MessageRecord& record);
@@ -67,6 +68,10 @@ void PostCloseOfTopWindow();
 
 // While true, Qt signals caused by the kit's own puts send no messages.
 extern bool g_quiet;
+// While true, a script line is being turned into the user's action.
+extern bool g_from_script;
+// Whether a test session takes the Qt widgets' events as the user's.
+bool TestTakesUserEvents();
 
 }  // namespace kit::internal
 

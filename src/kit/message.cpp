@@ -50,9 +50,11 @@ int WInfoMessage(int type) { return Enabled(type) ? 1 : 0; }
 namespace internal {
 
 bool g_quiet = false;
+bool g_from_script = false;
 
 void PostEvent(int type, const MessageRecord& record) {
   if (!Enabled(type)) return;
+  if (ScriptMode() && !g_from_script && !TestTakesUserEvents()) return;
   queue().push_back({type, record});
 }
 
@@ -79,7 +81,10 @@ void WaitForEvent(int& type, MessageRecord& record) {
     if (TakeEvent(type, record)) return;
     if (ScriptMode()) {
       const ScriptLine line = NextScriptLine();
-      if (!ApplyScriptEvent(line)) {
+      g_from_script = true;
+      const bool applied = ApplyScriptEvent(line);
+      g_from_script = false;
+      if (!applied) {
         ScriptMismatch("an event line (menu, key, close, line, button, field, radio, option, "
                        "focus, cell, check, tab)",
                        line);

@@ -52,6 +52,8 @@ struct FieldResource {
   double low = 0.0, high = 0.0;      // inclusive range of a number
   std::string format;                // number display: Iw, Fw.d, Ew.d, Gw.d
   bool read_only = false;
+  bool disabled = false;             // starts disabled
+  bool multi_line = false;           // a text of several lines (CR LF)
   bool new_group = false;            // a radio button that starts a group
   std::vector<int> pages;            // tab control: page dialog ids in order
   int row_template = 0;              // grid: dialog id of its columns
@@ -82,6 +84,18 @@ struct FieldResource {
   }
   FieldResource& readonly() {
     read_only = true;
+    return *this;
+  }
+  FieldResource& caption(const std::string& text) {
+    label = text;
+    return *this;
+  }
+  FieldResource& off() {
+    disabled = true;
+    return *this;
+  }
+  FieldResource& lines() {
+    multi_line = true;
     return *this;
   }
   FieldResource& group() {

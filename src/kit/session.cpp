@@ -24,6 +24,7 @@ struct Session {
   bool test_session = false;
   std::string test_transcript;
   std::function<void(int, const std::string&)> on_exit;
+  bool user_events = false;
 };
 
 Session& session() {
@@ -109,8 +110,9 @@ bool ScriptActive() { return initialised_session().scripted; }
 }
 
 void BeginTestSession(const std::string& script_text,
-                      std::function<void(int, const std::string&)> on_exit) {
+                      std::function<void(int, const std::string&)> on_exit, bool user_events) {
   Session& s = initialised_session();
+  s.user_events = user_events;
   s.test_session = true;
   s.scripted = true;
   s.test_transcript.clear();
@@ -131,7 +133,10 @@ void EndTestSession() {
   EndTestSessionEditor();
   internal::ClearEvents();
   internal::ResetEnables();
+  internal::g_quiet = false;
+  internal::g_from_script = false;
   s.test_session = false;
+  s.user_events = false;
   s.scripted = false;
   s.on_exit = nullptr;
   s.lines.clear();
@@ -143,6 +148,8 @@ void EndTestSession() {
 namespace internal {
 
 bool ScriptMode() { return initialised_session().scripted; }
+
+bool TestTakesUserEvents() { return initialised_session().user_events; }
 
 ScriptLine NextScriptLine() {
   Session& s = initialised_session();

@@ -92,6 +92,8 @@
 //     dialog ID field F = VALUE      a value the program puts into a field
 //     dialog ID grid G cell R C = VALUE
 //                                    a value the program puts into a cell
+//     dialog ID field F refused VALUE, dialog ID grid G cell R C refused VALUE
+//                                    a typed value the field does not take
 //     help: PATH                     the help page asked for
 //     print: console                 the console text printed
 //     fatal: MESSAGE                 the message of a controlled exit
@@ -122,9 +124,12 @@ void TranscriptLine(const std::string& line);
 // For tests inside one process: take the script from `script_text`
 // instead of VORN_KIT_SCRIPT, collect the transcript in memory, and let
 // `on_exit` handle every end of the program (it must not return: a test
-// throws from it). Reset by EndTestSession.
+// throws from it). With `user_events` the Qt widgets' own events (clicks,
+// keys, focus changes a test makes) count as the user's as well; without,
+// only the script speaks for the user. Reset by EndTestSession.
 void BeginTestSession(const std::string& script_text,
-                      std::function<void(int status, const std::string& message)> on_exit);
+                      std::function<void(int status, const std::string& message)> on_exit,
+                      bool user_events = false);
 // The transcript collected since BeginTestSession, one line each with LF.
 std::string TestTranscript();
 // Drops the test session (the script, the transcript, the exit handler),

@@ -13,10 +13,11 @@ struct KitExit {
 
 class ScriptedKit {
  public:
-  explicit ScriptedKit(const std::string& script) {
-    kit::BeginTestSession(script, [](int status, const std::string& message) {
-      throw KitExit{status, message};
-    });
+  // `user_events`: the widgets' own events (QTest clicks and keys) count
+  // as the user's too.
+  explicit ScriptedKit(const std::string& script, bool user_events = false) {
+    kit::BeginTestSession(
+        script, [](int status, const std::string& message) { throw KitExit{status, message}; }, user_events);
   }
   ~ScriptedKit() { kit::EndTestSession(); }
   ScriptedKit(const ScriptedKit&) = delete;

@@ -68,7 +68,7 @@ TEST(Windows, ConsoleMenusAreTheEditorsFollowedByTheProgramsWithItemsAbovePrint)
 
 TEST(Windows, MenuItemsAndF1InBothWindowsBecomeMenuMessages) {
   const int console = OpenProgramWindows();
-  ScriptedKit session("");
+  ScriptedKit session("", true);
   int type = 0;
   kit::MessageRecord record;
   QMainWindow* window = kit::internal::WindowWidget(console);
