@@ -13,7 +13,7 @@
 #include "core/datapath.h"
 #include "core/eqini.h"
 #include "core/framed.h"
-#include "core/inibox.h"
+#include "core/errbox.h"
 #include "core/inilayout.h"
 #include "core/ininam.h"
 #include "core/numfmt.h"
@@ -133,16 +133,16 @@ int CNVRTI(const std::string& ini_name) {
   const std::string path = resolve_file_name(data_path(COMDIR.WRKDIR, COMDIR.LENWRK, ini_name));
   std::string bytes;
   if (!file_exists(path) || !read_file(path, bytes)) {
-    ini_error_box("File " + path + " does not exist.");
+    ERRBOX("File " + path + " does not exist.");
     return kIniMissing;
   }
   const std::span<const unsigned char> file(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   if (decode_ini(file, kMaxPoints).framing != IniFraming::kNotCurrent) {
-    ini_error_box("File " + path + " is damaged or not a measurement file; it was not read.");
+    ERRBOX("File " + path + " is damaged or not a measurement file; it was not read.");
     return kIniUnreadable;
   }
   if (!file.empty() && file[0] == kOlderRecordFormat) {
-    ini_error_box("File " + path + " has an older record format that cannot be converted.");
+    ERRBOX("File " + path + " has an older record format that cannot be converted.");
     return kIniUnreadable;
   }
 
@@ -151,19 +151,19 @@ int CNVRTI(const std::string& ini_name) {
     case OldRead::kRead:
       break;
     case OldRead::kShort:
-      ini_error_box("I/O error " + std::to_string(kEndOfFile) + " while reading file " + trimmed(ini_name));
+      ERRBOX("I/O error " + std::to_string(kEndOfFile) + " while reading file " + trimmed(ini_name));
       return kIniUnreadable;
     case OldRead::kPointsBeyondCapacity:
-      ini_error_box("File " + path + " cannot be converted: its number of points is outside 0 to " +
+      ERRBOX("File " + path + " cannot be converted: its number of points is outside 0 to " +
                     std::to_string(kMaxPoints) + ".");
       return kIniUnreadable;
     case OldRead::kNamesBeyondCapacity:
-      ini_error_box("File " + path + " cannot be converted: its number of file names is outside 0 to " +
+      ERRBOX("File " + path + " cannot be converted: its number of file names is outside 0 to " +
                     std::to_string(kMaxNames) + ".");
       return kIniUnreadable;
   }
   if (old_file.background_unreadable)
-    ini_error_box("I/O error " + std::to_string(kEndOfFile) + " while reading file " + trimmed(ini_name));
+    ERRBOX("I/O error " + std::to_string(kEndOfFile) + " while reading file " + trimmed(ini_name));
 
   std::array<float, 16>& old = old_file.header;
   const std::string journal = journal_of(ini_name);
@@ -242,7 +242,7 @@ int CNVRTI(const std::string& ini_name) {
   if (ipar[ipar::kStep] >= ipar::kStepBackground && n_points > 0) {
     const float d_spacing = rpar[rpar::kDSpacing];
     if (!(d_spacing > 0.0f) || old[old::kEdgeEnergy] < kHcBragg / (2.0f * d_spacing)) {
-      ini_error_box("File " + path + " cannot be converted: its d-spacing does not fit its edge energy.");
+      ERRBOX("File " + path + " cannot be converted: its d-spacing does not fit its edge energy.");
       return kIniUnreadable;
     }
     std::vector<float> relative(old_file.energy.size());

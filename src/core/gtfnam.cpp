@@ -7,7 +7,7 @@
 #include "core/comdir.h"
 #include "core/datapath.h"
 #include "core/ftypes.h"
-#include "core/inibox.h"
+#include "core/errbox.h"
 #include "core/askint.h"
 #include "core/msglin.h"
 #include "core/rdansw.h"
@@ -107,7 +107,7 @@ void GTFNAM(const std::string& title, std::span<const std::string> extensions, s
     chosen.resize(NRMSTR(chosen));
     if (raw) {
       if (chosen.size() > kRawNameLength) {
-        ini_error_box("Filenames for raw data files can not exceed 14 characters");
+        ERRBOX("Filenames for raw data files can not exceed 14 characters");
         continue;
       }
     } else {

@@ -8,7 +8,7 @@
 #include "core/findfile.h"
 #include "core/ftypes.h"
 #include "core/gtfnam.h"
-#include "core/inibox.h"
+#include "core/askyn.h"
 #include "core/msglin.h"
 #include "core/nrmstr.h"
 #include "kit/chooser.h"
@@ -38,7 +38,7 @@ bool same_folder(const std::string& a, const std::string& b) {
 bool may_replace(const std::string& name) {
   bool answer = false;
   int cancel = 0;
-  ini_question_box(trimmed(name) + " already exists. " + "Do you want to overwrite this file", answer, cancel);
+  ASKYN(trimmed(name) + " already exists. " + "Do you want to overwrite this file", answer, cancel);
   return answer && cancel == 0;
 }
 

@@ -8,7 +8,7 @@
 #include "core/nrmstr.h"
 #include "core/numfmt.h"
 #include "core/textfile.h"
-#include "core/inibox.h"
+#include "core/errbox.h"
 
 namespace core {
 namespace {
@@ -143,7 +143,7 @@ void RDFEFF(std::string_view name, std::size_t n_slots, std::size_t slot_length,
   const FeffRead read =
       read_feff_path(data_path(COMDIR.WRKDIR, COMDIR.LENWRK, std::string(name)), n_slots, slot_length, result);
   if (read.outcome == FeffRead::Outcome::fatal) io_error_exit({false, read.message});
-  if (read.outcome == FeffRead::Outcome::box) ini_error_box(read.message);
+  if (read.outcome == FeffRead::Outcome::box) ERRBOX(read.message);
 }
 
 }  // namespace core

@@ -7,7 +7,7 @@
 #include "core/comdir.h"
 #include "core/eqini.h"
 #include "core/numfmt.h"
-#include "core/inibox.h"
+#include "core/errbox.h"
 
 namespace core {
 
@@ -67,7 +67,7 @@ void RDRAW(std::string_view name, int n_header, const std::array<int, 8>& column
   EQINI.IPAR[ipar::kPoints] = read.points;
   // Every point up to the capacity is kept; the box names the real limit.
   if (read.arrays_full)
-    ini_error_box("Maximum number of datapoints (" + std::to_string(read.points) +
+    ERRBOX("Maximum number of datapoints (" + std::to_string(read.points) +
                                           ") reached. Proceed with caution!");
 }
 

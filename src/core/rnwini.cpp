@@ -8,7 +8,7 @@
 #include "core/datapath.h"
 #include "core/eqini.h"
 #include "core/inilayout.h"
-#include "core/inibox.h"
+#include "core/errbox.h"
 
 namespace core {
 namespace {
@@ -27,7 +27,7 @@ int RNWINI(const std::string& ini_name, FixedText<14>& title, std::span<float> e
   assert(ipar.size() >= kIparSize && rpar.size() >= kRparSize);
   const std::string path = data_path(COMDIR.WRKDIR, COMDIR.LENWRK, ini_name);
   if (!file_exists(path)) {
-    ini_error_box("File " + path + " does not exist.");
+    ERRBOX("File " + path + " does not exist.");
     return kIniMissing;
   }
   const std::size_t max_points =
@@ -40,7 +40,7 @@ int RNWINI(const std::string& ini_name, FixedText<14>& title, std::span<float> e
     file = decode_file(path, max_points);
   }
   if (file.framing != IniFraming::kCurrent) {
-    ini_error_box("File " + path + " is damaged or not a measurement file; it was not read.");
+    ERRBOX("File " + path + " is damaged or not a measurement file; it was not read.");
     return kIniUnreadable;
   }
 

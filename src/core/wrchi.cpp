@@ -4,7 +4,7 @@
 #include <cassert>
 
 #include "core/exafsfile.h"
-#include "core/inibox.h"
+#include "core/askyn.h"
 #include "core/msglin.h"
 #include "core/textfile.h"
 
@@ -25,7 +25,7 @@ bool may_write(std::string_view name) {
   MSGLIN("File " + trimmed + " already exists.");
   bool yes = false;
   int cancel = 0;
-  ini_question_box("Do you want to overwrite this file", yes, cancel);
+  ASKYN("Do you want to overwrite this file", yes, cancel);
   if (yes && cancel == 0) return true;
   MSGLIN("*** No file written ***");
   PRSRET(1);

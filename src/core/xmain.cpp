@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/capacity.h"
+#include "core/errbox.h"
 #include "core/fftcom.h"
 #include "core/help.h"
 #include "core/machid.h"
@@ -15,7 +16,6 @@
 #include "kit/dialog.h"
 #include "kit/editor.h"
 #include "kit/message.h"
-#include "kit/msgbox.h"
 #include "kit/session.h"
 #include "kit/window.h"
 #include "numeric/dcft.h"
@@ -147,10 +147,8 @@ void connect_reporter() {
   numeric::Reporter& reporter = numeric::reporter();
   reporter.console_line = [](const std::string& line) { MSGLIN(line); };
   reporter.press_return = [](int blank_line) { PRSRET(blank_line); };
-  reporter.error_box = [](const std::string& routine, const std::string& text) {
-    // ERRTXT (message boxes, not built yet): the same box.
-    kit::WMessageBox(kit::kButtonsOk, kit::kIconNone, 0, text, "VORN - Error from " + routine);
-  };
+  reporter.error_box = [](const std::string& routine, const std::string& text) { ERRTXT(routine, text); };
+  reporter.vorn_error_box = [](const std::string& text) { ERRBOX(text); };
   reporter.standard_output = [](const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
