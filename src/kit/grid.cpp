@@ -32,6 +32,7 @@ Value NewCell(const Field& grid, int column) {
   Value cell;
   const FieldResource& kind = ColumnKind(grid, column);
   StoreTyped(kind, false, 0.0, 0.0, cell, kind.value);
+  if (kind.read_only) cell.state = 2;  // a display-only column
   if (kind.kind == FieldKind::kCheckBox && !cell.has_number) {
     cell.number = 0.0;
     cell.has_number = true;

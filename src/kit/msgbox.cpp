@@ -74,7 +74,14 @@ void WMessageBox(int buttons, int icon, int default_button, const std::string& m
   if (internal::ScriptMode()) {
     const internal::ScriptLine line = internal::NextScriptLine();
     const std::string word = internal::WithoutComment(line.rest);
-    answer = line.keyword == "box" ? ScriptAnswer(buttons, word) : -1;
+    // "box default" presses RETURN: the default button (the first when none).
+    const std::string pressed =
+        word != "default"                                              ? word
+        : default_button == 2                                          ? (buttons == kButtonsOkCancel ? "cancel" : "no")
+        : default_button == 3 && buttons == kButtonsYesNoCancel        ? "cancel"
+        : (buttons == kButtonsYesNo || buttons == kButtonsYesNoCancel) ? "yes"
+                                                                       : "ok";
+    answer = line.keyword == "box" ? ScriptAnswer(buttons, pressed) : -1;
     if (answer < 0) {
       internal::ScriptMismatch(std::string("box ") +
                                    (buttons == kButtonsOk ? "ok"

@@ -133,6 +133,10 @@ std::map<int, std::unique_ptr<DialogResource>> MakeDialogs() {
               {RadioButton(1184, "Datafile to VORN .INI file", true).group(),
                RadioButton(1185, "FEFF chi.dat file to VORN .CHI file"),
                PushButton(1, "Proceed").at(2, 0), PushButton(2, "Cancel").at(2, 1)}});
+  // List selection: ticks and names, as many rows as items.
+  Add(table, {123, "Select Items row", 0, 0, {CheckBox(1055, ""), TextField(1058).caption("Names").readonly()}});
+  Add(table, {122, "Select Items", 0, 0,
+              {Grid(1162, 123, 10), PushButton(1, "OK").at(1, 0), PushButton(2, "Cancel").at(1, 1)}});
   // Directories: the text fields only show the directories.
   Add(table, {135, "Directories", 0, 0,
               {Label(1225, "Data").at(0, 0), TextField(1222).at(0, 1).chars(50).readonly(),

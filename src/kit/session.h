@@ -56,7 +56,10 @@
 //                       or its number 1, 2, ... (type 11, value 1 = ID,
 //                       value 2 = the page's dialog id)
 //   Answers, taken by the call that waits for them:
-//     box yes|no|cancel|ok      the next message box
+//     box yes|no|cancel|ok      the next message box (`cancel` is also
+//                               Escape or closing the box)
+//     box default               the next message box, answered by RETURN:
+//                               its default button
 //     file NAME ...|cancel      the next file chooser: one name, or several
 //                               for a chooser of several files; a name
 //                               without "/" is taken in the chooser's start

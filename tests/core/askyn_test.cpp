@@ -52,3 +52,14 @@ TEST(Errbox, ShowsTheThreeErrorForms) {
 }
 
 }  // namespace
+
+TEST(Askyn, ReturnPressesYesInTheFirstFormAndNoInTheSecond) {
+  ChooserSession session("box default\nbox default\n");
+  bool answer = false;
+  int cancel = -1;
+  core::ASKYN("Go on", answer, cancel);
+  EXPECT_TRUE(answer);
+  core::ASKYN2("Go on", answer, cancel);
+  EXPECT_FALSE(answer);
+  EXPECT_EQ(cancel, 0);
+}

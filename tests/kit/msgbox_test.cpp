@@ -33,3 +33,20 @@ TEST(MessageBox, TranscriptJoinsLinesAndDropsTrailingBlanks) {
   EXPECT_EQ(session.transcript(),
             "box: VORN error | You must first calculate or fit / before you can save data! -> ok\n");
 }
+
+TEST(MessageBox, ReturnPressesTheDefaultButton) {
+  struct Case {
+    int buttons, default_button;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {kit::kButtonsYesNoCancel, 1, "yes"}, {kit::kButtonsYesNoCancel, 2, "no"}, {kit::kButtonsYesNoCancel, 0, "yes"},
+      {kit::kButtonsOk, 0, "ok"},           {kit::kButtonsOkCancel, 2, "cancel"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ScriptedKit session("box default\n");
+    kit::WMessageBox(c.buttons, kit::kIconQuestion, c.default_button, "Go on", "VORN");
+    EXPECT_EQ(session.transcript(), std::string("box: VORN | Go on -> ") + c.answer + "\n");
+  }
+}
