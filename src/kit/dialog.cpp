@@ -28,6 +28,7 @@
 #include <cstdlib>
 
 #include "kit/dialog_engine.h"
+#include "kit/graphics_internal.h"
 #include "kit/kit_internal.h"
 #include "kit/session.h"
 
@@ -227,6 +228,7 @@ void LoadInto(LoadedDialog* dialog, const DialogResource& resource) {
 
 void Unregister(LoadedDialog* dialog) {
   for (auto& field : dialog->fields) {
+    if (field->resource.kind == FieldKind::kPicture) internal::DropPicture(dialog->id, field->resource.id);
     for (auto it = registry().widget_fields.begin(); it != registry().widget_fields.end();) {
       it = it->second == field.get() ? registry().widget_fields.erase(it) : std::next(it);
     }
@@ -351,13 +353,8 @@ QWidget* BuildField(Field& field, QWidget* parent, LoadedDialog* dialog) {
       return button;
     }
     case FieldKind::kPicture: {
-      auto* picture = new QLabel(parent);
       const int width = r.width > 0 ? r.width * char_width : 400;
-      QPixmap blank(width, width * 3 / 4);
-      blank.fill(Qt::white);
-      picture->setPixmap(blank);
-      picture->setMinimumSize(blank.size());
-      return picture;
+      return internal::MakePictureCanvas(parent, dialog->id, Top(dialog)->id, r.id, width, width * 3 / 4);
     }
     case FieldKind::kTab: {
       auto* tabs = new QTabWidget(parent);
@@ -850,10 +847,19 @@ int WInfoDialog(int query) {
 }
 
 int InfoError(int) {
-  const int error = engine::registry().last_error;
+  int error = engine::registry().last_error;
   engine::registry().last_error = kErrorNone;
+  if (error == kErrorNone) error = internal::g_graphics_error;
+  internal::g_graphics_error = kErrorNone;
   return error;
 }
+
+namespace internal {
+int PictureDialog(int field) {
+  if (Field* found = engine::ResolveIn(engine::Current(), field)) return found->owner->id;
+  return engine::registry().current;
+}
+}  // namespace internal
 
 void WDialogFieldState(int field_id, int state) {
   if (Field* field = engine::Resolve(field_id, "WDialogFieldState")) {

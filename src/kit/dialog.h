@@ -54,9 +54,10 @@ void WDialogTitle(const std::string& title);
 int WInfoDialog(int query);
 
 // The last error of a field read (kErrorNumber: a field whose text is no
-// number), and clears it.
+// number) or of the graphics (kErrorImageFile), and clears it.
 constexpr int kErrorNone = 0;
 constexpr int kErrorNumber = 1;
+constexpr int kErrorImageFile = 3;  // an image file could not be written
 int InfoError(int query = 1);
 
 // Field states.

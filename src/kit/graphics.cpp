@@ -11,12 +11,10 @@
 #include <cmath>
 
 #include "kit/graphics_internal.h"
+#include "kit/kit_internal.h"
 
 namespace kit {
 namespace internal {
-
-std::function<int()> g_current_dialog = [] { return 0; };
-std::function<void(int shape)> g_apply_cursor = [](int) {};
 
 namespace {
 
@@ -54,6 +52,7 @@ Target& TargetOf(const TargetKey& key) {
 }
 
 Target& CurrentTarget() { return TargetOf(current_key()); }
+bool HasTarget(const TargetKey& key) { return targets().count(key) != 0; }
 TargetKey CurrentTargetKey() { return current_key(); }
 
 void ResizeTarget(const TargetKey& key, int width, int height) {
@@ -201,20 +200,6 @@ void DrawMarker(QPainter& painter, const QPointF& at, int marker, double size, c
   painter.restore();
 }
 
-QString GraphicsText(const std::string& bytes) {
-  // Windows-1252: Latin-1 except 0x80..0x9F.
-  static const char16_t kHigh[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-                                     0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-  QString text;
-  text.reserve(static_cast<int>(bytes.size()));
-  for (unsigned char byte : bytes) {
-    text.append(byte >= 0x80 && byte < 0xA0 ? QChar(kHigh[byte - 0x80]) : QChar(byte));
-  }
-  return text;
-}
-
 }  // namespace internal
 
 using internal::draw_state;
@@ -274,7 +259,7 @@ void TextOut(float x, float y, const std::string& text) {
     const internal::DrawState& state = draw_state();
     painter.setFont(internal::TextFont(image, state.char_width, state.char_height));
     painter.setPen(state.colour);
-    internal::DrawText(painter, internal::ToPixel(image, x, y), internal::GraphicsText(text), state.justify);
+    internal::DrawText(painter, internal::ToPixel(image, x, y), internal::ToQt(text), state.justify);
   });
 }
 
@@ -291,7 +276,7 @@ void IGrSelect(int type, int id) {
   if (type == kTargetWindow) {
     internal::current_key() = {kTargetWindow, 0, id};
   } else if (type == kTargetPicture) {
-    internal::current_key() = {kTargetPicture, internal::g_current_dialog(), id};
+    internal::current_key() = {kTargetPicture, internal::PictureDialog(id), id};
   } else {
     return;
   }
@@ -393,7 +378,7 @@ void IGrPlotMode(const std::string& mode) {
 
 void WCursorShape(int shape) {
   draw_state().cursor_shape = shape;
-  internal::g_apply_cursor(shape);
+  internal::ApplyCursorShape(shape);
 }
 
 int WInfoMouse(int query) { return query == 1 ? draw_state().cursor_shape : 0; }

@@ -89,3 +89,17 @@ void IRealMaxMin(std::span<const float> values, float& largest, float& smallest)
 void IGrSaveImage(const std::string& name);
 
 }  // namespace kit
+
+namespace kit {
+
+// Prints the current target's drawing: the print dialog, then the drawing
+// scaled to fit the page, upright or turned as it fits best. In a scripted
+// session the line "print FILE.pdf" answers the dialog by printing into
+// that PDF file, "print cancel" cancels it.
+void IGrPrintImage();
+
+// Printer set-up: `option` 3 (and any other) shows the page set-up dialog
+// of the printer that IGrPrintImage uses. Nothing in a scripted session.
+void WHardcopyOptions(int option);
+
+}  // namespace kit

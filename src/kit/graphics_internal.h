@@ -56,10 +56,8 @@ void OnTargetChanged(const TargetKey& key, std::function<void()> changed);
 void DropTarget(const TargetKey& key);
 // Calls the target's repaint function.
 void TargetChanged(Target& target);
-// Dialog that holds picture fields selected by IGrSelect type 3.
-extern std::function<int()> g_current_dialog;
-// Applies a cursor shape (0 pointer, 3 cross-hair) to the widgets.
-extern std::function<void(int shape)> g_apply_cursor;
+// Whether `key` has a target.
+bool HasTarget(const TargetKey& key);
 
 // Pixel position of a point in graphics units, and the graphics units of
 // pixel (px, py) (whole pixel indices).
@@ -95,8 +93,6 @@ void DrawText(QPainter& painter, const QPointF& anchor, const QString& text, cha
 // Draws marker `marker` of `size` pixels at `at`, outlined with the
 // painter's pen, filled with `fill` where the marker has an inside.
 void DrawMarker(QPainter& painter, const QPointF& at, int marker, double size, const QColor& fill);
-// Windows-1252 bytes as Qt text.
-QString GraphicsText(const std::string& bytes);
 
 }  // namespace kit::internal
 
@@ -105,6 +101,36 @@ namespace kit::internal {
 // until it is read.
 constexpr int kGraphicsWriteError = 3;
 extern int g_graphics_error;
-// Where the graphics calls note what they wrote (the transcript).
-extern std::function<void(const std::string& line)> g_graphics_note;
+}  // namespace kit::internal
+
+class QWidget;
+
+namespace kit::internal {
+// The drawing area of window `handle`: shows its target, which follows
+// the widget's size (a scripted session keeps a fixed size), and sends
+// mouse and resize messages.
+QWidget* MakeWindowCanvas(QWidget* parent, int handle);
+// Picture field `field` of dialog (or tab page) `dialog`, `width` x
+// `height` pixels; its messages go to `top_dialog`.
+QWidget* MakePictureCanvas(QWidget* parent, int dialog, int top_dialog, int field, int width, int height);
+// Forgets the target of a picture field (its dialog is unloaded).
+void DropPicture(int dialog, int field);
+// The size of window `handle`'s drawing; false when its area is no
+// drawing area (the console).
+bool WindowDrawingSize(int handle, int& width, int& height);
+// Clears window `handle`'s drawing, if it has one.
+void ClearWindowDrawing(int handle);
+// Shows cursor shape 0 (pointer) or 3 (cross-hair) over every drawing.
+void ApplyCursorShape(int shape);
+// The dialog (or tab page) that holds picture field `field`, as seen from
+// the current dialog; the current dialog when none holds it.
+int PictureDialog(int field);
+}  // namespace kit::internal
+
+class QMainWindow;
+
+namespace kit::internal {
+// Enables (`what` 1) or checks (`what` 2) the toolbar buttons of command
+// `item_id` in `window`, as WMenuSetState does for its menu items.
+void SetToolbarState(QMainWindow* window, int item_id, int what, int state);
 }  // namespace kit::internal

@@ -11,11 +11,11 @@
 #include "kit/graphics.h"
 #include "kit/graphics_internal.h"
 #include "kit/pcx.h"
+#include "kit/session.h"
 
 namespace kit {
 namespace internal {
 int g_graphics_error = 0;
-std::function<void(const std::string& line)> g_graphics_note = [](const std::string&) {};
 }  // namespace internal
 
 namespace {
@@ -82,10 +82,10 @@ void IGrSaveImage(const std::string& name) {
   const std::string bytes = Encode(internal::CurrentTarget().image, FormatOf(path));
   if (bytes.empty() || !WriteReplacing(path, bytes)) {
     internal::g_graphics_error = internal::kGraphicsWriteError;
-    internal::g_graphics_note("image: " + path + " not written");
+    TranscriptLine("image: " + path + " not written");
     return;
   }
-  internal::g_graphics_note("image: " + path);
+  TranscriptLine("image: " + path);
 }
 
 }  // namespace kit

@@ -27,6 +27,10 @@ bool TakeEvent(int& type, MessageRecord& record);
 // feeds script lines to ApplyScriptEvent. `waiting_for` names the caller for
 // mismatch messages.
 void WaitForEvent(int& type, MessageRecord& record);
+// Queues an event to be posted when the program next waits for one and
+// the queue is empty (the rest of a scripted click or drag), under the
+// enables in force then.
+void PostLater(int type, const MessageRecord& record);
 // Empties the queue.
 void ClearEvents();
 // The enables as at start.
@@ -59,6 +63,8 @@ bool ParseInt(const std::string& text, int& value);
 // would give. False when the line is no event line.
 bool ApplyScriptEvent(const ScriptLine& line);
 
+// Mouse and plot-window lines (canvas.cpp): click, drag, resize.
+bool ApplyGraphicsScriptEvent(const ScriptLine& line);
 // Dialog side of script events (dialog.cpp).
 bool ApplyDialogScriptEvent(const ScriptLine& line);
 // Console side (editor.cpp): `line TEXT`.

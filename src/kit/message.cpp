@@ -31,6 +31,11 @@ std::deque<QueuedEvent>& queue() {
   return events;
 }
 
+std::deque<QueuedEvent>& later() {
+  static std::deque<QueuedEvent> events;
+  return events;
+}
+
 bool Enabled(int type) { return type >= 1 && type <= kMessageTypes && enables()[type] != 0; }
 
 }  // namespace
@@ -72,13 +77,24 @@ bool TakeEvent(int& type, MessageRecord& record) {
   return false;
 }
 
-void ClearEvents() { queue().clear(); }
+void PostLater(int type, const MessageRecord& record) { later().push_back({type, record}); }
+
+void ClearEvents() {
+  queue().clear();
+  later().clear();
+}
 
 void ResetEnables() { enables() = kStartEnables; }
 
 void WaitForEvent(int& type, MessageRecord& record) {
   for (;;) {
     if (TakeEvent(type, record)) return;
+    if (!later().empty()) {
+      const QueuedEvent event = later().front();
+      later().pop_front();
+      PostEvent(event.type, event.record);
+      continue;
+    }
     if (ScriptMode()) {
       const ScriptLine line = NextScriptLine();
       g_from_script = true;
@@ -86,7 +102,7 @@ void WaitForEvent(int& type, MessageRecord& record) {
       g_from_script = false;
       if (!applied) {
         ScriptMismatch("an event line (menu, key, close, line, button, field, radio, option, "
-                       "focus, cell, check, tab)",
+                       "focus, cell, check, tab, click, drag, resize)",
                        line);
       }
     } else {
@@ -115,6 +131,7 @@ bool ApplyScriptEvent(const ScriptLine& line) {
     ApplyConsoleLine(line.rest, bare);
     return true;
   }
+  if (ApplyGraphicsScriptEvent(line)) return true;
   return ApplyDialogScriptEvent(line);
 }
 

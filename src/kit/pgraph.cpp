@@ -13,6 +13,7 @@
 
 #include "kit/graphics.h"
 #include "kit/graphics_internal.h"
+#include "kit/kit_internal.h"
 
 namespace kit {
 namespace {
@@ -75,7 +76,7 @@ QFont LabelFont(const QImage& image) {
 
 QString Trimmed(const std::string& text) {
   std::size_t end = text.find_last_not_of(' ');
-  return internal::GraphicsText(end == std::string::npos ? std::string() : text.substr(0, end + 1));
+  return internal::ToQt(end == std::string::npos ? std::string() : text.substr(0, end + 1));
 }
 
 // The ticks of one axis and the texts of its numbers, as they fit the

@@ -55,6 +55,21 @@
 //     tab ID PAGE       tab control ID shows page PAGE, the page's dialog id
 //                       or its number 1, 2, ... (type 11, value 1 = ID,
 //                       value 2 = the page's dialog id)
+//     click X Y [BUTTON]
+//                       mouse button BUTTON (1 left, the default; 2 right;
+//                       3 middle) pressed at (X, Y) in graphics units of
+//                       the current drawing target (type 4), and released
+//                       there (type 5) when the program next waits
+//     drag X1 Y1 X2 Y2  the left button pressed at (X1, Y1) (type 4), then,
+//                       as the program waits again, moved to the middle and
+//                       to (X2, Y2) (type 6, value 1 = 1) and released
+//                       there (type 5)
+//     resize W H        the plot window's drawing area becomes W x H
+//                       pixels (type 8); a scripted session starts at
+//                       900 x 620
+//   Mouse messages of a picture field carry value 3 = 1 and value 4 = the
+//   field; their `win` is the dialog. Parts of a click or drag whose type
+//   is disabled when they are due are dropped, as for a user.
 //   Answers, taken by the call that waits for them:
 //     box yes|no|cancel|ok      the next message box (`cancel` is also
 //                               Escape or closing the box)
@@ -65,6 +80,8 @@
 //                               without "/" is taken in the chooser's start
 //                               folder
 //     dir PATH|cancel           the next folder chooser
+//     print FILE|cancel         the next print dialog: print into the
+//                               PDF file FILE, or cancel
 //
 //   Dialog lines act on the dialog on top (a modal one while it is shown);
 //   a field id is found as the user sees it: on the dialog, then on the
@@ -99,6 +116,11 @@
 //                                    a typed value the field does not take
 //     help: PATH                     the help page asked for
 //     print: console                 the console text printed
+//     print: FILE | cancel           the drawing printed into FILE, or
+//                                    the print dialog cancelled
+//     image: PATH                    a drawing saved as an image file
+//                                    (followed by " not written" when
+//                                    the file could not be written)
 //     fatal: MESSAGE                 the message of a controlled exit
 //     exit: CODE                     the end of the program with status CODE
 //     exit: script exhausted         the script ran out while the program

@@ -11,6 +11,7 @@
 #include <QShortcut>
 #include <map>
 
+#include "kit/graphics_internal.h"
 #include "kit/kit_internal.h"
 #include "kit/resources.h"
 #include "kit/session.h"
@@ -102,7 +103,7 @@ KitWindow* Open(int handle, const WindowSpec& spec) {
   window->setWindowTitle(internal::ToQt(spec.title));
   window->resize(spec.width > 0 ? spec.width : 900, spec.height > 0 ? spec.height : 650);
   if (spec.x >= 0 && spec.y >= 0) window->move(spec.x, spec.y);
-  window->setCentralWidget(new QWidget(window));
+  window->setCentralWidget(internal::MakeWindowCanvas(window, handle));
   // F1 is the accelerator of Help, Contents (command 9) in every window.
   QShortcut* help = new QShortcut(QKeySequence(Qt::Key_F1), window);
   help->setContext(Qt::WindowShortcut);
@@ -147,12 +148,15 @@ void WindowRaise(int handle) {
 }
 
 void WindowClear() {
+  internal::ClearWindowDrawing(windows().current);
   if (QMainWindow* window = internal::WindowWidget(windows().current)) window->centralWidget()->update();
 }
 
 int WInfoWindow(int query) {
   QMainWindow* window = internal::WindowWidget(windows().current);
   if (!window) return 0;
+  int width = 0, height = 0;
+  if (internal::WindowDrawingSize(windows().current, width, height)) return query == 1 ? width : query == 2 ? height : 0;
   const QWidget* area = window->centralWidget();
   if (query == 1) return area->width();
   if (query == 2) return area->height();
@@ -184,6 +188,7 @@ void WMenuItemInsert(int reference_item, int offset, int item_id, const std::str
 
 void WMenuSetState(int item_id, int what, int state) {
   for (const auto& [handle, window] : windows().by_handle) {
+    internal::SetToolbarState(window, item_id, what, state);
     for (QAction* top : window->menuBar()->actions()) {
       if (!top->menu()) continue;
       for (QAction* item : top->menu()->actions()) {

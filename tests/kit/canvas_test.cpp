@@ -1,0 +1,216 @@
+// The plot window's drawing area and picture fields: mouse messages,
+// script lines of the mouse and of the window's size, toolbar, printing.
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "kit/dialog.h"
+#include "kit/graphics.h"
+#include "kit/graphics_internal.h"
+#include "kit/kit_internal.h"
+#include "kit/message.h"
+#include "kit/resources.h"
+#include "kit/toolbar.h"
+#include "kit/window.h"
+#include "scripted.h"
+
+namespace {
+
+// Exact float positions survive the trip through the message record.
+void OpenPlotWindow() {
+  if (kit::internal::WindowWidget(0)) {
+    kit::WindowSelect(0);
+    return;
+  }
+  kit::WindowSpec spec;
+  spec.flags = 47;
+  spec.menu = 30002;
+  spec.title = "VORN Plot";
+  kit::WindowOpen(spec, 0);
+}
+
+struct Message {
+  int type = 0;
+  kit::MessageRecord record;
+};
+
+Message Next() {
+  Message m;
+  kit::WMessage(m.type, m.record);
+  return m;
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::filesystem::path Scratch(const std::string& name) {
+  const auto folder = std::filesystem::temp_directory_path() / ("vorn-canvas-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  return folder / name;
+}
+
+TEST(Canvas, ScriptedClickGivesPressThenReleaseOnlyWhileReleasesAreWanted) {
+  OpenPlotWindow();
+  kit::IGrSelect(kit::kTargetWindow, 0);
+  ScriptedKit session("click 0.25 0.75\nclick 0.5 0.5 2\nkey 27\n");
+  Message press = Next();
+  EXPECT_EQ(press.type, kit::kMouseButtonDown);
+  EXPECT_EQ(press.record.win, 0);
+  EXPECT_EQ(press.record.value1, 1);
+  EXPECT_FLOAT_EQ(press.record.gx, 0.25f);
+  EXPECT_FLOAT_EQ(press.record.gy, 0.75f);
+  // Releases start disabled: the release of the first click is dropped.
+  Message right = Next();
+  EXPECT_EQ(right.type, kit::kMouseButtonDown);
+  EXPECT_EQ(right.record.value1, 2);
+  kit::WMessageEnable(kit::kMouseButtonUp, 1);
+  Message release = Next();
+  EXPECT_EQ(release.type, kit::kMouseButtonUp);
+  EXPECT_EQ(release.record.value1, 2);
+  EXPECT_EQ(Next().type, kit::kKeyDown);
+}
+
+TEST(Canvas, ScriptedDragMovesThroughTheMiddleToItsEnd) {
+  OpenPlotWindow();
+  kit::IGrSelect(kit::kTargetWindow, 0);
+  ScriptedKit session("drag 0.2 0.3 0.6 0.7\n");
+  EXPECT_EQ(Next().type, kit::kMouseButtonDown);
+  kit::WMessageEnable(kit::kMouseButtonUp, 1);
+  kit::WMessageEnable(kit::kMouseMove, 1);
+  const Message middle = Next(), end = Next(), release = Next();
+  EXPECT_EQ(middle.type, kit::kMouseMove);
+  EXPECT_FLOAT_EQ(middle.record.gx, 0.4f);
+  EXPECT_FLOAT_EQ(middle.record.gy, 0.5f);
+  EXPECT_EQ(end.type, kit::kMouseMove);
+  EXPECT_EQ(end.record.value1, 1) << "the left button is held";
+  EXPECT_EQ(release.type, kit::kMouseButtonUp);
+  EXPECT_FLOAT_EQ(release.record.gx, 0.6f);
+  EXPECT_FLOAT_EQ(release.record.gy, 0.7f);
+}
+
+TEST(Canvas, BadMouseLinesDoNotFit) {
+  OpenPlotWindow();
+  for (const char* line : {"click 0.5\n", "drag 1 2 3\n", "resize 0 300\n", "click a b\n"}) {
+    SCOPED_TRACE(line);
+    ScriptedKit session(line);
+    EXPECT_EQ(ScriptedKit::ExitStatusOf([] { Next(); }), 4);
+  }
+}
+
+TEST(Canvas, ResizeLineSizesThePlotDrawingAndSendsResize) {
+  OpenPlotWindow();
+  ScriptedKit session("resize 700 480\n");
+  const Message resized = Next();
+  EXPECT_EQ(resized.type, kit::kResize);
+  EXPECT_EQ(resized.record.win, 0);
+  kit::WindowSelect(0);
+  EXPECT_EQ(kit::WInfoWindow(1), 700);
+  EXPECT_EQ(kit::WInfoWindow(2), 480);
+  kit::IGrSelect(kit::kTargetWindow, 0);
+  EXPECT_EQ(kit::internal::CurrentTarget().image.size(), QSize(700, 480));
+}
+
+TEST(Canvas, WindowClearEmptiesThePlotDrawing) {
+  OpenPlotWindow();
+  kit::IGrSelect(kit::kTargetWindow, 0);
+  kit::IGrFillPattern(1, 0, 0);
+  kit::IGrColourN(223);
+  kit::IGrRectangle(0.0f, 0.0f, 1.0f, 1.0f);
+  kit::IGrFillPattern(0, 0, 0);
+  const QImage& image = kit::internal::CurrentTarget().image;
+  EXPECT_EQ(QColor(image.pixel(10, 10)), QColor(Qt::black));
+  kit::WindowSelect(0);
+  kit::WindowClear();
+  EXPECT_EQ(QColor(image.pixel(10, 10)), QColor(Qt::white));
+}
+
+TEST(Canvas, PictureFieldIsItsOwnTargetAndAddressesItsMessages) {
+  kit::DialogResource resource;
+  resource.id = 9142;
+  resource.caption = "Picture test";
+  resource.fields = {kit::Picture(2008), kit::PushButton(1, "Done")};
+  kit::RegisterDialog(resource);
+  kit::WDialogLoad(9142);
+  kit::IGrSelect(kit::kTargetPicture, 2008);
+  const kit::internal::TargetKey key = kit::internal::CurrentTargetKey();
+  EXPECT_EQ(key.type, kit::kTargetPicture);
+  EXPECT_EQ(key.dialog, 9142);
+  EXPECT_EQ(key.id, 2008);
+  EXPECT_EQ(kit::internal::CurrentTarget().image.size(), QSize(400, 300));
+  ScriptedKit session("click 0.9 0.1\n");
+  const Message press = Next();
+  EXPECT_EQ(press.type, kit::kMouseButtonDown);
+  EXPECT_EQ(press.record.win, 9142);
+  EXPECT_EQ(press.record.value3, 1);
+  EXPECT_EQ(press.record.value4, 2008);
+  EXPECT_FLOAT_EQ(press.record.gx, 0.9f);
+  kit::WDialogUnload(9142);
+  EXPECT_FALSE(kit::internal::HasTarget(key));
+  kit::IGrSelect(kit::kTargetWindow, 0);
+}
+
+TEST(Toolbar, PlotToolbarSendsCommandsAndGreysWithTheMenu) {
+  OpenPlotWindow();
+  kit::WindowSelect(0);
+  kit::WMenu(30002);
+  kit::WMenuToolbar(30101);
+  kit::WMenuToolbar(30101);  // installed again each plot pass: still one toolbar
+  QMainWindow* window = kit::internal::WindowWidget(0);
+  const auto bars = window->findChildren<QToolBar*>();
+  ASSERT_EQ(bars.size(), 1);
+  std::vector<std::string> tips;
+  for (QAction* action : bars[0]->actions()) tips.push_back(action->toolTip().toStdString());
+  EXPECT_EQ(tips, (std::vector<std::string>{"Save", "Print", "Zoom"}));
+
+  kit::WMenuSetState(40006, 1, 0);
+  EXPECT_FALSE(bars[0]->actions()[1]->isEnabled());
+  QAction* print_item = window->menuBar()->actions()[0]->menu()->actions()[4];
+  EXPECT_FALSE(print_item->isEnabled());
+  kit::WMenuSetState(40006, 1, 1);
+  EXPECT_TRUE(bars[0]->actions()[1]->isEnabled());
+
+  ScriptedKit session("");
+  bars[0]->actions()[2]->trigger();
+  const Message zoom = Next();
+  EXPECT_EQ(zoom.type, kit::kMenuSelect);
+  EXPECT_EQ(zoom.record.value1, 40027);
+}
+
+TEST(Printing, ScriptAnswersThePrintDialogWithAPdfOrCancel) {
+  OpenPlotWindow();
+  kit::IGrSelect(kit::kTargetWindow, 0);
+  const std::string pdf = Scratch("plot.pdf").string();
+  std::filesystem::remove(pdf);
+  ScriptedKit session("print " + pdf + "\nprint cancel\nbox ok\n");
+  kit::IGrPrintImage();
+  EXPECT_TRUE(Slurp(pdf).starts_with("%PDF"));
+  kit::IGrPrintImage();
+  EXPECT_EQ(session.transcript(), "print: " + pdf + "\nprint: cancel\n");
+  EXPECT_EQ(ScriptedKit::ExitStatusOf([] { kit::IGrPrintImage(); }), 4) << "a box answer is no print answer";
+}
+
+TEST(Printing, SavedImagesAreNamedInTheTranscriptAndFailuresInInfoError) {
+  OpenPlotWindow();
+  kit::IGrSelect(kit::kTargetWindow, 0);
+  const std::string png = Scratch("graph.png").string();
+  ScriptedKit session("");
+  kit::IGrSaveImage(png);
+  EXPECT_EQ(kit::InfoError(), kit::kErrorNone);
+  const std::string missing = Scratch("no/such/folder.bmp").string();
+  kit::IGrSaveImage(missing);
+  EXPECT_EQ(kit::InfoError(), kit::kErrorImageFile);
+  EXPECT_EQ(kit::InfoError(), kit::kErrorNone) << "reading the error clears it";
+  EXPECT_EQ(session.transcript(), "image: " + png + "\nimage: " + missing + " not written\n");
+}
+
+}  // namespace
