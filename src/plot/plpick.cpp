@@ -1,0 +1,27 @@
+// Picking one point of the plot with the mouse.
+#include "core/pltwin.h"
+#include "kit/graphics.h"
+#include "kit/message.h"
+#include "kit/pgraph.h"
+#include "kit/window.h"
+#include "plot/plevnt.h"
+
+namespace plot {
+
+void PLPICK(float& x, float& y) {
+  constexpr int kCrossHair = 3, kPointer = 0, kLeftButton = 1;
+  kit::WindowRaise(core::PLTWIN);
+  kit::WCursorShape(kCrossHair);
+  for (;;) {
+    int type = 0;
+    kit::MessageRecord record;
+    kit::WMessage(type, record);
+    if (type != kit::kMouseButtonDown || record.value1 != kLeftButton) continue;
+    kit::IGrSelect(kit::kTargetWindow, core::PLTWIN);
+    kit::IPgUnitsFromGrUnits(record.gx, record.gy, x, y);
+    break;
+  }
+  kit::WCursorShape(kPointer);
+}
+
+}  // namespace plot

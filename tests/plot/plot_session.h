@@ -1,0 +1,80 @@
+// Test helper: the program's two windows and a scripted session for the
+// plot routines, with the transcript and the end of the program turned
+// into an exception.
+#pragma once
+#include <QImage>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/pltwin.h"
+#include "kit/editor.h"
+#include "kit/graphics.h"
+#include "kit/pgraph.h"
+#include "kit/graphics_internal.h"
+#include "kit/kit_internal.h"
+#include "kit/session.h"
+#include "kit/window.h"
+
+inline void open_program_windows() {
+  if (kit::internal::WindowWidget(0)) return;
+  kit::WindowSpec spec;
+  spec.flags = 47;
+  spec.menu = 30002;
+  spec.title = "VORN Plot";
+  kit::WindowOpen(spec, 0);
+  core::PLTWIN = 0;
+  spec.flags = 7;
+  spec.title = "VORN Console";
+  kit::WindowOpenChild(spec, core::CONWIN);
+  kit::WEditFile(" ", 2, 30003, 29, 1);
+}
+
+class PlotSession {
+ public:
+  explicit PlotSession(const std::string& script) {
+    open_program_windows();
+    kit::internal::ResizeTarget({kit::kTargetWindow, 0, 0}, 900, 620);
+    kit::WindowSelect(0);  // the layout follows the current window's size
+    kit::BeginTestSession(script, [](int status, const std::string& message) {
+      throw std::runtime_error("the program ended with " + std::to_string(status) + ": " + message);
+    });
+  }
+  ~PlotSession() { kit::EndTestSession(); }
+  PlotSession(const PlotSession&) = delete;
+  PlotSession& operator=(const PlotSession&) = delete;
+
+  std::string transcript() const { return kit::TestTranscript(); }
+  bool shows(const std::string& line) const { return transcript().find(line + "\n") != std::string::npos; }
+};
+
+// The plot window's drawing as it stands.
+inline const QImage& plot_drawing() { return kit::internal::TargetOf({kit::kTargetWindow, 0, 0}).image; }
+
+// The x units at the left (0.1) and right (0.8) edge of the last graph's
+// area in the plot window.
+inline std::pair<float, float> shown_range() {
+  kit::IGrSelect(kit::kTargetWindow, 0);
+  float left, right, y;
+  kit::IPgUnitsFromGrUnits(0.1f, 0.5f, left, y);
+  kit::IPgUnitsFromGrUnits(0.8f, 0.5f, right, y);
+  return {left, right};
+}
+
+// Three damped EXAFS-like curves in columns of 4096, k from 2 to 14.
+struct ThreeCurves {
+  std::vector<float> k = std::vector<float>(10 * 4096, 0.0f), chi = std::vector<float>(10 * 4096, 0.0f);
+  std::vector<int> n_points = std::vector<int>(10, 0);
+  ThreeCurves() {
+    for (int c = 0; c < 3; ++c) {
+      n_points[c] = 241;
+      for (int i = 0; i < 241; ++i) {
+        const float kv = 2.0f + 0.05f * i;
+        k[c * 4096 + i] = kv;
+        chi[c * 4096 + i] = (1.0f - 0.25f * c) * kv * kv * std::sin(2.0f * (2.0f + 0.2f * c) * kv + 0.4f * c) *
+                            std::exp(-0.01f * kv * kv);
+      }
+    }
+  }
+};
