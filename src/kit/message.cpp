@@ -92,7 +92,10 @@ void WaitForEvent(int& type, MessageRecord& record) {
     if (!later().empty()) {
       const QueuedEvent event = later().front();
       later().pop_front();
+      // The rest of a scripted click or drag speaks for the user too.
+      g_from_script = true;
       PostEvent(event.type, event.record);
+      g_from_script = false;
       continue;
     }
     if (ScriptMode()) {

@@ -179,7 +179,7 @@ TEST(Toolbar, PlotToolbarSendsCommandsAndGreysWithTheMenu) {
   kit::WMenuSetState(40006, 1, 1);
   EXPECT_TRUE(bars[0]->actions()[1]->isEnabled());
 
-  ScriptedKit session("");
+  ScriptedKit session("", true);  // the toolbar's own click speaks for the user
   bars[0]->actions()[2]->trigger();
   const Message zoom = Next();
   EXPECT_EQ(zoom.type, kit::kMenuSelect);
