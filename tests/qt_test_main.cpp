@@ -1,4 +1,5 @@
-// The kit's tests run inside one QApplication on the offscreen platform.
+// Tests of the kit and of the plots run inside one QApplication on the
+// offscreen platform.
 #include <QApplication>
 #include <cstdlib>
 
