@@ -1,9 +1,9 @@
 # vorn_library(NAME DEPS ...): one static library per source folder, made of
-# every .cpp in it. A folder with no sources yet is an interface library, so
-# the dependency graph holds from the first commit on.
+# every .cpp in it and its subfolders. A folder with no sources yet is an
+# interface library, so the dependency graph holds from the first commit on.
 function(vorn_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)

@@ -1,5 +1,5 @@
 // vorn: X-ray absorption spectroscopy analysis.
-#include "core/xmain.h"
+#include "core/startup/xmain.h"
 #include "kit/os.h"
 
 int main(int argc, char** argv) {

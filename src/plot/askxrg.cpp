@@ -1,8 +1,8 @@
 // Entering a new x range of a plot in the console.
-#include "core/askint.h"
-#include "core/msglin.h"
-#include "core/numfmt.h"
-#include "core/rdansw.h"
+#include "core/console/askint.h"
+#include "core/console/msglin.h"
+#include "core/files/numfmt.h"
+#include "core/console/rdansw.h"
 #include "plot/plevnt.h"
 
 namespace plot {

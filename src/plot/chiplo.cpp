@@ -2,8 +2,8 @@
 #include <cmath>
 #include <vector>
 
-#include "core/fmtint.h"
-#include "core/nrmstr.h"
+#include "core/console/fmtint.h"
+#include "core/console/nrmstr.h"
 #include "plot/mixplo.h"
 #include "plot/plcurv.h"
 

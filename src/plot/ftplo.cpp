@@ -6,10 +6,10 @@
 #include <cmath>
 #include <vector>
 
-#include "core/errbox.h"
-#include "core/numfmt.h"
-#include "core/rubbnd.h"
-#include "core/wrasci.h"
+#include "core/console/errbox.h"
+#include "core/files/numfmt.h"
+#include "core/console/rubbnd.h"
+#include "core/files/wrasci.h"
 #include "kit/graphics.h"
 #include "kit/pgraph.h"
 #include "numeric/idxrng.h"

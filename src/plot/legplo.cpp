@@ -4,10 +4,10 @@
 #include <cctype>
 #include <cstdio>
 
-#include "core/channel.h"
-#include "core/errbox.h"
-#include "core/numfmt.h"
-#include "core/rubbnd.h"
+#include "core/files/channel.h"
+#include "core/console/errbox.h"
+#include "core/files/numfmt.h"
+#include "core/console/rubbnd.h"
 #include "kit/graphics.h"
 #include "kit/pgraph.h"
 #include "kit/window.h"

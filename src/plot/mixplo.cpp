@@ -5,10 +5,10 @@
 #include <array>
 #include <vector>
 
-#include "core/errbox.h"
-#include "core/pltwin.h"
-#include "core/rubbnd.h"
-#include "core/wrasci.h"
+#include "core/console/errbox.h"
+#include "core/blocks/pltwin.h"
+#include "core/console/rubbnd.h"
+#include "core/files/wrasci.h"
 #include "kit/dialog.h"
 #include "kit/graphics.h"
 #include "kit/toolbar.h"

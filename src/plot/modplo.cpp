@@ -3,8 +3,8 @@
 #include <array>
 #include <cmath>
 
-#include "core/numfmt.h"
-#include "core/rubbnd.h"
+#include "core/files/numfmt.h"
+#include "core/console/rubbnd.h"
 #include "kit/graphics.h"
 #include "kit/pgraph.h"
 #include "numeric/idxrng.h"

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <array>
 
-#include "core/rubbnd.h"
+#include "core/console/rubbnd.h"
 #include "numeric/idxrng.h"
 #include "plot/mixplo.h"
 #include "plot/plcurv.h"

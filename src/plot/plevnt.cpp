@@ -1,8 +1,8 @@
 // The plot window's event loop.
 #include "plot/plevnt.h"
 
-#include "core/help.h"
-#include "core/pltwin.h"
+#include "core/startup/help.h"
+#include "core/blocks/pltwin.h"
 #include "kit/chooser.h"
 #include "kit/graphics.h"
 #include "kit/help.h"

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "core/pltwin.h"
-#include "core/rubbnd.h"
+#include "core/blocks/pltwin.h"
+#include "core/console/rubbnd.h"
 #include "plot/plevnt.h"
 #include "kit/graphics.h"
 #include "kit/toolbar.h"

@@ -3,7 +3,7 @@
 #include <span>
 #include <string>
 
-#include "core/wrasci.h"
+#include "core/files/wrasci.h"
 
 namespace plot {
 

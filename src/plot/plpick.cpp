@@ -1,5 +1,5 @@
 // Picking one point of the plot with the mouse.
-#include "core/pltwin.h"
+#include "core/blocks/pltwin.h"
 #include "kit/graphics.h"
 #include "kit/message.h"
 #include "kit/pgraph.h"

@@ -1,7 +1,7 @@
 // Saving the plot of a dialog, and its numbers.
-#include "core/comdir.h"
-#include "core/eqini.h"
-#include "core/wrasci.h"
+#include "core/blocks/comdir.h"
+#include "core/blocks/eqini.h"
+#include "core/files/wrasci.h"
 #include "kit/chooser.h"
 #include "kit/dialog.h"
 #include "kit/graphics.h"

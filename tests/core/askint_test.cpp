@@ -1,4 +1,4 @@
-#include "core/askint.h"
+#include "core/console/askint.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/askyn.h"
-#include "core/errbox.h"
+#include "core/console/askyn.h"
+#include "core/console/errbox.h"
 
 #include <gtest/gtest.h>
 

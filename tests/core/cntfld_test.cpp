@@ -1,4 +1,4 @@
-#include "core/cntfld.h"
+#include "core/console/cntfld.h"
 
 #include <gtest/gtest.h>
 

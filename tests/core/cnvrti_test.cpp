@@ -1,12 +1,12 @@
-#include "core/cnvrti.h"
+#include "core/files/cnvrti.h"
 
 #include <gtest/gtest.h>
 
-#include "core/clock.h"
-#include "core/crjou.h"
-#include "core/eqini.h"
-#include "core/ininam.h"
-#include "core/rnwini.h"
+#include "core/files/clock.h"
+#include "core/files/crjou.h"
+#include "core/blocks/eqini.h"
+#include "core/blocks/ininam.h"
+#include "core/files/rnwini.h"
 #include "ini_pattern.h"
 #include "chooser_session.h"
 

@@ -1,9 +1,9 @@
-#include "core/crjou.h"
+#include "core/files/crjou.h"
 
 #include <gtest/gtest.h>
 
-#include "core/clock.h"
-#include "core/eqini.h"
+#include "core/files/clock.h"
+#include "core/blocks/eqini.h"
 #include "support/work_dir.h"
 
 namespace {

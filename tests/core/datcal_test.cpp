@@ -1,6 +1,6 @@
 // x and y arrays of a measurement from its header: the reduction steps it
 // has reached, its calibration and its point corrections.
-#include "core/datcal.h"
+#include "core/files/datcal.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/eqini.h"
+#include "core/blocks/eqini.h"
 #include "support/captured_console.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // .INF files of Fourier-filtered EXAFS: layout, default name, reading back.
-#include "core/dwrinf.h"
+#include "core/files/dwrinf.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/drdinf.h"
+#include "core/files/drdinf.h"
 #include "chooser_session.h"
 #include "file_helpers.h"
 

@@ -1,6 +1,6 @@
 // .REF reference files: both writers, the default name, both readers and
 // where they look for a file.
-#include "core/dwrref.h"
+#include "core/files/dwrref.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "core/rdref.h"
+#include "core/files/rdref.h"
 #include "chooser_session.h"
 #include "file_helpers.h"
 #include "support/captured_console.h"

@@ -1,6 +1,6 @@
 // What every EXAFS, reference and transform reader does with files from
 // Windows (CR LF line ends) and with empty files.
-#include "core/exafsfile.h"
+#include "core/files/exafsfile.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +8,14 @@
 #include <functional>
 #include <vector>
 
-#include "core/drdchi.h"
-#include "core/drdinf.h"
-#include "core/dwrinf.h"
-#include "core/dwrref.h"
-#include "core/rdftfl.h"
-#include "core/rdref.h"
-#include "core/wrchi.h"
-#include "core/wrftfl.h"
+#include "core/files/drdchi.h"
+#include "core/files/drdinf.h"
+#include "core/files/dwrinf.h"
+#include "core/files/dwrref.h"
+#include "core/files/rdftfl.h"
+#include "core/files/rdref.h"
+#include "core/files/wrchi.h"
+#include "core/files/wrftfl.h"
 #include "file_helpers.h"
 
 namespace {

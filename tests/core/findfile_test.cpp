@@ -1,4 +1,4 @@
-#include "core/findfile.h"
+#include "core/choosers/findfile.h"
 
 #include <gtest/gtest.h>
 

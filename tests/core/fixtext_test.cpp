@@ -1,4 +1,4 @@
-#include "core/fixtext.h"
+#include "core/blocks/fixtext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/ftypes.h"
+#include "core/choosers/ftypes.h"
 
 #include <gtest/gtest.h>
 

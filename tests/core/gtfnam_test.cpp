@@ -1,4 +1,4 @@
-#include "core/gtfnam.h"
+#include "core/choosers/gtfnam.h"
 
 #include <gtest/gtest.h>
 

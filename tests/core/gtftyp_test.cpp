@@ -1,14 +1,14 @@
-#include "core/gtftyp.h"
+#include "core/choosers/gtftyp.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "chooser_session.h"
-#include "core/crjou.h"
-#include "core/gtfnam.h"
-#include "core/selred.h"
-#include "core/wnwini.h"
+#include "core/files/crjou.h"
+#include "core/choosers/gtfnam.h"
+#include "core/choosers/selred.h"
+#include "core/files/wnwini.h"
 #include "ini_pattern.h"
 #include "support/fake_console.h"
 

@@ -1,4 +1,4 @@
-#include "core/idxwin.h"
+#include "core/files/idxwin.h"
 
 #include <gtest/gtest.h>
 

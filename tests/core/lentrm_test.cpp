@@ -1,10 +1,10 @@
-#include "core/lentrm.h"
+#include "core/console/lentrm.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "core/rdline.h"
+#include "core/files/rdline.h"
 
 namespace {
 

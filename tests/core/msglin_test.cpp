@@ -1,4 +1,4 @@
-#include "core/msglin.h"
+#include "core/console/msglin.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/channel.h"
+#include "core/files/channel.h"
 #include "support/fake_console.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/namjou.h"
+#include "core/choosers/namjou.h"
 
 #include <gtest/gtest.h>
 

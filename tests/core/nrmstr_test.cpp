@@ -1,4 +1,4 @@
-#include "core/nrmstr.h"
+#include "core/console/nrmstr.h"
 
 #include <gtest/gtest.h>
 

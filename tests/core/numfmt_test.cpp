@@ -1,4 +1,4 @@
-#include "core/numfmt.h"
+#include "core/files/numfmt.h"
 
 #include <gtest/gtest.h>
 

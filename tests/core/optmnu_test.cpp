@@ -1,4 +1,4 @@
-#include "core/optmnu.h"
+#include "core/console/optmnu.h"
 
 #include <gtest/gtest.h>
 

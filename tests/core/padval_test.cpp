@@ -1,6 +1,6 @@
 // Packed-ASCII numbers and arrays, checked against an encoder written here
 // from FEFF's published packing rule, and against a real feff.pad file.
-#include "core/padval.h"
+#include "core/files/padval.h"
 
 #include <gtest/gtest.h>
 

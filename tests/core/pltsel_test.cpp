@@ -1,4 +1,4 @@
-#include "core/pltsel.h"
+#include "core/choosers/pltsel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/prsint.h"
+#include "core/console/prsint.h"
 
 #include <gtest/gtest.h>
 

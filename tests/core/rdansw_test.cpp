@@ -1,10 +1,10 @@
-#include "core/rdansw.h"
+#include "core/console/rdansw.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "core/comdir.h"
+#include "core/blocks/comdir.h"
 #include "support/fake_console.h"
 
 namespace {

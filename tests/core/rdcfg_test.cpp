@@ -1,4 +1,4 @@
-#include "core/rdcfg.h"
+#include "core/startup/rdcfg.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/comdir.h"
+#include "core/blocks/comdir.h"
 #include "support/captured_console.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // FEFF path files of every version layout, real FEFF 6 and 8 files, and
 // files the reader must give up.
-#include "core/rdfeff.h"
+#include "core/files/rdfeff.h"
 
 #include <gtest/gtest.h>
 

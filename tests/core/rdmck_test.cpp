@@ -1,4 +1,4 @@
-#include "core/rdmck.h"
+#include "core/files/rdmck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "core/rdmux.h"
+#include "core/files/rdmux.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "chooser_session.h"
-#include "core/eqini.h"
-#include "core/rnwini.h"
-#include "core/wnwini.h"
+#include "core/blocks/eqini.h"
+#include "core/files/rnwini.h"
+#include "core/files/wnwini.h"
 #include "support/work_dir.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // Raw beamline columns: real files, rows over several lines, the signal
 // and monitor rules, and the full-arrays warning.
-#include "core/rdraw.h"
+#include "core/files/rdraw.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <vector>
 
-#include "core/eqini.h"
+#include "core/blocks/eqini.h"
 #include "chooser_session.h"
 #include "file_helpers.h"
 #include "support/captured_console.h"

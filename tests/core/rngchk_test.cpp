@@ -1,4 +1,4 @@
-#include "core/rngchk.h"
+#include "core/console/rngchk.h"
 
 #include <gtest/gtest.h>
 

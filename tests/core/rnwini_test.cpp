@@ -1,9 +1,9 @@
-#include "core/rnwini.h"
+#include "core/files/rnwini.h"
 
 #include <gtest/gtest.h>
 
-#include "core/eqini.h"
-#include "core/wnwini.h"
+#include "core/blocks/eqini.h"
+#include "core/files/wnwini.h"
 #include "ini_pattern.h"
 #include "chooser_session.h"
 

@@ -1,5 +1,5 @@
 // Ticking items of a list in dialog 122, answered through the kit's script.
-#include "core/sellst.h"
+#include "core/console/sellst.h"
 
 #include <gtest/gtest.h>
 

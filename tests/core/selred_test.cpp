@@ -1,10 +1,10 @@
-#include "core/selred.h"
+#include "core/choosers/selred.h"
 
 #include <gtest/gtest.h>
 
 #include "chooser_session.h"
-#include "core/gtfnam.h"
-#include "core/ininam.h"
+#include "core/choosers/gtfnam.h"
+#include "core/blocks/ininam.h"
 #include "support/work_dir.h"
 
 namespace {

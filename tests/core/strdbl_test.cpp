@@ -1,4 +1,4 @@
-#include "core/strdbl.h"
+#include "core/console/strdbl.h"
 
 #include <gtest/gtest.h>
 

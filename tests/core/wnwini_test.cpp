@@ -1,8 +1,8 @@
-#include "core/wnwini.h"
+#include "core/files/wnwini.h"
 
 #include <gtest/gtest.h>
 
-#include "core/crjou.h"
+#include "core/files/crjou.h"
 #include "ini_pattern.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/wrasci.h"
+#include "core/files/wrasci.h"
 
 #include <gtest/gtest.h>
 

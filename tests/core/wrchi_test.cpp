@@ -1,6 +1,6 @@
 // .CHI and .CAL files: the writers' layout, reading back, FEFF chi files
 // and damaged files.
-#include "core/wrchi.h"
+#include "core/files/wrchi.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/drdchi.h"
+#include "core/files/drdchi.h"
 #include "chooser_session.h"
 #include "file_helpers.h"
 #include "support/fake_console.h"

@@ -1,6 +1,6 @@
 // .FT transform files: single and averaged layout, the console report and
 // reading back.
-#include "core/wrftfl.h"
+#include "core/files/wrftfl.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <limits>
 #include <vector>
 
-#include "core/rdftfl.h"
+#include "core/files/rdftfl.h"
 #include "file_helpers.h"
 #include "support/fake_console.h"
 

@@ -1,4 +1,4 @@
-#include "core/xmain.h"
+#include "core/startup/xmain.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "core/ininam.h"
-#include "core/msglin.h"
-#include "core/rdcfg.h"
+#include "core/blocks/ininam.h"
+#include "core/console/msglin.h"
+#include "core/startup/rdcfg.h"
 #include "kit/os.h"
 #include "kit/session.h"
 #include "numeric/report.h"

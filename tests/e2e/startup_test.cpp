@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/rdcfg.h"
+#include "core/startup/rdcfg.h"
 #include "support/vorn_session.h"
 
 namespace {

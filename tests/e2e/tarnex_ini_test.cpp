@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "core/capacity.h"
-#include "core/eqini.h"
-#include "core/rnwini.h"
+#include "core/blocks/capacity.h"
+#include "core/blocks/eqini.h"
+#include "core/files/rnwini.h"
 #include "support/captured_console.h"
 #include "support/work_dir.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/rubbnd.h"
+#include "core/console/rubbnd.h"
 #include "kit/message.h"
 #include "kit/pgraph.h"
 #include "plot_session.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/pltwin.h"
+#include "core/blocks/pltwin.h"
 #include "kit/editor.h"
 #include "kit/graphics.h"
 #include "kit/pgraph.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/console_io.h"
+#include "core/console/console_io.h"
 
 // While alive, the console dialogue layer talks to this object. Queue the
 // user's actions first; a question with nothing left in the queue throws

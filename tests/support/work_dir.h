@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "core/comdir.h"
+#include "core/blocks/comdir.h"
 
 class TemporaryWorkDir {
  public:

@@ -1,0 +1,27 @@
+// Paths of data files in the program's directories, and safe replacement.
+#pragma once
+#include <span>
+#include <string>
+
+#include "core/choosers/findfile.h"
+#include "core/blocks/fixtext.h"
+
+namespace core {
+
+// The first `used_length` bytes of `directory` followed by `name` without
+// its trailing blanks: how every data file is addressed.
+std::string data_path(const FixedText<255>& directory, int used_length, const std::string& name);
+
+// True when `path`, or the one file of its folder whose name matches it in
+// any letter case (resolve_file_name), is an existing regular file.
+bool file_exists(const std::string& path);
+
+// Replaces the file at `path` by `bytes`: they go to a temporary file in
+// the same folder, which is then renamed over `path`. On any failure the
+// temporary file is removed, `path` is left as it was, and false returned.
+bool replace_file(const std::string& path, std::span<const unsigned char> bytes);
+
+// The whole content of the file at `path`; false when it cannot be read.
+bool read_file(const std::string& path, std::string& bytes);
+
+}  // namespace core

@@ -1,0 +1,191 @@
+#include "core/choosers/gtfnam.h"
+
+#include <algorithm>
+#include <cassert>
+#include <vector>
+
+#include "core/blocks/comdir.h"
+#include "core/choosers/datapath.h"
+#include "core/choosers/ftypes.h"
+#include "core/console/errbox.h"
+#include "core/console/askint.h"
+#include "core/console/msglin.h"
+#include "core/console/rdansw.h"
+#include "core/console/nrmstr.h"
+#include "core/files/numfmt.h"
+#include "kit/chooser.h"
+#include "kit/dialog.h"
+
+namespace core {
+namespace {
+
+constexpr int kOpenExisting = 32;    // the kit's open dialog
+constexpr int kOpenSeveral = 50;     // open, several files may be selected
+constexpr std::size_t kRawNameLength = 14;
+constexpr std::size_t kLongestBase = 25;
+
+std::string upper(std::string text) {
+  UPCASE(text, static_cast<int>(text.size()));
+  return text;
+}
+
+std::string trimmed(const std::string& text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// Whether a file `name` of the kind `extension` exists where it is opened:
+// raw data in the data directory, others in the work directory, and a
+// reference also in the reference directory.
+bool exists_where_opened(const std::string& name, const std::string& extension, bool raw) {
+  if (raw) return file_exists(data_path(COMDIR.DATDIR, COMDIR.LENDAT, name));
+  if (file_exists(data_path(COMDIR.WRKDIR, COMDIR.LENWRK, name))) return true;
+  return padded_extension(extension) == ".REF" && file_exists(data_path(COMDIR.REFDIR, COMDIR.LENREF, name));
+}
+
+// The existing files made of `base` and each allowed extension in turn;
+// for "all files" the base itself.
+std::vector<std::string> candidates_for(const std::string& base, std::span<const std::string> extensions,
+                                        bool raw) {
+  std::vector<std::string> found;
+  for (const std::string& extension : extensions) {
+    const bool all_files = padded_extension(extension) == ".*  ";
+    const std::string candidate =
+        all_files ? base : base.substr(0, kLongestBase) + trimmed(padded_extension(extension));
+    if (exists_where_opened(candidate, extension, raw)) found.push_back(candidate);
+  }
+  return found;
+}
+
+// Numbered console choice among several candidates; false on "\ESCAPE".
+bool choose_candidate(const std::vector<std::string>& candidates, std::string& chosen) {
+  for (;;) {
+    SKIPLN(1);
+    MSGLIN("Choose one of the following files:");
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+      MSGLIN("     " + format_I(static_cast<long long>(i + 1), 1) + ". " + candidates[i]);
+    SKIPLN(1);
+    PROMPT("Enter number: ");
+    std::int32_t number = 0;
+    int status = 0;
+    GETIRG(number, 1, static_cast<std::int32_t>(candidates.size()), status);
+    if (status == kAnswerEscape) return false;
+    if (status == kAnswerAccepted) {
+      chosen = candidates[static_cast<std::size_t>(number - 1)];
+      return true;
+    }
+  }
+}
+
+void set_name(std::string& name, const std::string& chosen) {
+  const std::size_t length = name.size();
+  name = chosen.substr(0, length);
+  name.resize(length, ' ');
+}
+
+}  // namespace
+
+std::string file_part(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void GTFNAM(const std::string& title, std::span<const std::string> extensions, std::string& name, int& status) {
+  assert(!extensions.empty());
+  const bool raw = padded_extension(extensions[0]) == ".DAT";
+  const bool any_extension =
+      std::any_of(extensions.begin(), extensions.end(), [](const std::string& e) { return padded_extension(e) == ".*  "; });
+  const std::string filter = chooser_filter(extensions);
+  const std::string start = start_directory(extensions[0]);
+  for (;;) {
+    std::string path = start + trimmed(name);
+    kit::WSelectFile(filter, kOpenExisting, path, title);
+    if (kit::WInfoDialog(4) == 0) {
+      status = kCancelled;
+      return;
+    }
+    std::string chosen = file_part(path);
+    chosen.resize(NRMSTR(chosen));
+    if (raw) {
+      if (chosen.size() > kRawNameLength) {
+        ERRBOX("Filenames for raw data files can not exceed 14 characters");
+        continue;
+      }
+    } else {
+      chosen = upper(chosen.substr(0, name.size()));
+    }
+
+    const std::size_t dot = chosen.find('.');
+    if (dot != std::string::npos) {
+      const std::string extension = padded_extension(upper(chosen.substr(dot, 4)));
+      const bool allowed = any_extension || std::any_of(extensions.begin(), extensions.end(), [&](const std::string& e) {
+                             return padded_extension(e) == extension;
+                           });
+      if (allowed) {
+        if (exists_where_opened(chosen, extension, raw)) {
+          set_name(name, chosen);
+          status = kChosen;
+          return;
+        }
+        MSGLIN(chosen.substr(0, dot + 4) + " does not exist!");
+        continue;
+      }
+      MSGLIN("Files with extension " + extension + " cannot be used here.");
+    }
+
+    const std::string base = chosen.substr(0, chosen.find(' '));
+    const std::vector<std::string> candidates = candidates_for(base, extensions, raw);
+    std::string candidate;
+    if (candidates.size() == 1) {
+      candidate = candidates.front();
+    } else if (candidates.empty()) {
+      SKIPLN(1);
+      MSGLIN("No files with valid extension available!");
+      continue;
+    } else if (!choose_candidate(candidates, candidate)) {
+      continue;
+    }
+    set_name(name, candidate);
+    status = kChosen;
+    return;
+  }
+}
+
+void GTFNMS(const std::string& title, std::span<const std::string> extensions, int nmax, int& count,
+            std::span<FileName> names, int& status) {
+  assert(nmax >= 1 && static_cast<std::size_t>(nmax) <= names.size());
+  count = 0;
+  if (nmax == 1) {
+    std::string name = names[0].str();
+    GTFNAM(title, extensions, name, status);
+    if (status == kChosen) {
+      names[0] = name;
+      count = 1;
+    }
+    return;
+  }
+  std::string path = start_directory(extensions[0]);
+  kit::WSelectFile(chooser_filter(extensions), kOpenSeveral, path, "Select files");
+  if (kit::WInfoDialog(4) == 0) {
+    status = kCancelled;
+    return;
+  }
+  status = kChosen;
+  // One file: its full path. Several: the folder, then each name after a NUL.
+  std::vector<std::string> chosen;
+  const std::size_t first_nul = path.find('\0');
+  if (first_nul == std::string::npos) {
+    chosen.push_back(file_part(path));
+  } else {
+    for (std::size_t start = first_nul + 1;;) {
+      const std::size_t end = path.find('\0', start);
+      chosen.push_back(path.substr(start, end == std::string::npos ? std::string::npos : end - start));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+  }
+  if (chosen.size() > static_cast<std::size_t>(nmax)) return;
+  for (std::size_t i = 0; i < chosen.size(); ++i) names[i] = upper(chosen[i]);
+  count = static_cast<int>(chosen.size());
+}
+
+}  // namespace core

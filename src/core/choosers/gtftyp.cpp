@@ -1,0 +1,115 @@
+#include "core/choosers/gtftyp.h"
+
+#include <filesystem>
+
+#include "core/blocks/comdir.h"
+#include "core/files/crjou.h"
+#include "core/choosers/datapath.h"
+#include "core/choosers/findfile.h"
+#include "core/choosers/ftypes.h"
+#include "core/choosers/gtfnam.h"
+#include "core/console/askyn.h"
+#include "core/console/msglin.h"
+#include "core/console/nrmstr.h"
+#include "kit/chooser.h"
+#include "kit/dialog.h"
+
+namespace core {
+namespace {
+
+constexpr int kSaveAppending = 33;  // the kit's save dialog without the replacement question
+constexpr int kSaveReplacing = 35;  // the same with it
+
+std::string trimmed(const std::string& text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
+
+void set_name(std::string& name, const std::string& chosen) {
+  const std::size_t length = name.size();
+  name = chosen.substr(0, length);
+  name.resize(length, ' ');
+}
+
+bool same_folder(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return std::filesystem::equivalent(a.empty() ? "." : a, b.empty() ? "." : b, error);
+}
+
+// Asks before `name` in the work or reference directory is replaced; true
+// when it may be.
+bool may_replace(const std::string& name) {
+  bool answer = false;
+  int cancel = 0;
+  ASKYN(trimmed(name) + " already exists. " + "Do you want to overwrite this file", answer, cancel);
+  return answer && cancel == 0;
+}
+
+}  // namespace
+
+void GTFTYP(const std::string& title, const std::string& extension, std::string& name, int& status) {
+  // Only the choice at hand may remove a journal.
+  forget_scheduled_journals();
+  const std::string type = padded_extension(extension);
+  const bool log = type == ".LOG";
+  const std::string directory = start_directory(type == ".REF" ? ".REF" : ".INI");
+  std::string path = directory + trimmed(name);
+  kit::WSelectFile(type_filter(type), log ? kSaveAppending : kSaveReplacing, path, title);
+  if (kit::WInfoDialog(4) == 0) {
+    status = kCancelled;
+    return;
+  }
+  // The file is written in the program's directory, whatever folder the
+  // user browsed to; the kit's question covered the browsed folder only.
+  std::string chosen = name;
+  set_name(chosen, file_part(path));
+  const std::string target = resolve_file_name(directory + trimmed(chosen));
+  if (!log) {
+    const std::string browsed = path.substr(0, path.size() - file_part(path).size());
+    if (!same_folder(browsed, directory) && file_exists(target) && !may_replace(chosen)) {
+      status = kCancelled;
+      return;
+    }
+    const std::size_t dot = target.rfind('.');
+    if (type == ".INI" && dot != std::string::npos && dot > target.rfind('/')) {
+      const std::string journal = target.substr(0, dot + 1) + "JOU";
+      if (file_exists(journal)) schedule_journal_removal(target, resolve_file_name(journal));
+    }
+  }
+  name = chosen;
+  status = kChosen;
+}
+
+void GTOUTF(const std::string& title, std::string& name, int& status) {
+  const std::size_t dot = name.find('.');
+  std::string type = dot == std::string::npos ? "    " : name.substr(dot, 4);
+  UPCASE(type, static_cast<int>(type.size()));
+  type = padded_extension(type);
+  const std::string directory = start_directory(".INI");
+  for (;;) {
+    std::string path = directory + trimmed(name);
+    kit::WSelectFile(type_filter(type), kSaveAppending, path, title);
+    if (kit::WInfoDialog(4) == 0) {
+      status = kCancelled;
+      return;
+    }
+    std::string chosen = file_part(path);
+    chosen.resize(NRMSTR(chosen));
+    UPCASE(chosen, static_cast<int>(chosen.size()));
+    const std::size_t chosen_dot = chosen.find('.');
+    if (chosen_dot == std::string::npos) {
+      chosen += trimmed(type);  // a new name takes the type's extension
+    } else if (type != "    " && padded_extension(chosen.substr(chosen_dot, 4)) != type) {
+      MSGLIN("Files with extension " + padded_extension(chosen.substr(chosen_dot, 4)) + " cannot be used here.");
+      continue;
+    }
+    std::string result = name;
+    set_name(result, chosen);
+    if (type != ".LOG" && file_exists(data_path(COMDIR.WRKDIR, COMDIR.LENWRK, result)) && !may_replace(result)) {
+      status = kCancelled;
+      return;
+    }
+    name = result;
+    status = kChosen;
+    return;
+  }
+}
+
+}  // namespace core

@@ -1,0 +1,40 @@
+// Choosing the name of an output file.
+#pragma once
+#include <string>
+
+#include "core/blocks/fixtext.h"
+
+namespace core {
+
+// Lets the user name an output file of type `extension` in the save dialog
+// titled `title`, starting from `name` in the reference directory (".REF")
+// or the work directory (all others). The file is written there by the
+// caller's writer, which replaces an existing one safely; the dialog asks
+// before a file is replaced (not for ".LOG", which is appended to). For an
+// .INI the journal beside an existing one goes once the new .INI is in
+// place. `name` becomes the chosen name as typed (status kChosen) or stays
+// (kCancelled).
+void GTFTYP(const std::string& title, const std::string& extension, std::string& name, int& status);
+
+// Lets the user name an output file of the type of `name` (".CAL", ".LOG",
+// ...) in the work directory: an existing file or a new name. For any type
+// but ".LOG" an existing file is replaced only after the question
+// "<name> already exists. Do you want to overwrite this file ?"; No or
+// Cancel give kCancelled and leave the file alone.
+void GTOUTF(const std::string& title, std::string& name, int& status);
+
+// The same two for names kept as fixed text.
+template <std::size_t N>
+void GTFTYP(const std::string& title, const std::string& extension, FixedText<N>& name, int& status) {
+  std::string text = name.str();
+  GTFTYP(title, extension, text, status);
+  name = text;
+}
+template <std::size_t N>
+void GTOUTF(const std::string& title, FixedText<N>& name, int& status) {
+  std::string text = name.str();
+  GTOUTF(title, text, status);
+  name = text;
+}
+
+}  // namespace core

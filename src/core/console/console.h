@@ -1,0 +1,10 @@
+// The console dialogue layer in one include: output, reading, parsing and
+// the ask family.
+#pragma once
+#include "core/console/askint.h"
+#include "core/console/console_io.h"
+#include "core/console/fmtint.h"
+#include "core/console/msglin.h"
+#include "core/console/nrmstr.h"
+#include "core/console/prsint.h"
+#include "core/console/rdansw.h"

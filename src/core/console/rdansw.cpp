@@ -1,0 +1,84 @@
+#include "core/console/rdansw.h"
+
+#include <algorithm>
+
+#include "core/blocks/capacity.h"
+#include "core/console/console_io.h"
+#include "core/startup/help.h"
+#include "core/console/nrmstr.h"
+
+namespace core {
+namespace {
+
+constexpr int kMenuEvent = 2;
+constexpr int kCommandLineEvent = 14;
+constexpr int kHelpCommand = 9;
+
+// 1 for "\ESCAPE", 2 for "\HELP" in any letter case, else 0; `answer` is
+// normalised, so a word followed by more text is an ordinary answer.
+int classify(const std::string& answer, int length) {
+  std::string word = answer.substr(0, length);
+  UPCASE(word, length);
+  if (word == "\\ESCAPE") return kAnswerEscape;
+  if (word == "\\HELP") return kAnswerHelp;
+  return kAnswerAccepted;
+}
+
+void read_answer(std::string& text, int& length, int& status, bool upper_case) {
+  WAITCM(text);
+  length = NRMSTR(text);
+  if (upper_case) UPCASE(text, length);
+  status = classify(text, length);
+}
+
+void answer_with_default(std::string& text, int& length, int& status, bool upper_case) {
+  console_io().raise();
+  console_io().put_command(text.substr(0, text.find_last_not_of(' ') + 1));  // npos + 1 == 0
+  std::string answer(kAnswerLength, ' ');
+  int answer_length = 0;
+  if (upper_case) {
+    RDANSW(answer, answer_length, status);
+  } else {
+    RDANSK(answer, answer_length, status);
+  }
+  if (status != kAnswerAccepted || answer_length == 0) return;
+  const std::size_t size = text.size();
+  text = answer.substr(0, std::min(size, answer.size()));
+  text.resize(size, ' ');
+  length = std::min(answer_length, static_cast<int>(size));
+}
+
+}  // namespace
+
+void WAITCM(std::string& text) {
+  for (;;) {
+    const ConsoleEvent event = console_io().next_event();
+    if (event.type == kCommandLineEvent) {
+      const std::size_t size = text.size();
+      text = console_io().get_command();
+      text.resize(size, ' ');
+      console_io().put_command("");
+      return;
+    }
+    if (event.type == kMenuEvent && event.value == kHelpCommand) open_help_page();
+  }
+}
+
+void RDANSW(std::string& text, int& length, int& status) {
+  console_io().raise();
+  read_answer(text, length, status, true);
+}
+
+void RDANSK(std::string& text, int& length, int& status) {
+  read_answer(text, length, status, false);
+}
+
+void ANSDEF(std::string& text, int& length, int& status) {
+  answer_with_default(text, length, status, true);
+}
+
+void ANSDFK(std::string& text, int& length, int& status) {
+  answer_with_default(text, length, status, false);
+}
+
+}  // namespace core

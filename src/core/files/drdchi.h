@@ -1,0 +1,32 @@
+// Reading chi(k) files: the program's .CHI and .CAL files and FEFF's chi.dat.
+#pragma once
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/files/textfile.h"
+
+namespace core {
+
+// Reads a .CHI or .CAL file at `path` into k (1/Å), chi and the standard
+// deviations (0 when the file has none), `n` points. A file whose first
+// line names FEFF in its columns 40 to 79 is read as a FEFF chi file, with
+// standard deviations 0. Points beyond the arrays' length are not read.
+// A header or data line that cannot be read, or a file shorter than its
+// header says, fails with the file and line named.
+FileStatus read_chi_file(const std::string& path, std::span<double> k, std::span<double> chi,
+                         std::span<double> sigma, int& n);
+
+// Reads a FEFF chi file: the lines after the heading that holds "chi(k)"
+// or "k          chi", k and chi from each, up to the first line that is
+// not two numbers. A file without the heading fails.
+FileStatus read_feff_chi_file(const std::string& path, std::span<double> k,
+                              std::span<double> chi, int& n);
+
+// The command forms: the file `name` in the work directory. A failure
+// ends the program with its message, as an unhandled read error does.
+void DRDCHI(std::string_view name, std::span<double> k, std::span<double> chi,
+            std::span<double> sigma, int& n);
+void RDFCHI(std::string_view name, std::span<double> k, std::span<double> chi, int& n);
+
+}  // namespace core

@@ -1,0 +1,65 @@
+// Text data files on disk.
+#include "core/files/textfile.h"
+
+#include <algorithm>
+#include <fstream>
+#include <span>
+
+#include "core/blocks/comdir.h"
+#include "core/files/numfmt.h"
+#include "numeric/report.h"
+
+namespace core {
+
+FileStatus read_failure(const std::string& path, std::size_t line, std::string_view what) {
+  std::string message = "Error reading " + path;
+  if (line > 0) message += ", line " + std::to_string(line);
+  message += ": ";
+  message += what;
+  return {false, message};
+}
+
+FileStatus read_text_file(const std::string& path, std::vector<std::string>& lines) {
+  lines.clear();
+  std::ifstream in(resolve_file_name(path), std::ios::binary);
+  if (!in) return read_failure(path, 0, "cannot open the file");
+  std::string line;
+  while (read_record(in, line)) lines.push_back(line);
+  if (in.bad()) return read_failure(path, lines.size() + 1, "the line cannot be read");
+  return {};
+}
+
+FileStatus write_text_file(const std::string& path, const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + '\n';
+  const auto* first = reinterpret_cast<const unsigned char*>(bytes.data());
+  if (!replace_file(resolve_file_name(path), std::span(first, bytes.size())))
+    return {false, "Error writing " + path + ": the file cannot be written"};
+  return {};
+}
+
+void put_at(std::string& line, int column, std::string_view text) {
+  const auto start = static_cast<std::size_t>(std::max(column, 1) - 1);
+  if (line.size() < start) line.resize(start, ' ');
+  if (line.size() < start + text.size()) line.resize(start + text.size(), ' ');
+  std::copy(text.begin(), text.end(), line.begin() + static_cast<std::ptrdiff_t>(start));
+}
+
+std::string header_line(std::string_view value, std::string_view comment) {
+  std::string line = " ";
+  line += value;
+  put_at(line, 20, comment);
+  return line;
+}
+
+std::string work_path(std::string_view name) {
+  return data_path(COMDIR.WRKDIR, COMDIR.LENWRK, std::string(name));
+}
+
+std::string ref_path(std::string_view name) {
+  return data_path(COMDIR.REFDIR, COMDIR.LENREF, std::string(name));
+}
+
+void io_error_exit(const FileStatus& status) { numeric::fatal_exit(status.message); }
+
+}  // namespace core

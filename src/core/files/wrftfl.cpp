@@ -1,0 +1,71 @@
+// Writing Fourier-transform (.FT) files.
+#include "core/files/wrftfl.h"
+
+#include <cassert>
+#include <cmath>
+#include <filesystem>
+
+#include "core/files/exafsfile.h"
+#include "core/files/numfmt.h"
+#include "core/console/msglin.h"
+
+namespace core {
+
+double transform_modulus(std::complex<double> value) {
+  const double a = std::fabs(value.real()), b = std::fabs(value.imag());
+  const double larger = std::max(a, b), smaller = std::min(a, b);
+  if (larger == 0) return 0;
+  const double ratio = smaller / larger;
+  return larger * std::sqrt(1 + ratio * ratio);
+}
+
+std::vector<std::string> ft_file_lines(const TransformFile& data) {
+  const std::size_t n_files = data.sources.size();
+  const std::size_t n = data.r.size();
+  assert(n_files >= 1 && data.k_lower.size() >= n_files && data.k_upper.size() >= n_files);
+  assert(data.transform.size() >= n && (n_files == 1 || data.spread.size() >= n));
+  std::vector<std::string> lines;
+  std::string sources = " ";
+  for (const std::string& source : data.sources) sources += fixed_field(source, data.source_length) + "  ";
+  lines.push_back(sources + "%Source file(s).");
+  lines.push_back(int_header(10, "%Start of data."));
+  lines.push_back(int_header(static_cast<int>(n), "%Number of points."));
+  lines.push_back(int_header(static_cast<int>(n_files), "%Number of averaged files."));
+  std::string lower = " ", upper = " ";
+  for (std::size_t f = 0; f < n_files; ++f) {
+    lower += format_G(data.k_lower[f], 15, 8) + "  ";
+    upper += format_G(data.k_upper[f], 15, 8) + "  ";
+  }
+  lines.push_back(lower + "%Minimum k-value(s).");
+  lines.push_back(upper + "%Maximum k-value(s).");
+  lines.push_back(int_header(data.k_weight, "%k weight factor."));
+  lines.push_back(int_header(data.ft_type, "%Type of FT."));
+  lines.push_back(data.ft_type == 0 ? std::string("  ")
+                                    : header_line(data.reference_name, "%Name of REF-file."));
+  for (std::size_t i = 0; i < n; ++i) {
+    // R is written as its single-precision rounding.
+    std::string line = "  " + format_F(static_cast<float>(data.r[i]), 8, 4);
+    const std::complex<double> value = data.transform[i];
+    double row[5] = {transform_modulus(value), value.real(), value.imag(), 0, 0};
+    int columns = 3;
+    if (n_files > 1) {
+      row[3] = data.spread[i].real();
+      row[4] = data.spread[i].imag();
+      columns = 5;
+    }
+    lines.push_back(line + g15_row(row, columns));
+  }
+  return lines;
+}
+
+void WRFTFL(std::string_view name, const TransformFile& data) {
+  const std::string path = work_path(name);
+  const FileStatus status = write_text_file(path, ft_file_lines(data));
+  if (!status.ok) io_error_exit(status);
+  // Where the file really is: the work directory, not the current one.
+  std::error_code error;
+  const std::string full = std::filesystem::absolute(resolve_file_name(path), error).string();
+  MSGLIN("*** File " + full + " has been saved. ***");
+}
+
+}  // namespace core

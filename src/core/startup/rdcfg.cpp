@@ -1,0 +1,236 @@
+#include "core/startup/rdcfg.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "core/blocks/capacity.h"
+#include "core/blocks/comdir.h"
+#include "core/choosers/findfile.h"
+#include "core/blocks/machid.h"
+#include "core/console/nrmstr.h"
+#include "core/startup/setdir.h"
+#include "kit/os.h"
+#include "numeric/report.h"
+
+namespace core {
+namespace {
+
+constexpr const char* kConfigName = "VORN.CFG";
+constexpr int kWindowMode = 4;
+
+std::string upper(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return result;
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Position just after "&DIRECTORIES" (any case), or npos.
+std::size_t find_group(std::string_view content) {
+  const std::string name = "&DIRECTORIES";
+  const std::string folded = upper(content);
+  for (std::size_t at = folded.find(name); at != std::string::npos;
+       at = folded.find(name, at + 1)) {
+    const std::size_t after = at + name.size();
+    if (after == folded.size() || is_blank(folded[after]) || folded[after] == '/') return after;
+  }
+  return std::string::npos;
+}
+
+// A quoted value starting at the quote `content[pos]`; line breaks inside
+// it are dropped (a value may go on on the next line). False when the
+// quote is never closed.
+bool read_quoted(std::string_view content, std::size_t& pos, std::string& value) {
+  const char quote = content[pos++];
+  for (; pos < content.size(); ++pos) {
+    const char c = content[pos];
+    if (c == quote) {
+      if (pos + 1 < content.size() && content[pos + 1] == quote) {
+        value += quote;
+        ++pos;
+        continue;
+      }
+      ++pos;
+      return true;
+    }
+    if (c != '\r' && c != '\n') value += c;
+  }
+  return false;
+}
+
+void set_directory(FixedText<kDirLength>& directory, const std::optional<std::string>& value) {
+  if (value) directory = *value;
+}
+
+}  // namespace
+
+std::optional<DirectoryEntries> parse_directories_group(std::string_view content) {
+  std::size_t pos = find_group(content);
+  if (pos == std::string::npos) return std::nullopt;
+  DirectoryEntries entries;
+  for (;;) {
+    while (pos < content.size() && (is_blank(content[pos]) || content[pos] == ',')) ++pos;
+    if (pos >= content.size()) return std::nullopt;  // group never closed
+    if (content[pos] == '/') return entries;
+    if (upper(content.substr(pos, 4)) == "&END") return entries;
+
+    const std::size_t key_start = pos;
+    while (pos < content.size() &&
+           (std::isalnum(static_cast<unsigned char>(content[pos])) || content[pos] == '_')) {
+      ++pos;
+    }
+    const std::string key = upper(content.substr(key_start, pos - key_start));
+    while (pos < content.size() && is_blank(content[pos])) ++pos;
+    if (pos >= content.size() || content[pos] != '=') return std::nullopt;
+    ++pos;
+    while (pos < content.size() && is_blank(content[pos])) ++pos;
+
+    std::optional<std::string> value;
+    if (pos < content.size() && (content[pos] == '"' || content[pos] == '\'')) {
+      std::string text;
+      if (!read_quoted(content, pos, text)) return std::nullopt;
+      value = text;
+    } else {
+      const std::size_t start = pos;
+      while (pos < content.size() && !is_blank(content[pos]) && content[pos] != ',' &&
+             content[pos] != '/') {
+        ++pos;
+      }
+      if (pos > start) value = std::string(content.substr(start, pos - start));
+    }
+    if (value && value->size() > kDirLength) value->resize(kDirLength);
+
+    if (key == "DATDIR") {
+      entries.DATDIR = value ? value : entries.DATDIR;
+    } else if (key == "HLPDIR") {
+      entries.HLPDIR = value ? value : entries.HLPDIR;
+    } else if (key == "REFDIR") {
+      entries.REFDIR = value ? value : entries.REFDIR;
+    } else if (key == "WRKDIR") {
+      entries.WRKDIR = value ? value : entries.WRKDIR;
+    } else {
+      return std::nullopt;
+    }
+  }
+}
+
+std::string format_directories_group(const DirectoryEntries& entries) {
+  auto entry = [](const char* key, const std::optional<std::string>& value) {
+    std::string text = value.value_or("");
+    text.erase(text.find_last_not_of(' ') + 1);  // npos + 1 == 0: all blank
+    std::string quoted;
+    for (char c : text) {
+      quoted += c;
+      if (c == '"') quoted += '"';
+    }
+    return std::string(" ") + key + " = \"" + quoted + "\"";
+  };
+  return "&DIRECTORIES\n" + entry("DATDIR", entries.DATDIR) + ",\n" +
+         entry("HLPDIR", entries.HLPDIR) + ",\n" + entry("REFDIR", entries.REFDIR) + ",\n" +
+         entry("WRKDIR", entries.WRKDIR) + "\n/\n";
+}
+
+char path_separator() {
+  constexpr int kSeparatorInquiry = 6;
+  return static_cast<char>(kit::InfoOpSystem(kSeparatorInquiry));
+}
+
+std::string program_directory() {
+  std::string program, full;
+  kit::IOsArgument(0, program);
+  kit::IOsFullPathname(program, full);
+  const std::size_t last = full.rfind(path_separator());
+  if (last == std::string::npos) return std::string();
+  return full.substr(0, last + 1);
+}
+
+ConfigRead read_configuration(const std::string& path) {
+  const std::string existing = resolve_file_name(path);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(existing, error)) return ConfigRead::missing;
+  std::ifstream in(existing, std::ios::binary);
+  if (!in) numeric::fatal_exit("Cannot open the configuration file " + existing + ".");
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad()) return ConfigRead::unreadable;
+  const std::optional<DirectoryEntries> entries = parse_directories_group(content.str());
+  if (!entries) return ConfigRead::unreadable;
+
+  set_directory(COMDIR.DATDIR, entries->DATDIR);
+  set_directory(COMDIR.REFDIR, entries->REFDIR);
+  set_directory(COMDIR.WRKDIR, entries->WRKDIR);
+  // Used as they stand: no separator is appended here.
+  COMDIR.LENREF = NRMSTR(COMDIR.REFDIR);
+  COMDIR.LENWRK = NRMSTR(COMDIR.WRKDIR);
+  COMDIR.LENDAT = NRMSTR(COMDIR.DATDIR);
+  return ConfigRead::read;
+}
+
+void write_configuration(const std::string& path, const std::string& program_dir) {
+  DirectoryEntries entries;
+  entries.DATDIR = COMDIR.DATDIR.str();
+  entries.HLPDIR = program_dir;
+  entries.REFDIR = COMDIR.REFDIR.str();
+  entries.WRKDIR = COMDIR.WRKDIR.str();
+  const std::string content = format_directories_group(entries);
+
+  const std::string target = resolve_file_name(path);
+  const std::string temporary = target + ".tmp";
+  std::error_code error;
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    out.close();
+    if (out.fail()) {
+      std::filesystem::remove(temporary, error);
+      numeric::fatal_exit("Cannot write the configuration file " + target + ".");
+    }
+  }
+  std::filesystem::rename(temporary, target, error);
+  if (error) {
+    std::filesystem::remove(temporary, error);
+    numeric::fatal_exit("Cannot write the configuration file " + target + ".");
+  }
+}
+
+void set_default_directories() {
+  const char* home_variable = std::getenv("HOME");
+  const char separator = path_separator();
+  std::string home = home_variable ? home_variable : "";
+  if (home.empty() || home.back() != separator) home += separator;
+  COMDIR.DATDIR = home + "DATA" + separator;
+  COMDIR.REFDIR = home + "REF" + separator;
+  COMDIR.WRKDIR = home + "WORK" + separator;
+  COMDIR.LENDAT = COMDIR.DATDIR.used_length();
+  COMDIR.LENREF = COMDIR.REFDIR.used_length();
+  COMDIR.LENWRK = COMDIR.WRKDIR.used_length();
+}
+
+void set_help_directory(const std::string& program_dir) {
+  std::string trimmed = program_dir.substr(0, program_dir.find_last_not_of(' ') + 1);
+  if (trimmed.size() > kDirLength) trimmed.resize(kDirLength);
+  COMDIR.HLPDIR = trimmed + "Manual" + path_separator();
+  COMDIR.LENHLP = NRMSTR(COMDIR.HLPDIR);
+}
+
+void RDCFG() {
+  const std::string directory = program_directory();
+  if (read_configuration(directory + kConfigName) != ConfigRead::read) {
+    set_default_directories();
+    SETDIR();
+  }
+  set_help_directory(directory);
+}
+
+void WRCFG() {
+  if (MACHID.IOMODE != kWindowMode) return;
+  write_configuration(program_directory() + kConfigName, program_directory());
+}
+
+}  // namespace core

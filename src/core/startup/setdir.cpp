@@ -1,0 +1,103 @@
+#include "core/startup/setdir.h"
+
+#include <string>
+
+#include "core/blocks/comdir.h"
+#include "core/console/nrmstr.h"
+#include "core/startup/rdcfg.h"
+#include "core/startup/xmain.h"
+#include "kit/chooser.h"
+#include "kit/dialog.h"
+#include "kit/message.h"
+
+namespace core {
+namespace {
+
+constexpr int kDirectoriesDialog = 135;
+constexpr int kDoneButton = 1;
+constexpr int kDataField = 1222, kReferenceField = 1223, kWorkField = 1224;
+constexpr int kDataButton = 1228, kReferenceButton = 1229, kWorkButton = 1230;
+constexpr int kModalWithOwnLoop = 3;
+
+// Appends the path separator when the used part of `directory` does not
+// end with one; an empty directory stays empty (the current folder).
+void end_with_separator(FixedText<kDirLength>& directory, std::int32_t& length) {
+  const char separator = path_separator();
+  if (length > 0 && directory.chars[static_cast<std::size_t>(length) - 1] != separator) {
+    directory = directory.str().substr(0, static_cast<std::size_t>(length)) + separator;
+  }
+  length = directory.used_length();
+}
+
+// The folder chooser for one directory, starting in its current value; a
+// cancelled chooser keeps the value. The field shows the result.
+void change_directory(FixedText<kDirLength>& directory, std::int32_t& length, int field,
+                      const std::string& title) {
+  constexpr int kKeepAsCurrentFolder = 8;
+  std::string chosen = directory.trimmed();
+  kit::WSelectDir(kKeepAsCurrentFolder, chosen, title);
+  if (kit::WInfoDialog(4) == 1) directory = chosen;
+  length = directory.used_length();
+  end_with_separator(directory, length);
+  kit::WDialogPutString(field, directory.trimmed());
+}
+
+}  // namespace
+
+void SETDIR() {
+  kit::WDialogLoad(kDirectoriesDialog);
+  kit::WDialogShow(-1, -1, kDataButton, kModalWithOwnLoop);
+  kit::WDialogPutString(kDataField, COMDIR.DATDIR.trimmed());
+  kit::WDialogPutString(kReferenceField, COMDIR.REFDIR.trimmed());
+  kit::WDialogPutString(kWorkField, COMDIR.WRKDIR.trimmed());
+
+  // Only push buttons, expose, resize and close reach this loop.
+  int saved_enables[kit::kMessageTypes];
+  for (int type = 1; type <= kit::kMessageTypes; ++type) {
+    saved_enables[type - 1] = kit::WInfoMessage(type);
+    const bool wanted = type == kit::kPushButton || type == kit::kExpose ||
+                        type == kit::kResize || type == kit::kCloseRequest;
+    kit::WMessageEnable(type, wanted ? 1 : 0);
+  }
+
+  for (bool done = false; !done;) {
+    int type = 0;
+    kit::MessageRecord record;
+    kit::WMessage(type, record);
+    if (type == kit::kCloseRequest) break;
+    if (type != kit::kPushButton || record.win != kDirectoriesDialog) continue;
+    switch (record.value1) {
+      case kDoneButton:
+        done = true;
+        break;
+      case kDataButton:
+        change_directory(COMDIR.DATDIR, COMDIR.LENDAT, kDataField, "Directory with data files");
+        break;
+      case kReferenceButton:
+        change_directory(COMDIR.REFDIR, COMDIR.LENREF, kReferenceField,
+                         "Directory with reference files");
+        break;
+      case kWorkButton:
+        change_directory(COMDIR.WRKDIR, COMDIR.LENWRK, kWorkField, "Work Directory");
+        break;
+      default:
+        break;
+    }
+  }
+
+  for (int type = 1; type <= kit::kMessageTypes; ++type) {
+    kit::WMessageEnable(type, saved_enables[type - 1]);
+  }
+  kit::WDialogUnload(kDirectoriesDialog);
+  CONPRM();
+
+  COMDIR.LENREF = NRMSTR(COMDIR.REFDIR);
+  end_with_separator(COMDIR.REFDIR, COMDIR.LENREF);
+  COMDIR.LENWRK = NRMSTR(COMDIR.WRKDIR);
+  end_with_separator(COMDIR.WRKDIR, COMDIR.LENWRK);
+  COMDIR.LENDAT = NRMSTR(COMDIR.DATDIR);
+  end_with_separator(COMDIR.DATDIR, COMDIR.LENDAT);
+  WRCFG();
+}
+
+}  // namespace core
