@@ -1,3 +1,6 @@
+// core/blocks: the shared blocks (machine, directories, measurement, names,
+// transform buffer, spline and k/R work space) and their capacities.
+//
 // Fixed capacities of the program's arrays and texts.
 #pragma once
 #include <cstddef>

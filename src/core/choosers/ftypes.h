@@ -1,3 +1,6 @@
+// core/choosers: choosing files: the file types, input and output
+// choosers, the measurement to reduce, journal names and path rules.
+//
 // The program's file types: extensions, file-dialog filters and the
 // directory each kind of file lives in.
 #pragma once

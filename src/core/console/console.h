@@ -1,3 +1,6 @@
+// core/console: the dialogue with the user in the console and in small
+// boxes: messages, prompts, answers, number parsing, menus, lists, Yes/No.
+//
 // The console dialogue layer in one include: output, reading, parsing and
 // the ask family.
 #pragma once

@@ -1,3 +1,6 @@
+// core/files: the program's files on disk: measurements (.INI) and journals,
+// EXAFS, reference, transform, FEFF, McKale and column files, number forms.
+//
 // Text data files on disk: reading their lines, replacing them safely,
 // header lines, and the run-time's report of a failed read.
 #pragma once

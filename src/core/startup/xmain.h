@@ -1,3 +1,6 @@
+// core/startup: start-up, the main loop and command dispatch, the
+// configuration file, the Directories dialog and the help page.
+//
 // Start-up, the main event loop and the dispatch of menu commands.
 #pragma once
 #include <string_view>
