@@ -1,6 +1,7 @@
 // The program's menus and dialogs. A dialog handler finds its fields here by
 // the ids its command uses; the kit lays them out in rows and columns.
 #include "kit/resources.h"
+#include "kit/resources_table.h"
 
 #include <map>
 #include <memory>
@@ -115,14 +116,10 @@ std::vector<MenuResource> MakeMenus() {
   return menus;
 }
 
-std::map<int, std::unique_ptr<DialogResource>>& dialogs();
+DialogTable& dialogs();
 
-void Add(std::map<int, std::unique_ptr<DialogResource>>& table, DialogResource dialog) {
-  table[dialog.id] = std::make_unique<DialogResource>(std::move(dialog));
-}
-
-std::map<int, std::unique_ptr<DialogResource>> MakeDialogs() {
-  std::map<int, std::unique_ptr<DialogResource>> table;
+DialogTable MakeDialogs() {
+  DialogTable table;
   // Average type.
   Add(table, {126, "VORN average type", 0, 0,
               {RadioButton(1181, "MuX", true).group(), RadioButton(1182, "EXAFS"),
@@ -144,15 +141,25 @@ std::map<int, std::unique_ptr<DialogResource>> MakeDialogs() {
                TextField(1223).at(1, 1).chars(50).readonly(), PushButton(1229, "Change").at(1, 2),
                Label(1227, "Work").at(2, 0), TextField(1224).at(2, 1).chars(50).readonly(),
                PushButton(1230, "Change").at(2, 2), PushButton(1, "Done").at(3, 2)}});
+  AddImportDialogs(table);
+  AddPlotMenuDialogs(table);
+  AddReductionDialogs(table);
+  AddTemplateDialogs(table);
+  AddFitDialogs(table);
+  AddAnalysisDialogs(table);
   return table;
 }
 
-std::map<int, std::unique_ptr<DialogResource>>& dialogs() {
-  static std::map<int, std::unique_ptr<DialogResource>> table = MakeDialogs();
+DialogTable& dialogs() {
+  static DialogTable table = MakeDialogs();
   return table;
 }
 
 }  // namespace
+
+void Add(DialogTable& table, DialogResource dialog) {
+  table[dialog.id] = std::make_unique<DialogResource>(std::move(dialog));
+}
 
 const MenuResource* FindMenu(int id) {
   static const std::vector<MenuResource> menus = MakeMenus();
