@@ -104,3 +104,24 @@ TEST(Ansdef, ShowsTheDefaultAndReplacesItOnlyByATypedAnswer) {
 }
 
 }  // namespace
+
+#include "chooser_session.h"
+#include "core/console/msglin.h"
+#include "kit/message.h"
+
+namespace {
+
+// A dialog that disabled command lines (message type 14) calls a routine
+// that pauses: the pause still takes its answer, and the dialog's setting
+// is back afterwards.
+TEST(Waitcm, TakesTheAnswerWhereADialogDisabledCommandLines) {
+  ChooserSession session("line\n");
+  kit::WMessageEnable(kit::kCommandLine, 0);
+  EXPECT_NO_THROW(core::PRSRET(0));
+  EXPECT_EQ(kit::WInfoMessage(kit::kCommandLine), 0);
+  kit::WMessageEnable(kit::kCommandLine, 1);
+  EXPECT_NE(session.transcript().find("prompt: Press <RETURN> to continue... \n"), std::string::npos)
+      << session.transcript();
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "core/console/console_io.h"
 #include "core/startup/help.h"
 #include "core/console/nrmstr.h"
+#include "kit/message.h"
 
 namespace core {
 namespace {
@@ -51,6 +52,13 @@ void answer_with_default(std::string& text, int& length, int& status, bool upper
 }  // namespace
 
 void WAITCM(std::string& text) {
+  // A dialog may have disabled command lines while it runs; the answer
+  // waited for here must still arrive.
+  struct Restore {
+    int enabled = kit::WInfoMessage(kCommandLineEvent);
+    ~Restore() { kit::WMessageEnable(kCommandLineEvent, enabled); }
+  } restore;
+  kit::WMessageEnable(kCommandLineEvent, 1);
   for (;;) {
     const ConsoleEvent event = console_io().next_event();
     if (event.type == kCommandLineEvent) {

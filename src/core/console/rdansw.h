@@ -13,7 +13,8 @@ inline constexpr int kAnswerInvalid = -1; // a message was shown; ask again
 // Waits in the console for one command line and puts it into `text`, cut
 // or blank-padded to its size. F1 (Help) opens the help page and goes on
 // waiting; every other event, menu commands and close requests included,
-// is dropped.
+// is dropped. Command lines are enabled while it waits, also inside a
+// dialog that disabled them, and left as they were afterwards.
 void WAITCM(std::string& text);
 
 // Raises the console, reads one answer into `text` (its size is the text
