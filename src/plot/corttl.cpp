@@ -11,9 +11,14 @@ std::string line_of(const std::string& text, int width) {
 }
 
 // The name before its first "."; empty for a name without one.
-std::string base_name(const std::string& name) {
+std::string base_name(std::string_view name) {
   const std::size_t dot = name.find('.');
-  return dot == std::string::npos ? std::string() : name.substr(0, dot);
+  return dot == std::string::npos ? std::string() : std::string(name.substr(0, dot));
+}
+
+std::string without_trailing_blanks(std::string_view text) {
+  const std::size_t end = text.find_last_not_of(' ');
+  return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
 }
 
 }  // namespace
@@ -23,6 +28,31 @@ std::vector<std::string> CORTTL(int kind, const std::string& reference, int widt
   if (kind == kPhaseAmplitudeCorrected)
     return {line_of("Pha + Amp corr.", width), line_of("by " + base_name(reference), width)};
   return {line_of("Uncorrected", width)};
+}
+
+std::string CORTXT(int kind, std::string_view reference, int width, std::size_t length) {
+  const bool phase = kind == kPhaseCorrected, both = kind == kPhaseAmplitudeCorrected;
+  std::string prefix = "uncorrected", name;
+  if (width <= 0) {
+    if (phase) prefix = "phase corrected by ";
+    if (both) prefix = "phase and amplitude corrected by ";
+    if (phase || both) name = without_trailing_blanks(reference);
+  } else if (phase || both) {
+    name = without_trailing_blanks(base_name(reference));
+    const int room = width - static_cast<int>(name.size());
+    if (room >= 19) {
+      prefix = phase ? "phase corrected by " : "p+a corrected by ";
+    } else if (room >= 12) {
+      prefix = phase ? "p cor. by " : "p+a cor. by ";
+    } else {
+      prefix = phase ? "phase cor." : "p+a cor.";
+      name.clear();
+    }
+  }
+  std::string text = prefix + name;
+  if (length == std::string::npos) return without_trailing_blanks(text);
+  text.resize(length, ' ');
+  return text;
 }
 
 }  // namespace plot
