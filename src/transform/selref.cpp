@@ -1,0 +1,23 @@
+// The reference chooser of the background step.
+#include "transform/selref.h"
+
+#include "core/blocks/comdir.h"
+#include "core/choosers/gtfnam.h"
+#include "kit/chooser.h"
+#include "kit/dialog.h"
+
+namespace transform {
+
+void SELREF(std::string& name) {
+  const std::size_t size = name.size();
+  const std::size_t end = name.find_last_not_of(' ');
+  const std::string current = end == std::string::npos ? std::string() : name.substr(0, end + 1);
+  std::string path = core::COMDIR.REFDIR.trimmed();
+  if (current.size() > 4) path += current;
+  constexpr int kFlags = kit::kChooseExisting + kit::kChooseKeepDirectory + kit::kChooseConfirmReplace;
+  kit::WSelectFile("VORN reference|*.REF|", kFlags, path, "Select reference for correction");
+  name = kit::WInfoDialog(4) == 0 ? std::string() : core::file_part(path);
+  name.resize(size, ' ');
+}
+
+}  // namespace transform

@@ -1,0 +1,13 @@
+// Choosing the reference of a correction in the kit's file dialog.
+#pragma once
+#include <string>
+
+namespace transform {
+
+// Opens the file dialog "Select reference for correction" on .REF files,
+// in the reference directory (at the current name, when that is longer
+// than 4 characters). `name` (blank-padded, keeps its size) becomes the
+// chosen file's name, or blank when the dialog was cancelled.
+void SELREF(std::string& name);
+
+}  // namespace transform
