@@ -4,6 +4,7 @@
 #include <complex>
 #include <istream>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace core {
@@ -20,5 +21,21 @@ double PADVAL(std::string_view field, int npack);
 // without a whole field ends the program with the line in the message.
 int RPADR4(std::istream& in, int npack, std::span<float> values, int nmax);
 int RPADC8(std::istream& in, int npack, std::span<std::complex<float>> values, int nmax);
+
+// How reading a packed array ended: all `nmax` values stored, the input
+// ended or failed first, or a line had another tag or no whole field.
+enum class PadEnd { complete, end_of_input, read_error, wrong_tag, no_field };
+
+// The values stored and how the reading ended; for a bad line its text
+// from the tag on, trailing blanks cut.
+struct PadArray {
+  int stored = 0;
+  PadEnd end = PadEnd::complete;
+  std::string bad_line;
+};
+
+// RPADR4 and RPADC8 for readers that report a bad line themselves.
+PadArray read_pad_reals(std::istream& in, int npack, std::span<float> values, int nmax);
+PadArray read_pad_complex(std::istream& in, int npack, std::span<std::complex<float>> values, int nmax);
 
 }  // namespace core
