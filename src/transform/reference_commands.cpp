@@ -2,9 +2,10 @@
 #include "transform/commands.h"
 
 #include "core/startup/xmain.h"
+#include "transform/references.h"
 
 namespace transform {
 
-void bind_reference_commands() {}
+void bind_reference_commands() { core::bind_command("REFFEF", REFFEF); }
 
 }  // namespace transform

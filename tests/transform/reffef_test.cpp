@@ -1,0 +1,192 @@
+// Reference - Feff as the user runs it: real FEFF 6 and FEFF 8.5L files in
+// the work folder, the path table, the questions and the .REF written.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+#include "reference_session.h"
+
+namespace {
+
+// Lines of the transcript that start with `prefix`.
+std::vector<std::string> lines_starting(const std::string& transcript, const std::string& prefix) {
+  std::vector<std::string> found;
+  std::istringstream in(transcript);
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with(prefix)) found.push_back(line);
+  return found;
+}
+
+// Linear interpolation of column `c` of a reference at k.
+double at_k(const RefFile& ref, int c, double k) {
+  const auto& p = ref.points;
+  for (std::size_t i = 1; i < p.size(); ++i)
+    if (p[i][0] >= k) {
+      const double t = (k - p[i - 1][0]) / (p[i][0] - p[i - 1][0]);
+      return p[i - 1][static_cast<std::size_t>(c)] + t * (p[i][static_cast<std::size_t>(c)] - p[i - 1][static_cast<std::size_t>(c)]);
+    }
+  return p.back()[static_cast<std::size_t>(c)];
+}
+
+// The script of one Reference - Feff on `file`: path `path` for a feff.bin,
+// the answers to sigma^2 and So2, the .REF name.
+std::string feff_command(const std::string& file, const std::string& path, const std::string& sigma2,
+                         const std::string& s02, const std::string& out) {
+  return "menu 40022\nfile " + file + "\n" + (path.empty() ? "" : "line " + path + "\n") + "box yes\nline " + sigma2 +
+         "\nline " + s02 + "\nfile " + out + "\n";
+}
+
+TEST(Reffef, FeffPadPathOneBecomesAReferenceWithDefaultSigmaAndSo2) {
+  ReferenceSandbox sandbox;
+  sandbox.copy_realdata("feff8/Copper_feff8l_pad/feff.pad", "FEFF.PAD");
+  const auto session = sandbox.run("menu 40022\nfile FEFF.PAD\nline 1\nbox yes\nline\nline\nfile FEFF.REF\nclose\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  EXPECT_NE(t.find("console:      R E F E R E N C E   F R O M   F E F F\n"
+                   "console:      =====================================\n"
+                   "console: \n"
+                   "console: This routine converts output from FEFF 3 to 8 into the reference file format \n"),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find("chooser: Select FEFF file | "), std::string::npos);
+  const auto rows = lines_starting(t, "console:       ");
+  ASSERT_EQ(rows.size(), 32u) << t;
+  EXPECT_EQ(rows[0], "console:        1         0.00000   100.000     6.000     2   2.5527");
+  EXPECT_NE(t.find("prompt: Enter number of path to use: \nentered: 1\n"
+                   "console: -0.00 0.3714D+01 0.0000D+00-0.5150D+01 1.0008     21.192     1.8201\n"),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find("console: Coordination Number:          6.00\n"
+                   "console: Distance:                    2.553\n"
+                   "console: Debye-Waller factor:       0.00000\n"
+                   "console: Amplitude reduction (So^2):   1.00\n"
+                   "console: \n"
+                   "box: VORN | Is this the correct file ? -> yes\n"),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find("prompt: Enter Debye-Waller factor (\xC5^2): \ncommand: 0.00000\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("prompt: Enter So2: \ncommand: 1.00\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("chooser: Reference File | Reference|*.REF| -> " + sandbox.ref("FEFF.REF")), std::string::npos)
+      << t;
+
+  const RefFile ref = read_ref(sandbox.ref("FEFF.REF"));
+  EXPECT_EQ(ref.lines[0], " FEFF.PAD          %Source file.");
+  EXPECT_EQ(ref.lines[3], "   6.00            %Coordination number.");
+  EXPECT_EQ(ref.lines[4], "   2.553           %Absorber-scatterer distance (Angstrom).");
+  EXPECT_EQ(ref.lines[14], "  path    1  icalc      2");
+  ASSERT_EQ(ref.points.size(), 59u);
+  EXPECT_NEAR(ref.points.back()[0], 20.0, 1e-5);
+  EXPECT_EQ(ref.points.front()[1], 0.0) << "chi at k = 0";
+}
+
+TEST(Reffef, FeffPadPathsAgreeWithFeff6RunOfTheSameInput) {
+  ReferenceSandbox sandbox;
+  sandbox.copy_realdata("feff8/Copper_feff8l_pad/feff.pad", "FEFF.PAD");
+  sandbox.copy_realdata("feff6/ifeffit_TestFeff6/feff0001.dat", "FEFF0001.DAT");
+  sandbox.copy_realdata("feff6/ifeffit_TestFeff6/feff0003.dat", "FEFF0003.DAT");
+  const auto session = sandbox.run(feff_command("FEFF.PAD", "1", "", "", "PAD1.REF") +
+                                   feff_command("FEFF.PAD", "3", "", "", "PAD3.REF") +
+                                   feff_command("FEFF0001.DAT", "", "", "", "DAT1.REF") +
+                                   feff_command("FEFF0003.DAT", "", "", "", "DAT3.REF") + "close\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  // Two FEFF versions differ by a few percent in amplitude and about 0.1 rad
+  // in phase; a wrong l0 pi, reff left in Å or no reduction factor do not.
+  constexpr double kAmplitudeTolerance = 0.06, kPhaseTolerance = 0.15;
+  for (const char* path : {"1", "3"}) {
+    SCOPED_TRACE(path);
+    const RefFile pad = read_ref(sandbox.ref(std::string("PAD") + path + ".REF"));
+    const RefFile dat = read_ref(sandbox.ref(std::string("DAT") + path + ".REF"));
+    int compared = 0;
+    for (const auto& p : dat.points) {
+      if (p[0] < 4 || p[0] > 16) continue;
+      EXPECT_NEAR(at_k(pad, 2, p[0]) / p[2], 1.0, kAmplitudeTolerance) << "k = " << p[0];
+      EXPECT_NEAR(at_k(pad, 3, p[0]), p[3], kPhaseTolerance) << "k = " << p[0];
+      ++compared;
+    }
+    EXPECT_GT(compared, 20);
+  }
+}
+
+TEST(Reffef, Feff6ChiIsTheModelOfTheFileColumnsWithTheSigmaAndSo2Given) {
+  ReferenceSandbox sandbox;
+  sandbox.copy_realdata("feff6/feffcu01.dat", "FEFFCU01.DAT");
+  const auto session = sandbox.run(feff_command("FEFFCU01.DAT", "", "0.003", "0.9", "CU01.REF") + "close\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  // The header shown up to its first empty line; the reference keeps all
+  // but the column heading.
+  EXPECT_NE(session.transcript.find("console:    2  12.000   2.5478    2.6300   -5.53502 nleg, deg, reff, rnrmav(bohr), "
+                                    "edge\n"),
+            std::string::npos);
+  const RefFile ref = read_ref(sandbox.ref("CU01.REF"));
+  EXPECT_EQ(ref.lines[1], "   26              %Start of data.");  // 11 header lines kept
+  EXPECT_EQ(ref.lines[22], "         x         y         z   pot at#");
+  EXPECT_EQ(ref.lines[24], "       .0000   -1.8016    1.8016  1  29 Cu");
+
+  std::vector<std::array<double, 7>> columns;
+  bool data = false;
+  for (const std::string& line : file_lines(std::string(VORN_REALDATA_DIR) + "/feff6/feffcu01.dat")) {
+    if (data) {
+      std::istringstream row(line);
+      std::array<double, 7> c{};
+      for (double& v : c) row >> v;
+      if (row) columns.push_back(c);
+    }
+    data = data || line.find("lambda") != std::string::npos;
+  }
+  ASSERT_EQ(ref.points.size(), columns.size());
+  constexpr double n = 12, r = 2.5478, sigma2 = 0.003, s02 = 0.9;
+  constexpr double kRelative = 1e-6;  // eight digits in the file
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const auto& c = columns[i];
+    const double k = c[0];
+    const double amplitude = s02 * c[4] * c[2] * std::exp(-2 * sigma2 * k * k) * std::exp(-2 * r / c[5]);
+    const double phase = c[1] + c[3];
+    const double envelope = k == 0 ? 0 : n / (k * r * r) * amplitude;
+    const double chi = envelope * std::sin(2 * k * r + phase);
+    EXPECT_NEAR(ref.points[i][1], chi, kRelative * envelope) << "k = " << k;
+    EXPECT_NEAR(ref.points[i][2], amplitude, kRelative * amplitude) << "k = " << k;
+    EXPECT_NEAR(ref.points[i][3], phase, kRelative * std::fabs(phase)) << "k = " << k;
+  }
+  EXPECT_EQ(ref.points[0][0], 0.0);
+  EXPECT_EQ(ref.points[0][1], 0.0);
+}
+
+TEST(Reffef, NoEscapeAndCancelLeadBackAndWriteNothing) {
+  ReferenceSandbox sandbox;
+  sandbox.copy_realdata("feff8/Copper_feff8l_pad/feff.pad", "FEFF.PAD");
+  sandbox.copy_realdata("feff6/feffcu01.dat", "FEFFCU01.DAT");
+  const auto session = sandbox.run(
+      "menu 40022\n"
+      "file FEFFCU01.DAT\nbox no\n"               // not the right file: choose again
+      "file FEFF.PAD\nline 33\nline \\ESCAPE\n"   // out of range, then leave the path choice
+      "file FEFFCU01.DAT\nbox yes\nline 0.004\nline \\ESCAPE\nline \\ESCAPE\n"  // So2 back to sigma^2, back to the file
+      "file cancel\n"
+      "close\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  EXPECT_EQ(lines_starting(t, "chooser: Select FEFF file").size(), 4u) << t;
+  EXPECT_NE(t.find("prompt: Enter So2: \ncommand: 1.00\nentered: \\ESCAPE\n"
+                   "prompt: Enter Debye-Waller factor (\xC5^2): \ncommand: 0.00400\nentered: \\ESCAPE\n"),
+            std::string::npos)
+      << t;
+  EXPECT_TRUE(std::filesystem::is_empty(sandbox.folder("REF")));
+  EXPECT_EQ(t.find("chooser: Reference File"), std::string::npos);
+}
+
+TEST(Reffef, DamagedFeffPadShowsItsBoxAndWritesNothing) {
+  ReferenceSandbox sandbox;
+  std::vector<std::string> lines = file_lines(std::string(VORN_REALDATA_DIR) + "/feff8/Copper_feff8l_pad/feff.pad");
+  lines[2] = "#% damaged";
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  write_text_file(sandbox.work("FEFF.PAD"), text);
+  const auto session = sandbox.run("menu 40022\nfile FEFF.PAD\nbox ok\nclose\n");
+  EXPECT_NE(session.transcript.find("box: VORN error | wrong format / #% damaged -> ok\n"), std::string::npos)
+      << session.transcript;
+  EXPECT_TRUE(std::filesystem::is_empty(sandbox.folder("REF")));
+}
+
+}  // namespace
