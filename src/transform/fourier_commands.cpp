@@ -2,9 +2,13 @@
 #include "transform/commands.h"
 
 #include "core/startup/xmain.h"
+#include "transform/foutra.h"
 
 namespace transform {
 
-void bind_fourier_commands() {}
+void bind_fourier_commands() {
+  core::bind_command("FOUTRA", FOUTRA);
+  core::bind_command("FOUFIL", FOUFIL);
+}
 
 }  // namespace transform
