@@ -80,7 +80,10 @@ FeffRead read_feff_path(const std::string& path, std::size_t n_slots, std::size_
   double version_number = 0;
   if (!feff_version(result.header[0], version_number))
     return box("No FEFF version in line 1");
-  const int version = static_cast<int>(std::trunc(version_number));
+  // Compared as read: a version beyond the range of int must not wrap into
+  // a layout. Layouts are known from FEFF 3 on; 6 and later share one.
+  const double version = std::trunc(version_number);
+  if (version < 3) return box("Unknown FEFF version in line 1");
 
   auto find_dashes = [&]() {
     while (take_line())
@@ -108,7 +111,7 @@ FeffRead read_feff_path(const std::string& path, std::size_t n_slots, std::size_
     result.distance = r;
     result.sigma2 = s2;
     result.s02 = s02;
-  } else if (version >= 5) {
+  } else {
     result.sigma2 = 0;
     result.s02 = 1;
     bool found = false;
