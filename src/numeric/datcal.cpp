@@ -43,7 +43,10 @@ void DATCAL(std::span<const float> e, std::span<const float> s1, std::span<const
       BRAGSC(energy, header.edge_shift, header.edge_energy, header.edge_energy, header.d_spacing,
              relative);
   }
+  // A kind of experiment CALMUX does not know gives MuX 0, never what the
+  // caller's array held from an earlier measurement.
   const std::span<float> mux = yout.first(n);
+  if (header.experiment_kind < 1 || header.experiment_kind > 4) std::fill(mux.begin(), mux.end(), 0.0f);
   CALMUX(s1.first(n), s2.first(n), header.experiment_kind, mux);
   // MuX minus the pre-edge curve, evaluated on the calibrated energy.
   std::vector<float> subtracted(mux.begin(), mux.end()), corrected(n, 0.0f);
@@ -54,12 +57,13 @@ void DATCAL(std::span<const float> e, std::span<const float> s1, std::span<const
   // replaces that point, 0 or -p subtracts the value from point p+1 on.
   corrected = subtracted;
   for (std::size_t j = 0; j < header.correction_points.size(); ++j) {
-    const int point = header.correction_points[j];
+    // Widened first: minus the most negative int does not fit an int.
+    const std::int64_t point = header.correction_points[j];
     const float value = header.correction_values[j];
     if (point > 0) {
-      if (static_cast<std::size_t>(point) <= n) corrected[point - 1] = value;
+      if (static_cast<std::uint64_t>(point) <= n) corrected[static_cast<std::size_t>(point - 1)] = value;
     } else {
-      for (std::size_t i = static_cast<std::size_t>(-point); i < n; ++i) corrected[i] -= value;
+      for (std::uint64_t i = static_cast<std::uint64_t>(-point); i < n; ++i) corrected[i] -= value;
     }
   }
   // Normalised by the edge jump (its reciprocal formed first).

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,7 @@ TEST(Datcal, AppliesPointCorrectionsInTheOrderStored) {
       {"a replacement after a step is not shifted", {{-2, 1.0f}, {3, 5.0f}}, {0, 0, 5.0f, -1, -1, -1, -1, -1}},
       {"a replacement before a step is", {{3, 5.0f}, {-2, 1.0f}}, {0, 0, 4.0f, -1, -1, -1, -1, -1}},
       {"a point beyond the measurement is ignored", {{9, 5.0f}}, {0, 0, 0, 0, 0, 0, 0, 0}},
+      {"a step after the most negative int is beyond it", {{INT32_MIN, 5.0f}}, {0, 0, 0, 0, 0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -166,6 +168,15 @@ TEST(Datcal, MonitorCalibrationMovesTheAxisAndThePreEdgeFollowsIt) {
     EXPECT_NEAR(m.y[i], Measurement::mux(i) - 1e-4f * m.x[i], 2e-6f) << i;
   m.derive(3, 1);
   EXPECT_NEAR(m.x[1], 9010.0f + 4.0f + 1.5f - 9020.0f, 2e-3f);
+}
+
+// An old file converted without its journal has kind of experiment 0.
+TEST(Datcal, AnUnknownKindOfExperimentGivesMuXZeroNotTheArraysOldValues) {
+  Measurement m;
+  EQINI.IPAR[ipar::kExperiment] = 0;
+  m.derive(1, 1);
+  for (int i = 0; i < kPoints; ++i) EXPECT_EQ(m.y[i], 0.0f) << i;
+  EXPECT_EQ(m.y[kPoints], -7.0f);
 }
 
 TEST(Datcal, TakesTheHeaderFromTheCallersArrays) {

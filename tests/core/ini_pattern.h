@@ -16,6 +16,7 @@ struct PatternIni {
   explicit PatternIni(int n_points) {
     for (int k = 1; k <= 64; ++k) ipar[k - 1] = k * 1001 * (k % 3 == 0 ? -1 : 1);
     ipar[5] = n_points;
+    ipar[12] = 0;  // no point corrections, so their slots may hold anything
     for (int k = 1; k <= 96; ++k) rpar[k - 1] = static_cast<float>(k * 1.1 - 30.0);
     rpar[94] = -0.0f;
     rpar[95] = 1.0e-40f;

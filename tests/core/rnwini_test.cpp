@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "core/blocks/eqini.h"
 #include "core/files/wnwini.h"
 #include "ini_pattern.h"
@@ -57,10 +60,10 @@ TEST(Rnwini, ReadsEachVersionIntoItsSlots) {
     EXPECT_EQ(d.ipar[core::ipar::kMonitor], c.monitor);
     for (int k = 0; k < 64; ++k) {
       if (k == core::ipar::kMonitor) continue;
-      EXPECT_EQ(d.ipar[k], k < c.ipar_read ? m.ipar[k] : -99) << "IPAR " << k + 1;
+      EXPECT_EQ(d.ipar[k], k < c.ipar_read ? m.ipar[k] : 0) << "IPAR " << k + 1;
     }
     for (int k = 0; k < 96; ++k) {
-      const float expected = k < c.rpar_read ? m.rpar[k] : -99.0f;
+      const float expected = k < c.rpar_read ? m.rpar[k] : 0.0f;
       EXPECT_EQ(std::bit_cast<std::uint32_t>(d.rpar[k]), std::bit_cast<std::uint32_t>(expected)) << "RPAR " << k + 1;
     }
     for (int i = 0; i < c.points; ++i) {
@@ -101,6 +104,29 @@ TEST(Rnwini, MissingFileIsReportedAndTheCallerIsTold) {
 
 // Damaged files: the caller is told, sees one box naming the file, and
 // neither the file nor the caller's arrays change.
+// `bytes` of a framed file with IPAR(`slot`) set to `value`.
+std::string with_ipar(std::string bytes, int slot, std::int32_t value) {
+  const std::size_t at = 12 + 4 + 14 + 4 * static_cast<std::size_t>(slot - 1);
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(static_cast<std::uint32_t>(value) >> (8 * i));
+  return bytes;
+}
+
+// Point corrections: a version 2.3 header holds 19, so a larger count
+// reads as 19, and the slots beyond its layout are cleared, whatever the
+// measurement read before left in them.
+TEST(Rnwini, AVersion23FileAppliesOnlyTheCorrectionsItHolds) {
+  std::string bytes = with_ipar(fixture("v23_short.ini"), 13, 25);
+  for (int j = 1; j <= 19; ++j) bytes = with_ipar(bytes, 13 + j, j % 2 ? j : -j);
+  TemporaryWorkDir dirs;
+  TemporaryWorkDir::write(dirs.work("M.INI"), bytes);
+  Destination d;
+  ASSERT_EQ(d.read("M.INI"), core::kIniRead);
+  EXPECT_EQ(d.ipar[core::ipar::kCorrectionCount], 19);
+  EXPECT_EQ(d.ipar[core::ipar::kCorrectionCount + 19], 19);
+  EXPECT_TRUE(std::all_of(d.ipar.begin() + 32, d.ipar.end(), [](std::int32_t v) { return v == 0; }));
+  EXPECT_TRUE(std::all_of(d.rpar.begin() + 64, d.rpar.end(), [](float v) { return v == 0.0f; }));
+}
+
 TEST(Rnwini, DamagedFilesAreRefusedAndLeftByteForByte) {
   const std::string good = fixture("v31_pattern.ini");
   std::string wrong_trailer = good;
@@ -133,6 +159,10 @@ TEST(Rnwini, DamagedFilesAreRefusedAndLeftByteForByte) {
       {"framed, version 2.5, not the old format", version_25, nullptr},
       {"first byte 253", "\xfd" + good.substr(1), " has an older record format that cannot be converted."},
       {"random bytes", random, nullptr},
+      {"a correction at the most negative int", with_ipar(with_ipar(good, 13, 1), 14, INT32_MIN), damaged.c_str()},
+      {"a correction beyond 4096 points", with_ipar(with_ipar(good, 13, 1), 14, 4097), damaged.c_str()},
+      {"51 corrections", with_ipar(good, 13, 51), damaged.c_str()},
+      {"a negative number of corrections", with_ipar(good, 13, -1), damaged.c_str()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

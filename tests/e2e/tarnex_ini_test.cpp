@@ -68,10 +68,8 @@ TEST(TarnexIni, VornReadsTheConvertedHeaderAndPointsAsVersion23) {
   EXPECT_EQ(d.title.str(), "Cu\xC5" "foil.DAT   ");
   EXPECT_EQ(d.xtal.str(), "Si  ");
   // The raw header of tests/tarnex/fixtures/make_fixtures.py: a version
-  // 2.3 file fills IPAR(1..32) and RPAR(1..64) only.
-  std::array<std::int32_t, 64> ipar;
-  ipar.fill(kUnreadInteger);
-  std::fill_n(ipar.begin(), 32, 0);
+  // 2.3 file fills IPAR(1..32) and RPAR(1..64) and clears the rest.
+  std::array<std::int32_t, 64> ipar{};
   const std::array<std::int32_t, 7> first_slots = {1, 1, 10, 111, 1, 3, 0};
   std::copy(first_slots.begin(), first_slots.end(), ipar.begin());
   ipar[12] = 2;
@@ -80,9 +78,7 @@ TEST(TarnexIni, VornReadsTheConvertedHeaderAndPointsAsVersion23) {
   ipar[31] = INT_MIN;
   EXPECT_EQ(d.ipar, ipar);
 
-  std::array<std::uint32_t, 96> rpar_bits;
-  rpar_bits.fill(std::bit_cast<std::uint32_t>(kUnreadReal));
-  std::fill_n(rpar_bits.begin(), 64, 0u);
+  std::array<std::uint32_t, 96> rpar_bits{};
   const std::array<float, 5> first_reals = {3.13560f, 8979.0f, 1.5f, 8700.0f, 8950.0f};
   for (std::size_t k = 0; k < first_reals.size(); ++k)
     rpar_bits[k] = std::bit_cast<std::uint32_t>(first_reals[k]);

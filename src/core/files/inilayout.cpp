@@ -1,7 +1,9 @@
 #include "core/files/inilayout.h"
 
+#include <algorithm>
 #include <cassert>
 
+#include "core/blocks/eqini.h"
 #include "core/files/framed.h"
 
 namespace core {
@@ -9,6 +11,22 @@ namespace core {
 bool is_full_header_version(float version) { return version > 2.99f && version < 3.11f; }
 
 bool is_short_header_version(float version) { return version > 2.29f && version < 2.31f; }
+
+std::size_t correction_capacity(std::size_t n_ipar) {
+  return std::min(ipar::kMaxCorrections, n_ipar - ipar::kCorrectionCount - 1);
+}
+
+bool usable_corrections(std::span<const std::int32_t> ipar) {
+  const std::int32_t count = ipar[ipar::kCorrectionCount];
+  if (count < 0 || count > static_cast<std::int32_t>(ipar::kMaxCorrections)) return false;
+  const std::size_t stored = std::min(static_cast<std::size_t>(count), correction_capacity(ipar.size()));
+  const auto max_point = static_cast<std::int32_t>(kMaxPoints);
+  for (std::size_t j = 1; j <= stored; ++j) {
+    const std::int32_t point = ipar[ipar::kCorrectionCount + j];
+    if (point < -max_point || point > max_point) return false;
+  }
+  return true;
+}
 
 std::vector<unsigned char> encode_ini(const std::string& title, std::span<const float> energy,
                                       std::span<const float> signal1, std::span<const float> signal2,
@@ -64,6 +82,7 @@ DecodedIni decode_ini(std::span<const unsigned char> file, std::size_t max_point
   for (std::size_t slot = 0; slot < n_ipar; ++slot) content.ipar.push_back(*header.get_int());
   for (std::size_t slot = 0; slot < n_rpar; ++slot) content.rpar.push_back(*header.get_real());
   content.xtal = *header.get_text(4);
+  if (!usable_corrections(content.ipar)) return result;
 
   // A count of zero or less means no points, as the writer stores it.
   const std::int32_t n_points = content.ipar[5] > 0 ? content.ipar[5] : 0;

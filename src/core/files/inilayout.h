@@ -38,7 +38,8 @@ enum class IniFraming {
   kCurrent,     // version 3.0, 3.1 or 2.3, every record complete: `content` holds it
   kNotCurrent,  // the first record is not a 4-byte version of those layouts
   kDamaged,     // a known version, but a record is short, missing or mis-framed,
-                // or the point count is above `max_points`
+                // the point count is above `max_points`, or the point
+                // corrections are not usable (usable_corrections)
 };
 struct DecodedIni {
   IniFraming framing = IniFraming::kNotCurrent;
@@ -53,5 +54,14 @@ DecodedIni decode_ini(std::span<const unsigned char> file, std::size_t max_point
 // the short one; compared in single precision as stored.
 bool is_full_header_version(float version);
 bool is_short_header_version(float version);
+
+// Point corrections a header of `n_ipar` integer slots holds: 50, or 19 in
+// version 2.3, whose IPAR ends at slot 32.
+std::size_t correction_capacity(std::size_t n_ipar);
+
+// True when the correction slots of `ipar` (64 or 32 slots) mean what the
+// reduction makes of them: a count of 0 to 50 and, for each correction
+// the header holds, a point number within +-4096.
+bool usable_corrections(std::span<const std::int32_t> ipar);
 
 }  // namespace core

@@ -46,8 +46,16 @@ int RNWINI(const std::string& ini_name, FixedText<14>& title, std::span<float> e
 
   const IniContent& content = file.content;
   title = content.title;
+  // The whole header is cleared first: slots a version 2.3 file does not
+  // hold must not keep what the measurement read before left there.
+  std::fill(ipar.begin(), ipar.begin() + kIparSize, 0);
+  std::fill(rpar.begin(), rpar.begin() + kRparSize, 0.0f);
   std::copy(content.ipar.begin(), content.ipar.end(), ipar.begin());
   std::copy(content.rpar.begin(), content.rpar.end(), rpar.begin());
+  // A version 2.3 header holds 19 corrections; a larger count names
+  // corrections its layout lost, so only those stored are applied.
+  const auto stored = static_cast<std::int32_t>(correction_capacity(content.ipar.size()));
+  if (ipar[ipar::kCorrectionCount] > stored) ipar[ipar::kCorrectionCount] = stored;
   xtal = content.xtal;
   if (content.version < 3.01f && ipar[ipar::kMonitor] == ipar::kMonitorMux) ipar[ipar::kMonitor] = ipar::kMonitorNone;
   std::copy(content.energy.begin(), content.energy.end(), energy.begin());

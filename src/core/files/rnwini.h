@@ -15,7 +15,8 @@ inline constexpr int kIniUnreadable = 2;  // damaged or foreign (error box shown
 
 // Reads the measurement `ini_name` from the work directory: its title, the
 // header into IPAR (64), RPAR (96) and `xtal`, and IPAR(6) points of energy
-// (eV) and signals 1..3. Version 2.3 fills IPAR(1..32) and RPAR(1..64) only;
+// (eV) and signals 1..3. Version 2.3 fills IPAR(1..32) and RPAR(1..64) and
+// clears the rest, and a count above its 19 point corrections reads as 19;
 // a monitor 3 of versions 2.3 and 3.0 reads as 4 (none). An unframed file
 // in the old format is first converted in place (CNVRTI). On any failure an
 // error box names the file, and the caller's arrays and the file stay as
