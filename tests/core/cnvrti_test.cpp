@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <filesystem>
+#include <limits>
+
 #include "core/files/clock.h"
 #include "core/files/crjou.h"
 #include "core/blocks/eqini.h"
@@ -17,7 +21,11 @@ struct FixedClock {
   FixedClock() { core::set_clock([] { return core::ClockTime{2026, 12, 4, 9, 5, 7}; }); }
   ~FixedClock() { core::set_clock(nullptr); }
 };
-const char kConvertedLine[] = " 12/04/26      09:05:07: Converted .INI file to version 3.0\n";
+// The journal line of the conversion of `name`, whose original is kept.
+std::string converted_line(const std::string& name) {
+  return " 12/04/26      09:05:07: Converted .INI file to version 3.0; the original is kept as " + name +
+         ".before-conversion\n";
+}
 
 // Puts the old file of the fixtures into the work directory as OLD_FLUO.INI,
 // with its journal when asked.
@@ -40,13 +48,27 @@ TEST(Cnvrti, ConvertsAnOldFluorescenceFileAndNotesItInTheJournal) {
   core::FixedText<14> title;
   ASSERT_EQ(read_into_eqini("OLD_FLUO.INI", title), core::kIniRead);
   EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD_FLUO.INI")), fixture("old_fluo_converted.ini"));
-  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD_FLUO.JOU")), fixture("old_fluo.jou") + kConvertedLine);
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD_FLUO.JOU")), fixture("old_fluo.jou") + converted_line("OLD_FLUO.INI"));
   EXPECT_EQ(title.trimmed(), "CONVERTED");
   EXPECT_EQ(core::EQINI.IPAR[core::ipar::kExperiment], core::ipar::kFluorescenceMulti);
   EXPECT_EQ(core::EQINI.YCOL[0][3], 1.0f);   // signal 1
   EXPECT_EQ(core::EQINI.YCOL[1][3], 1.5f);   // signal 2 = the old MuX
   EXPECT_EQ(core::ININAM.RAWNAM.trimmed(), "CU_FOIL.DAT");
   EXPECT_EQ(core::ININAM.NAMLST[1].trimmed(), "CU_B.DAT");
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD_FLUO.INI.before-conversion")), fixture("old_fluo.ini"));
+}
+
+// A second old file of the same name keeps its original beside the first.
+TEST(Cnvrti, NeverReplacesAKeptOriginal) {
+  TemporaryWorkDir dirs;
+  FixedClock clock;
+  ChooserSession no_boxes("");
+  install_old_fluorescence(dirs, true);
+  TemporaryWorkDir::write(dirs.work("OLD_FLUO.INI.before-conversion"), "earlier");
+  core::FixedText<14> title;
+  ASSERT_EQ(read_into_eqini("OLD_FLUO.INI", title), core::kIniRead);
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD_FLUO.INI.before-conversion")), "earlier");
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD_FLUO.INI.before-conversion-2")), fixture("old_fluo.ini"));
 }
 
 // After background removal the background start is found on the axis
@@ -60,7 +82,7 @@ TEST(Cnvrti, ConvertsANormalisedTransmissionFileWithItsBackgroundStart) {
   core::FixedText<14> title;
   ASSERT_EQ(read_into_eqini("OLD_TRANS.INI", title), core::kIniRead);
   EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD_TRANS.INI")), fixture("old_trans_converted.ini"));
-  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD_TRANS.JOU")), fixture("old_trans.jou") + kConvertedLine);
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD_TRANS.JOU")), fixture("old_trans.jou") + converted_line("OLD_TRANS.INI"));
   EXPECT_EQ(core::EQINI.IPAR[core::ipar::kStep], core::ipar::kStepNormalised);
 }
 
@@ -85,7 +107,7 @@ TEST(Cnvrti, KeepsTheJournalThatAnEarlierChoiceLeftDueForRemoval) {
   core::schedule_journal_removal(dirs.work("OLD_FLUO.INI"), dirs.work("OLD_FLUO.JOU"));
   core::FixedText<14> title;
   ASSERT_EQ(read_into_eqini("OLD_FLUO.INI", title), core::kIniRead);
-  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD_FLUO.JOU")), fixture("old_fluo.jou") + kConvertedLine);
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD_FLUO.JOU")), fixture("old_fluo.jou") + converted_line("OLD_FLUO.INI"));
 }
 
 TEST(Cnvrti, ConvertedFileIsReadDirectlyAfterwards) {
@@ -96,7 +118,7 @@ TEST(Cnvrti, ConvertedFileIsReadDirectlyAfterwards) {
   core::FixedText<14> title;
   ASSERT_EQ(read_into_eqini("OLD_FLUO.INI", title), core::kIniRead);
   ASSERT_EQ(read_into_eqini("OLD_FLUO.INI", title), core::kIniRead);
-  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD_FLUO.JOU")), fixture("old_fluo.jou") + kConvertedLine);
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD_FLUO.JOU")), fixture("old_fluo.jou") + converted_line("OLD_FLUO.INI"));
 }
 
 TEST(Cnvrti, WithoutAJournalTheSlotsStayZeroAndTheJournalIsStarted) {
@@ -106,7 +128,7 @@ TEST(Cnvrti, WithoutAJournalTheSlotsStayZeroAndTheJournalIsStarted) {
   install_old_fluorescence(dirs, false);
   core::FixedText<14> title;
   ASSERT_EQ(read_into_eqini("OLD_FLUO.INI", title), core::kIniRead);
-  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD_FLUO.JOU")), kConvertedLine);
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD_FLUO.JOU")), converted_line("OLD_FLUO.INI"));
   EXPECT_EQ(core::EQINI.IPAR[core::ipar::kExperiment], 0);
   EXPECT_EQ(core::EQINI.IPAR[core::ipar::kSource], 0);
   EXPECT_EQ(core::EQINI.IPAR[core::ipar::kPreEdgeKind], 0);
@@ -124,7 +146,12 @@ TEST(Cnvrti, RefusesShortOrOversizedOldFiles) {
     for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>(static_cast<std::uint32_t>(value) >> (8 * i));
     return bytes;
   };
+  auto with_real = [&with_int](std::size_t offset, float value) {
+    return with_int(offset, std::bit_cast<std::int32_t>(value));
+  };
+  const std::size_t first_pair = 6 + 8 + 14 + 28;  // after two names: energy, MuX of point 1
   const std::string io_error = "I/O error -1 while reading file OLD.INI";
+  const std::string damaged = " is damaged or not a measurement file; it was not read.";
   struct Case {
     const char* what;
     std::string bytes;
@@ -136,6 +163,10 @@ TEST(Cnvrti, RefusesShortOrOversizedOldFiles) {
       {"4097 points", with_int(6, 4097), " cannot be converted: its number of points is outside 0 to 4096."},
       {"negative points", with_int(6, -1), " cannot be converted: its number of points is outside 0 to 4096."},
       {"11 names", with_int(10, 11), " cannot be converted: its number of file names is outside 0 to 10."},
+      {"96 zero bytes", std::string(96, '\0'), damaged},
+      {"92 bytes: no points and no background count", std::string(92, '\0'), damaged},
+      {"energies not ascending", with_real(first_pair + 8, 1.0f), damaged},
+      {"MuX not a number", with_real(first_pair + 4, std::numeric_limits<float>::quiet_NaN()), damaged},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

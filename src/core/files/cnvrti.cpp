@@ -1,7 +1,10 @@
 #include "core/files/cnvrti.h"
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -88,6 +91,44 @@ OldRead RDINI(std::span<const unsigned char> file, OldIni& result) {
   return OldRead::kRead;
 }
 
+// The old layout has no signature, so only a file that reads as a
+// measurement is taken for one: at least two points, energies strictly
+// ascending, every energy, MuX and header value finite.
+bool plausible_old_measurement(const OldIni& file) {
+  auto finite = [](float value) { return std::isfinite(value); };
+  if (file.energy.size() < 2) return false;
+  if (!std::all_of(file.energy.begin(), file.energy.end(), finite) ||
+      !std::all_of(file.mux.begin(), file.mux.end(), finite) ||
+      !std::all_of(file.header.begin(), file.header.end(), finite))
+    return false;
+  return std::adjacent_find(file.energy.begin(), file.energy.end(),
+                            [](float before, float after) { return !(after > before); }) == file.energy.end();
+}
+
+// Suffix of the copy of an old file kept before its conversion. Names the
+// program chooses have at most 14 characters, so a name that ends in these
+// 18 can never be one of its own files.
+constexpr char kOriginalSuffix[] = ".before-conversion";
+
+// Writes `bytes` into a new file beside `path` whose name ends in the
+// suffix above (then "-2", "-3", ... when taken); never replaces a file.
+// The name of the file written, or "" when none could be written.
+std::string keep_original(const std::string& path, std::span<const unsigned char> bytes) {
+  for (int attempt = 1; attempt <= 100; ++attempt) {
+    const std::string copy = path + kOriginalSuffix + (attempt > 1 ? "-" + std::to_string(attempt) : "");
+    std::FILE* file = std::fopen(copy.c_str(), "wbx");
+    if (!file) {
+      if (errno == EEXIST) continue;
+      return "";
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (std::fclose(file) == 0 && written) return copy.substr(copy.find_last_of('/') + 1);
+    std::remove(copy.c_str());
+    return "";
+  }
+  return "";
+}
+
 // Lines of a text file (LF or CR LF), each cut or blank-padded to `width`.
 std::vector<std::string> read_lines(const std::string& path, std::size_t width, std::size_t max_lines) {
   std::vector<std::string> lines;
@@ -161,6 +202,10 @@ int CNVRTI(const std::string& ini_name) {
       ERRBOX("File " + path + " cannot be converted: its number of file names is outside 0 to " +
                     std::to_string(kMaxNames) + ".");
       return kIniUnreadable;
+  }
+  if (!plausible_old_measurement(old_file)) {
+    ERRBOX("File " + path + " is damaged or not a measurement file; it was not read.");
+    return kIniUnreadable;
   }
   if (old_file.background_unreadable)
     ERRBOX("I/O error " + std::to_string(kEndOfFile) + " while reading file " + trimmed(ini_name));
@@ -263,6 +308,12 @@ int CNVRTI(const std::string& ini_name) {
       signal2[i] = old_file.mux[i];
     }
   }
+  // The conversion replaces the file: its bytes are kept beside it first.
+  const std::string original = keep_original(path, file);
+  if (original.empty()) {
+    ERRBOX("File " + path + " was not converted: a copy of it could not be kept beside it.");
+    return kIniUnreadable;
+  }
   ININAM.RAWNAM = old_file.raw_name;
   for (std::size_t i = 0; i < old_file.names.size(); ++i) ININAM.NAMLST[i] = old_file.names[i];
   // A conversion rewrites the same measurement: its journal stays, whatever
@@ -273,7 +324,8 @@ int CNVRTI(const std::string& ini_name) {
   const ClockTime now = clock_now();
   std::string date = date_mmddyy(now);
   date.resize(9, ' ');
-  append_to_journal(journal, {date + "     " + time_hhmmss(now) + ": Converted .INI file to version 3.0"});
+  append_to_journal(journal, {date + "     " + time_hhmmss(now) + ": Converted .INI file to version 3.0; the original is kept as " +
+                                  original});
   return kIniRead;
 }
 

@@ -9,11 +9,14 @@ namespace core {
 // version 3.1 .INI titled "CONVERTED": header slots from the old header
 // values and from its journal (kind of experiment, source, energy shift,
 // pre-edge kind, d-spacing), then appends ": Converted .INI file to version
-// 3.0" to the journal. Sets RAWNAM and NAMLST from the old file. A file
-// that is framed, starts with byte 253 (an older record format), is short
-// or holds more points or names than the program can take is left
-// untouched after an error box. Returns kIniRead (converted), kIniMissing
-// or kIniUnreadable (see rnwini.h).
+// 3.0; the original is kept as NAME" to the journal: the old bytes are kept
+// beside it first, in a new file named after it with ".before-conversion"
+// added. Sets RAWNAM and NAMLST from the old file. A file that is framed,
+// starts with byte 253 (an older record format), is short, holds more
+// points or names than the program can take, or does not read as a
+// measurement (fewer than two points, energies not strictly ascending, a
+// value not finite) is left untouched after an error box. Returns
+// kIniRead (converted), kIniMissing or kIniUnreadable (see rnwini.h).
 int CNVRTI(const std::string& ini_name);
 
 }  // namespace core
