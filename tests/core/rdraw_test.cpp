@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 #include <vector>
 
@@ -121,6 +122,29 @@ TEST(Rdraw, KeepsEveryPointUpToTheCapacityAndSaysSo) {
       EXPECT_TRUE(session.boxes().empty());
     }
   }
+}
+
+TEST(Rdraw, ASampleRangeBeyondTheRowSumsItsFieldsOnly) {
+  TemporaryWorkDir dirs;
+  TemporaryWorkDir::write(dirs.data("K.DAT"), "1 2 3 4\n5 6 7 8\n");
+  Columns out(4);
+  const core::RawRead read = core::read_raw_columns(dirs.data("K.DAT"), 0, {1, 2, 3, INT32_MAX, 0, 0, 0, 0}, 4,
+                                                    3, 4, out.spans());
+  ASSERT_EQ(read.points, 2);
+  EXPECT_EQ(out.signal2[1], 7.0f + 8.0f);
+}
+
+TEST(Rdraw, NoRowReadGivesNoPointsAndSaysSo) {
+  TemporaryWorkDir dirs;
+  TemporaryWorkDir::write(dirs.data("TEXT.DAT"), "header\nenergy i0 it\n8900x 1 2\n");
+  core::EQINI.IPAR[core::ipar::kExperiment] = 1;
+  core::EQINI.IPAR[core::ipar::kMonitor] = 4;
+  core::EQINI.IPAR[core::ipar::kPoints] = 17;
+  ChooserSession session("box ok\n");
+  Columns out(4);
+  core::RDRAW("TEXT.DAT", 1, {1, 2, 3, 3, 0, 0, 0, 0}, 3, out.spans());
+  EXPECT_EQ(core::EQINI.IPAR[core::ipar::kPoints], 0);
+  EXPECT_EQ(session.boxes(), std::vector<std::string>{error_box_line("No data points could be read from TEXT.DAT")});
 }
 
 TEST(Rdraw, AMissingFileEndsTheProgram) {

@@ -40,8 +40,10 @@ RawRead read_raw_columns(const std::string& path, int n_header, const std::array
     } else if ((experiment == 1 || experiment == 2) && n_columns > 2) {
       out.signal2[i] = column(columns[2]);
     } else if (experiment == 3 && n_columns > 2) {
-      float sum = 0;  // sample columns first..last; 0 for an empty range
-      for (int c = columns[2]; c <= columns[3]; ++c) sum += column(c);
+      // Sample columns first..last; 0 for an empty range. Columns beyond
+      // the row read as 0, so the sum runs over the row's fields only.
+      float sum = 0;
+      for (int c = std::max(columns[2], 1); c <= std::min(columns[3], n_columns); ++c) sum += column(c);
       out.signal2[i] = sum;
     }
     if (monitor == 1 || monitor == 2) {
@@ -65,6 +67,10 @@ void RDRAW(std::string_view name, int n_header, const std::array<int, 8>& column
                                         EQINI.IPAR[ipar::kExperiment], EQINI.IPAR[ipar::kMonitor], out);
   if (!read.status.ok) io_error_exit(read.status);
   EQINI.IPAR[ipar::kPoints] = read.points;
+  if (read.points == 0) {
+    const std::string trimmed(name.substr(0, name.find_last_not_of(' ') + 1));
+    ERRBOX("No data points could be read from " + trimmed);
+  }
   // Every point up to the capacity is kept; the box names the real limit.
   if (read.arrays_full)
     ERRBOX("Maximum number of datapoints (" + std::to_string(read.points) +
