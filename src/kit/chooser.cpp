@@ -71,6 +71,7 @@ void KeepDirectory(int flags, const std::string& folder) {
 void WSelectFile(const std::string& filter, int flags, std::string& filename,
                  const std::string& title) {
   internal::EnsureApplication();
+  const internal::EventLoopFrame frame;
   const std::string start = internal::TrimRight(filename);
   const std::string folder = Folder(start);
   const bool several = (flags & kChooseSeveral) != 0;
@@ -124,6 +125,7 @@ void WSelectFile(const std::string& filter, int flags, std::string& filename,
 
 void WSelectDir(int flags, std::string& directory, const std::string& title) {
   internal::EnsureApplication();
+  const internal::EventLoopFrame frame;
   const std::string start = internal::TrimRight(directory);
   std::string chosen;
   if (internal::ScriptMode()) {

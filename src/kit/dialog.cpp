@@ -391,6 +391,7 @@ QWidget* BuildField(Field& field, QWidget* parent, LoadedDialog* dialog) {
 }
 
 void RunModal(LoadedDialog* dialog) {
+  const internal::EventLoopFrame frame;
   registry().modal = dialog;
   dialog->modal_exit = 0;
   if (internal::ScriptMode()) {
@@ -1060,6 +1061,36 @@ Field* ScriptFieldOf(LoadedDialog* dialog, const std::string& id_text, const Scr
 }
 
 void SetCommonAnswer(int answer) { engine::registry().common_answer = answer; }
+
+DialogSnapshot SnapshotDialogs() {
+  DialogSnapshot snapshot;
+  for (const auto& [id, dialog] : engine::registry().loaded) {
+    if (!dialog->parent) snapshot.dialogs.push_back({id, dialog->shown, dialog->show_type});
+  }
+  snapshot.current = engine::registry().current;
+  return snapshot;
+}
+
+void RestoreDialogs(const DialogSnapshot& snapshot) {
+  auto was_loaded = [&](int id) -> const DialogSnapshot::Entry* {
+    for (const auto& entry : snapshot.dialogs) {
+      if (entry.id == id) return &entry;
+    }
+    return nullptr;
+  };
+  std::vector<int> newer;
+  for (const auto& [id, dialog] : engine::registry().loaded) {
+    if (!dialog->parent && !was_loaded(id)) newer.push_back(id);
+  }
+  for (const int id : newer) WDialogUnload(id);
+  for (const auto& entry : snapshot.dialogs) {
+    LoadedDialog* dialog = engine::Find(entry.id);
+    if (!dialog || !entry.shown || dialog->shown || entry.show_type == 1) continue;
+    engine::registry().current = entry.id;
+    WDialogShow(-1, -1, dialog->focus, entry.show_type);
+  }
+  if (engine::Find(snapshot.current)) engine::registry().current = snapshot.current;
+}
 
 void PostCloseOfTopWindow() {
   MessageRecord record;

@@ -221,6 +221,7 @@ void HandleEditorMenuItem(int item_id) {
         TranscriptLine("print: console");
         break;
       }
+      const EventLoopFrame frame;
       QPrinter printer;
       QPrintDialog dialog(&printer, e.view);
       if (item_id == 32106) dialog.setOption(QAbstractPrintDialog::PrintSelection);

@@ -5,6 +5,7 @@
 #include "kit/chooser.h"
 #include "kit/dialog.h"
 #include "kit/editor.h"
+#include "kit/failure.h"
 #include "kit/graphics.h"
 #include "kit/grid.h"
 #include "kit/help.h"

@@ -3,6 +3,7 @@
 #pragma once
 #include <QString>
 #include <string>
+#include <vector>
 
 #include "kit/message.h"
 
@@ -71,6 +72,38 @@ bool ApplyDialogScriptEvent(const ScriptLine& line);
 void ApplyConsoleLine(const std::string& text, bool keep_entry);
 // The window or dialog on top, for `close`.
 void PostCloseOfTopWindow();
+
+// Marks, for its lifetime, a kit call that runs Qt's event loop for the
+// user (or, in a scripted session, stands for one): WMessage, a modal
+// dialog, a box, a chooser, a print dialog. A failure must not unwind
+// through such a frame (kit/failure.h).
+class EventLoopFrame {
+ public:
+  EventLoopFrame();
+  ~EventLoopFrame();
+  EventLoopFrame(const EventLoopFrame&) = delete;
+  EventLoopFrame& operator=(const EventLoopFrame&) = delete;
+};
+
+// Called by ControlledExit first: inside RunCatchingFailure a status-2
+// exit unwinds to it instead of ending the process, unless an event-loop
+// frame was entered since RunCatchingFailure started.
+void UnwindOnFailure(int status, const std::string& message);
+
+// The dialogs loaded and shown, and the current dialog, for putting them
+// back after a failure: dialogs loaded since are unloaded, dialogs hidden
+// since are shown again.
+struct DialogSnapshot {
+  struct Entry {
+    int id = 0;
+    bool shown = false;
+    int show_type = 0;
+  };
+  std::vector<Entry> dialogs;  // top dialogs, not pages
+  int current = 0;
+};
+DialogSnapshot SnapshotDialogs();
+void RestoreDialogs(const DialogSnapshot& snapshot);
 
 // While true, Qt signals caused by the kit's own puts send no messages.
 extern bool g_quiet;

@@ -87,6 +87,7 @@ void ClearEvents() {
 void ResetEnables() { enables() = kStartEnables; }
 
 void WaitForEvent(int& type, MessageRecord& record) {
+  const EventLoopFrame frame;
   for (;;) {
     if (TakeEvent(type, record)) return;
     if (!later().empty()) {

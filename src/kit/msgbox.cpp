@@ -70,6 +70,7 @@ int AskUser(int buttons, int icon, int default_button, const std::string& messag
 void WMessageBox(int buttons, int icon, int default_button, const std::string& message,
                  const std::string& title) {
   internal::EnsureApplication();
+  const internal::EventLoopFrame frame;
   int answer = 0;
   if (internal::ScriptMode()) {
     const internal::ScriptLine line = internal::NextScriptLine();

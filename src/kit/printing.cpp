@@ -41,6 +41,7 @@ bool PrintDrawing(QPrinter& target, const QImage& image) {
 }  // namespace
 
 void IGrPrintImage() {
+  const internal::EventLoopFrame frame;
   const QImage image = internal::CurrentTarget().image;
   if (internal::ScriptMode()) {
     const internal::ScriptLine line = internal::NextScriptLine();
@@ -70,6 +71,7 @@ void IGrPrintImage() {
 
 void WHardcopyOptions(int) {
   if (internal::ScriptMode()) return;
+  const internal::EventLoopFrame frame;
   QPageSetupDialog dialog(&printer());
   dialog.exec();
 }

@@ -93,6 +93,7 @@ void TranscriptLine(const std::string& line) {
 bool ScriptActive() { return initialised_session().scripted; }
 
 [[noreturn]] void ControlledExit(int status, const std::string& message) {
+  internal::UnwindOnFailure(status, message);
   Session& s = initialised_session();
   if (!message.empty()) {
     std::fprintf(stderr, "%s\n", message.c_str());

@@ -137,7 +137,9 @@ namespace kit {
 // Ends the program: `message` (if not empty) goes to standard error and to
 // the transcript as "fatal: MESSAGE", then "exit: STATUS" is written and the
 // process ends with `status` (0 a normal end, 2 a fatal condition). The
-// only way the program may end.
+// only way the program may end. Inside RunCatchingFailure (kit/failure.h)
+// status 2 ends only the command or dialog action that runs: nothing is
+// written and the call unwinds to RunCatchingFailure.
 [[noreturn]] void ControlledExit(int status, const std::string& message = "");
 
 // True while a script replaces the user.
