@@ -67,11 +67,13 @@ TEST(Xmain, BoundCommandsRunAfterTheirPreStepAndReportThroughTheConsole) {
       "menu 40019\nfile cancel\n"    // cancelled: nothing runs, no new prompt
       "menu 40019\nfile FE.INI\n"    // chosen: the command works on it
       "menu 40030\n"                 // a library warning goes to the console
-      "menu 40032\n",                // a fatal condition ends the program
+      "menu 40032\nbox ok\n"         // a fatal condition ends the command
+      "menu 40030\n"                 // and the next command runs
+      "close\n",
       root, status);
   fs::remove_all(root);
 
-  EXPECT_EQ(status, 2);
+  EXPECT_EQ(status, 0);
   const std::size_t start = transcript.find("prompt: Enter Number: \n");
   ASSERT_NE(start, std::string::npos) << transcript;
   std::string session = transcript.substr(start);
@@ -95,8 +97,11 @@ TEST(Xmain, BoundCommandsRunAfterTheirPreStepAndReportThroughTheConsole) {
             "prompt: Enter Number: \n"
             "console: *** Warning from FTF: k range empty\n"
             "prompt: Enter Number: \n"
-            "fatal: *** ERROR from PHASE: unwrapping failed\n"
-            "exit: 2\n");
+            "box: VORN error | *** ERROR from PHASE: unwrapping failed -> ok\n"
+            "prompt: Enter Number: \n"
+            "console: *** Warning from FTF: k range empty\n"
+            "prompt: Enter Number: \n"
+            "exit: 0\n");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/blocks/capacity.h"
 #include "core/console/errbox.h"
 #include "core/blocks/fftcom.h"
+#include "core/startup/failure.h"
 #include "core/startup/help.h"
 #include "core/blocks/machid.h"
 #include "core/console/msglin.h"
@@ -141,8 +142,8 @@ void run_choice_dialog(int dialog, int radio_field, std::initializer_list<const 
 }
 
 // The numerical routines talk to the user through the console window, the
-// RETURN pause and error boxes; their fatal conditions end the program in
-// the kit's one controlled way.
+// RETURN pause and error boxes; their fatal conditions leave through the
+// kit's controlled exit, which inside a command ends only the command.
 void connect_reporter() {
   numeric::Reporter& reporter = numeric::reporter();
   reporter.console_line = [](const std::string& line) { MSGLIN(line); };
@@ -155,6 +156,37 @@ void connect_reporter() {
     std::fflush(stdout);
   };
   reporter.fatal = [](const std::string& message) { kit::ControlledExit(2, message); };
+  remember_reports();
+}
+
+// Runs menu command `id` (not the end); false when the console is left
+// as it is: after the help page, Directories (which restores the console
+// itself) and a cancelled Reduction pre-step.
+bool run_menu_command(int id) {
+  if (id == kHelpCommand) {
+    open_help_page();
+    return false;
+  }
+  if (id == kDirectoriesCommand) {
+    SETDIR();
+    return false;
+  }
+  if (id == kAverageCommand) {
+    run_choice_dialog(126, 1181, {"AVGINI", "AVGCHI", "AVGFT"});
+  } else if (id == kConvertCommand) {
+    run_choice_dialog(127, 1185, {"CNVRAW", "CNVFCH"});
+  } else {
+    for (const MenuCommand& command : kMenuCommands) {
+      if (command.id != id) continue;
+      if (command.reduction && find_routine(command.routine)->routine &&
+          !reduction_prestep()) {
+        return false;  // cancelled
+      }
+      run_routine(command.routine);
+      break;
+    }
+  }
+  return true;
 }
 
 // Writes the configuration and ends the program normally.
@@ -171,40 +203,19 @@ void bind_command(std::string_view name, CommandRoutine routine) {
   entry->routine = routine;
 }
 
+bool dispatch_command(int id) {
+  if (id == kEndCommand) return false;
+  bool restore_console = true;
+  // A command that fails has shown its message; the prompt comes back.
+  if (!run_command([&] { restore_console = run_menu_command(id); }) || restore_console) CONPRM();
+  return true;
+}
+
 void CONPRM() {
   kit::WindowRaise(CONWIN);
   kit::WindowClear();
   kit::WEditPutText("");
   kit::WEditPrompt(kMainPrompt);
-}
-
-bool dispatch_command(int id) {
-  if (id == kEndCommand) return false;
-  if (id == kHelpCommand) {
-    open_help_page();
-    return true;
-  }
-  if (id == kDirectoriesCommand) {
-    SETDIR();  // restores the console itself
-    return true;
-  }
-  if (id == kAverageCommand) {
-    run_choice_dialog(126, 1181, {"AVGINI", "AVGCHI", "AVGFT"});
-  } else if (id == kConvertCommand) {
-    run_choice_dialog(127, 1185, {"CNVRAW", "CNVFCH"});
-  } else {
-    for (const MenuCommand& command : kMenuCommands) {
-      if (command.id != id) continue;
-      if (command.reduction && find_routine(command.routine)->routine &&
-          !reduction_prestep()) {
-        return true;  // cancelled: the console stays as it was
-      }
-      run_routine(command.routine);
-      break;
-    }
-  }
-  CONPRM();
-  return true;
 }
 
 void XMAIN() {

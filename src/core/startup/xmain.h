@@ -8,7 +8,9 @@
 namespace core {
 
 // A command routine of the dispatch table: no arguments, reports its own
-// failures and always returns to the main loop.
+// failures and always returns to the main loop. A condition it cannot go
+// on from (io_error_exit, a fatal numerical condition) ends the command
+// with the message in a "VORN error" box (core/startup/failure.h).
 using CommandRoutine = void (*)();
 
 // Connects the routine that the dispatch table names `name` ("BCKGND",
@@ -29,7 +31,8 @@ void bind_command(std::string_view name, CommandRoutine routine);
 void CONPRM();
 
 // Runs menu command `id` as the main loop does, restoring the console
-// where the loop does; false for the end command (8).
+// where the loop does (and always after a command that failed); false for
+// the end command (8).
 bool dispatch_command(int id);
 
 }  // namespace core
