@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstddef>
+#include <exception>
 
 namespace numeric::bounded {
 namespace {
@@ -13,11 +14,23 @@ namespace {
 // MINPACK's constants of the trust-region update.
 constexpr double kP1 = 0.1, kP25 = 0.25, kP5 = 0.5, kP75 = 0.75, kP0001 = 1.0e-4;
 
-// Lets MINPACK's difference Jacobian call our residual function.
+// What MINPACK's difference Jacobian calls: our residual function, and
+// whatever it threw, kept until MINPACK's C code has returned (an
+// exception must not unwind through C frames).
+struct ResidualCall {
+  const ResidualFunction& fcn;
+  std::exception_ptr thrown;
+};
+
 int call_residuals(void* context, int m, int n, const double* x, double* fvec, int iflag) {
-  const ResidualFunction& fcn = *static_cast<const ResidualFunction*>(context);
+  auto& call = *static_cast<ResidualCall*>(context);
   int flag = iflag;
-  fcn(m, n, std::span<const double>(x, n), std::span<double>(fvec, m), flag);
+  try {
+    call.fcn(m, n, std::span<const double>(x, n), std::span<double>(fvec, m), flag);
+  } catch (...) {
+    call.thrown = std::current_exception();
+    return -1;
+  }
   return flag;
 }
 
@@ -79,9 +92,14 @@ void lmdif(const ResidualFunction& fcn, int m, int n, std::span<double> x,
     // the stepped component behind when fcn stops it, so x is kept in wa3
     // to return the last accepted point in every case.
     std::copy_n(x.begin(), n, wa3.begin());
-    flag = fdjac2(call_residuals, const_cast<ResidualFunction*>(&fcn), m, n, x.data(),
-                  fvec.data(), fjac.data(), ldfjac, epsfcn, wa4.data());
+    ResidualCall call{fcn, nullptr};
+    flag = fdjac2(call_residuals, &call, m, n, x.data(), fvec.data(), fjac.data(), ldfjac, epsfcn,
+                  wa4.data());
     nfev += n;
+    if (call.thrown) {
+      std::copy_n(wa3.begin(), n, x.begin());
+      std::rethrow_exception(call.thrown);
+    }
     if (flag < 0) {
       std::copy_n(wa3.begin(), n, x.begin());
       return finish();

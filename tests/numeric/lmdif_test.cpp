@@ -288,6 +288,35 @@ TEST(BoundedLmdif, NegativeFlagStopsAtOnceWithTheLastAcceptedPoint) {
   }
 }
 
+TEST(BoundedLmdif, AnExceptionOfTheResidualsLeavesMinpackBeforeItGoesOn) {
+  // A failure inside a fit command unwinds out of the residual function;
+  // inside the difference Jacobian it must wait until MINPACK's C code has
+  // returned, and no call may follow it.
+  struct Stop {};
+  struct Case {
+    const char* what;
+    int stop_flag, stop_at;
+  };
+  const Case cases[] = {{"in a trial evaluation", 1, 3}, {"inside the Jacobian", 2, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int seen = 0, calls_after = 0;
+    bool stopped = false;
+    EXPECT_THROW(run_bounded(exponential_decay(), Settings{}, {-kInfinity, -kInfinity, -kInfinity},
+                             {kInfinity, kInfinity, kInfinity},
+                             [&](int&, const Call& call) {
+                               if (stopped) ++calls_after;
+                               if (call.flag == c.stop_flag && ++seen == c.stop_at) {
+                                 stopped = true;
+                                 throw Stop{};
+                               }
+                             }),
+                 Stop);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(calls_after, 0);
+  }
+}
+
 TEST(BoundedLmdif, ImproperInputReturnsCodeZeroWithoutEvaluating) {
   struct Case {
     const char* what;
