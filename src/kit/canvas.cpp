@@ -71,6 +71,13 @@ MessageRecord MouseRecord(const TargetKey& key, int button, float xg, float yg) 
   return record;
 }
 
+// A press is type 4, but a right-button press in a picture field is type
+// 16 while that type is enabled.
+int PressType(const TargetKey& key, int button) {
+  return button == 2 && key.type == kTargetPicture && WInfoMessage(kPictureRightPress) == 1 ? kPictureRightPress
+                                                                                             : kMouseButtonDown;
+}
+
 Qt::CursorShape QtCursor(int shape) { return shape == 3 ? Qt::CrossCursor : Qt::ArrowCursor; }
 
 class Canvas : public QWidget {
@@ -112,7 +119,10 @@ class Canvas : public QWidget {
     }
   }
 
-  void mousePressEvent(QMouseEvent* event) override { Post(kMouseButtonDown, ButtonNumber(event->button()), event); }
+  void mousePressEvent(QMouseEvent* event) override {
+    const int button = ButtonNumber(event->button());
+    Post(PressType(key_, button), button, event);
+  }
   void mouseReleaseEvent(QMouseEvent* event) override { Post(kMouseButtonUp, ButtonNumber(event->button()), event); }
   void mouseMoveEvent(QMouseEvent* event) override { Post(kMouseMove, HeldButton(event->buttons()), event); }
 
@@ -197,7 +207,7 @@ bool ApplyGraphicsScriptEvent(const ScriptLine& line) {
     const int button = n.size() == 3 ? static_cast<int>(n[2]) : 1;
     const TargetKey key = CurrentTargetKey();
     const auto x = static_cast<float>(n[0]), y = static_cast<float>(n[1]);
-    PostEvent(kMouseButtonDown, MouseRecord(key, button, x, y));
+    PostEvent(PressType(key, button), MouseRecord(key, button, x, y));
     PostLater(kMouseButtonUp, MouseRecord(key, button, x, y));
     return true;
   }

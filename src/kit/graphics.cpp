@@ -283,6 +283,14 @@ void IGrSelect(int type, int id) {
   internal::CurrentTarget();
 }
 
+int IGrInfoTarget(int query) {
+  if (query == 1) return internal::current_key().type;
+  const internal::Target& target = internal::CurrentTarget();
+  if (query == 2) return target.image.width();
+  if (query == 3) return target.image.height();
+  return 0;
+}
+
 void IGrAreaClear() {
   internal::Target& target = internal::CurrentTarget();
   target.image.fill(Qt::white);

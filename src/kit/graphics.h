@@ -21,6 +21,10 @@ constexpr int kTargetPicture = 3;  // id: a picture field of the current dialog
 // drawn there come back with it. Other types are ignored.
 void IGrSelect(int type, int id);
 
+// The current drawing target: query 1 its type (kTargetWindow or
+// kTargetPicture), 2 its width and 3 its height in pixels; others 0.
+int IGrInfoTarget(int query);
+
 // Clears the whole target to the background (white).
 void IGrAreaClear();
 

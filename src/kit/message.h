@@ -18,6 +18,9 @@ enum MessageType : int {
   kFieldChanged = 10,    // see "Field-changed messages" below
   kTabChanged = 11,      // value1 = tab control id, value2 = page dialog id
   kCommandLine = 14,     // a line entered in the console's command entry
+  kPictureRightPress = 16,  // the right button pressed in a picture field,
+                            // in place of type 4 while type 16 is enabled
+                            // (record as for type 4, value1 = 2)
 };
 constexpr int kMessageTypes = 16;
 

@@ -90,6 +90,13 @@ void TranscriptLine(const std::string& line) {
   out << line << '\n';
 }
 
+void IDebug(const std::string& text) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+  TranscriptLine("debug: " + text);
+}
+
+void IDebugInteger(const std::string& text, int value) { IDebug(text + " " + std::to_string(value)); }
+
 bool ScriptActive() { return initialised_session().scripted; }
 
 [[noreturn]] void ControlledExit(int status, const std::string& message) {

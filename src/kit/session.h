@@ -58,8 +58,10 @@
 //     click X Y [BUTTON]
 //                       mouse button BUTTON (1 left, the default; 2 right;
 //                       3 middle) pressed at (X, Y) in graphics units of
-//                       the current drawing target (type 4), and released
-//                       there (type 5) when the program next waits
+//                       the current drawing target (type 4; a right button
+//                       in a picture field is type 16 while that type is
+//                       enabled), and released there (type 5) when the
+//                       program next waits
 //     drag X1 Y1 X2 Y2  the left button pressed at (X1, Y1) (type 4), then,
 //                       as the program waits again, moved to the middle and
 //                       to (X2, Y2) (type 6, value 1 = 1) and released
@@ -121,6 +123,8 @@
 //     image: PATH                    a drawing saved as an image file
 //                                    (followed by " not written" when
 //                                    the file could not be written)
+//     debug: TEXT                    a line of the program's debug trace
+//                                    (IDebug, IDebugInteger)
 //     fatal: MESSAGE                 the message of a controlled exit
 //     exit: CODE                     the end of the program with status CODE
 //     exit: script exhausted         the script ran out while the program
@@ -141,6 +145,12 @@ namespace kit {
 // status 2 ends only the command or dialog action that runs: nothing is
 // written and the call unwinds to RunCatchingFailure.
 [[noreturn]] void ControlledExit(int status, const std::string& message = "");
+
+// The program's debug trace: `text` goes to standard error and to the
+// transcript as "debug: TEXT"; IDebugInteger appends one blank and the
+// value ("debug: FAIL from GTFNAM 1").
+void IDebug(const std::string& text);
+void IDebugInteger(const std::string& text, int value);
 
 // True while a script replaces the user.
 bool ScriptActive();

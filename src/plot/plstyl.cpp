@@ -1,6 +1,7 @@
 // Curve styles and the plot layout.
 #include "plot/plstyl.h"
 
+#include "kit/graphics.h"
 #include "kit/pgraph.h"
 #include "kit/window.h"
 
@@ -13,6 +14,10 @@ void apply_style(int set, int row) {
 
 bool small_layout(int width, int height) { return width < 820 && height < 595; }
 
-bool small_layout() { return small_layout(kit::WInfoWindow(1), kit::WInfoWindow(2)); }
+bool small_layout() {
+  // A dialog's picture keeps its own size whatever the window around it.
+  if (kit::IGrInfoTarget(1) == kit::kTargetPicture) return small_layout(kit::IGrInfoTarget(2), kit::IGrInfoTarget(3));
+  return small_layout(kit::WInfoWindow(1), kit::WInfoWindow(2));
+}
 
 }  // namespace plot

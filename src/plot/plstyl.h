@@ -31,7 +31,8 @@ void apply_style(int set, int row);
 // The small layout (larger letters, wider margins) is for a current window
 // below 820 pixels wide and below 595 high; anything else is large.
 bool small_layout(int width, int height);
-// The layout of the current window.
+// The layout of the current drawing: a picture field's own size, else
+// the current window's.
 bool small_layout();
 
 }  // namespace plot

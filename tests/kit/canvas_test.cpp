@@ -147,13 +147,21 @@ TEST(Canvas, PictureFieldIsItsOwnTargetAndAddressesItsMessages) {
   EXPECT_EQ(key.dialog, 9142);
   EXPECT_EQ(key.id, 2008);
   EXPECT_EQ(kit::internal::CurrentTarget().image.size(), QSize(400, 300));
-  ScriptedKit session("click 0.9 0.1\n");
+  ScriptedKit session("click 0.9 0.1\nclick 0.85 0.5 2\nclick 0.85 0.5 2\n");
   const Message press = Next();
   EXPECT_EQ(press.type, kit::kMouseButtonDown);
   EXPECT_EQ(press.record.win, 9142);
   EXPECT_EQ(press.record.value3, 1);
   EXPECT_EQ(press.record.value4, 2008);
   EXPECT_FLOAT_EQ(press.record.gx, 0.9f);
+  // A right press in a picture is type 16 while that type is enabled.
+  const Message right = Next();
+  EXPECT_EQ(right.type, kit::kPictureRightPress);
+  EXPECT_EQ(right.record.value1, 2);
+  EXPECT_EQ(right.record.value4, 2008);
+  kit::WMessageEnable(kit::kPictureRightPress, 0);
+  EXPECT_EQ(Next().type, kit::kMouseButtonDown);
+  kit::WMessageEnable(kit::kPictureRightPress, 1);
   kit::WDialogUnload(9142);
   EXPECT_FALSE(kit::internal::HasTarget(key));
   kit::IGrSelect(kit::kTargetWindow, 0);

@@ -1,4 +1,4 @@
-// The controlled exit.
+// The controlled exit and the debug trace.
 #include "kit/session.h"
 
 #include <gtest/gtest.h>
@@ -15,4 +15,13 @@ TEST(ControlledExit, NormalEndWritesOnlyTheStatus) {
   ScriptedKit session("");
   EXPECT_EQ(ScriptedKit::ExitStatusOf([] { kit::ControlledExit(0); }), 0);
   EXPECT_EQ(session.transcript(), "exit: 0\n");
+}
+
+TEST(DebugTrace, GoesToTheTranscriptAndStandardError) {
+  ScriptedKit session("");
+  testing::internal::CaptureStderr();
+  kit::IDebug("REFNAM: CU.REF");
+  kit::IDebugInteger("FAIL from GTFNAM", 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "REFNAM: CU.REF\nFAIL from GTFNAM 1\n");
+  EXPECT_EQ(session.transcript(), "debug: REFNAM: CU.REF\ndebug: FAIL from GTFNAM 1\n");
 }
