@@ -2,9 +2,18 @@
 #include "transform/commands.h"
 
 #include "core/startup/xmain.h"
+#include "plot/plot_menu.h"
 
 namespace transform {
 
-void bind_plot_menu_commands() {}
+void bind_plot_menu_commands() {
+  core::bind_command("PLTRAW", plot::PLTRAW);
+  core::bind_command("PLTMUX", plot::PLTMUX);
+  core::bind_command("PLTEXA", plot::PLTEXA);
+  core::bind_command("PLTARG", plot::PLTARG);
+  core::bind_command("PLTPHA", plot::PLTPHA);
+  core::bind_command("PLTAMP", plot::PLTAMP);
+  core::bind_command("PLTBSA", plot::PLTBSA);
+}
 
 }  // namespace transform
