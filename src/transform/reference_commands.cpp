@@ -6,6 +6,9 @@
 
 namespace transform {
 
-void bind_reference_commands() { core::bind_command("REFFEF", REFFEF); }
+void bind_reference_commands() {
+  core::bind_command("REFFEF", REFFEF);
+  core::bind_command("REFMCK", REFMCK);
+}
 
 }  // namespace transform

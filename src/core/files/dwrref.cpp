@@ -87,15 +87,18 @@ void DWRREF(const ReferenceData& data, std::string_view source_name, const Filte
   if (!result.ok) io_error_exit(result);
 }
 
+std::string swrref_name(std::string_view name) {
+  const std::size_t dot = name.find('.');
+  return (std::string(name.substr(0, dot == std::string_view::npos ? name.size() : dot + 1)) + "REF")
+      .substr(0, kRefNameLength);
+}
+
 FileStatus SWRREF(std::span<const float> k, std::span<const float> chi,
                   std::span<const float> amplitude, std::span<const float> phase,
                   std::string_view name, const FilterRanges& ranges, float distance,
                   float coordination, float edge_shift, std::span<const std::string> comments,
                   std::size_t comment_length) {
-  const std::size_t dot = name.find('.');
-  const std::string output_name =
-      (std::string(name.substr(0, dot == std::string_view::npos ? name.size() : dot + 1)) + "REF")
-          .substr(0, kRefNameLength);
+  const std::string output_name = swrref_name(name);
   const std::string path = work_path(output_name);
 
   // Window from the point nearest the lower to the point nearest the upper

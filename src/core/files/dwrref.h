@@ -45,6 +45,11 @@ FileStatus write_ref_file(const std::string& path, std::string_view source_name,
 void DWRREF(const ReferenceData& data, std::string_view source_name, const FilterRanges& ranges,
             std::span<const std::string> comments);
 
+// The name SWRREF writes for `name`: its text up to and including the
+// first "." followed by "REF" (after the whole name when it has no "."),
+// at most 13 characters.
+std::string swrref_name(std::string_view name);
+
 // Writes the single-precision reference of `name` into the work directory
 // as `name` up to its first "." followed by "REF", with the points from the
 // one nearest k_min_forward to the one nearest k_max_forward and comment

@@ -1,0 +1,216 @@
+// Reference - McKale Tables: the console dialogue that builds a reference
+// from the McKale files in the work directory.
+#include <array>
+#include <initializer_list>
+#include <vector>
+
+#include "core/choosers/datapath.h"
+#include "core/console/askint.h"
+#include "core/console/askyn.h"
+#include "core/console/msglin.h"
+#include "core/console/rdansw.h"
+#include "core/files/dwrref.h"
+#include "core/files/numfmt.h"
+#include "core/files/rdmck.h"
+#include "core/files/textfile.h"
+#include "transform/mckale.h"
+#include "transform/references.h"
+
+namespace transform {
+namespace {
+
+constexpr std::size_t kRefNameLength = 14;   // the name typed for the .REF file
+constexpr std::size_t kCommentLength = 80;   // comment lines of the reference
+constexpr int kMaxAtomicNumber = 108;
+
+// How a question of the dialogue ended.
+enum class Answer { accepted, back, leave };
+
+// Asks with `ask` (which sets the prompt and reads) until an answer is
+// accepted; escape gives `on_escape`, any other bad answer asks again.
+template <class Ask>
+Answer ask_until(Answer on_escape, Ask ask) {
+  for (;;) {
+    int status = 0;
+    ask(status);
+    if (status == core::kAnswerAccepted) return Answer::accepted;
+    if (status == core::kAnswerEscape) return on_escape;
+  }
+}
+
+// Steps of the mean-free-path term: the formula and its delta, lambda or
+// VPI. Escape at a value goes back to the formula; false when the user
+// leaves the formula question.
+bool ask_mean_free_path(McKaleSettings& s) {
+  for (;;) {
+    core::SKIPLN(1);
+    core::MSGLIN("     There are three possibilities to implement a mean free path term:");
+    core::MSGLIN("      (R: distance [A], lambda: mean free path [A], delta: first shell");
+    core::MSGLIN("     distance [A], VPI: term from Daresbury [eV], and SQRT: Square Root.)");
+    core::SKIPLN(1);
+    core::MSGLIN(" 1. A constant calculated from exp(-2R/lambda).");
+    core::MSGLIN(" 2. A constant calculated from exp(-2(R-delta)/lambda).");
+    core::MSGLIN(" 3. An energy dependent term exp(-2R*VPI/(3.90*SQRT(Energy(eV)))).");
+    core::MSGLIN(" 4. An energy dependent term exp(-2(R-delta)*VPI/(3.90*SQRT(Energy(eV)))).");
+    core::PROMPT(" Enter the number of the formula you want: ");
+    std::int32_t formula = 0;
+    int status = 0;
+    core::GETIRG(formula, 1, 4, status);
+    if (status == core::kAnswerEscape) return false;
+    if (status != core::kAnswerAccepted) continue;
+    s.formula = formula;
+    s.delta = 0;
+    if (formula == 2 || formula == 4) {
+      const Answer delta = ask_until(Answer::back, [&](int& st) {
+        core::PROMPT(" Enter value for delta (First Shell Distance) [A]: ");
+        core::GETRMN(s.delta, 0.0f, 3, st);
+      });
+      if (delta == Answer::back) continue;
+    }
+    const Answer term = ask_until(Answer::back, [&](int& st) {
+      if (formula <= 2) {
+        core::PROMPT(" Enter value for lambda (Mean Free Path) [A]: ");
+        core::GETRMN(s.lambda, 0.0f, 3, st);
+      } else {
+        core::PROMPT(" Enter value for VPI [eV]: ");
+        core::GETREA(s.vpi, st);
+      }
+    });
+    if (term == Answer::accepted) return true;
+  }
+}
+
+// An atomic number asked with `prompt`; false when the user leaves.
+bool ask_atomic_number(const char* prompt, std::int32_t& z) {
+  return ask_until(Answer::leave, [&](int& st) {
+           core::PROMPT(prompt);
+           core::GETIRG(z, 1, kMaxAtomicNumber, st);
+         }) == Answer::accepted;
+}
+
+// "SWK250." and the like followed by the atomic number in two digits (a
+// leading zero below 10; "**" from 100 on, a name no table has).
+std::string table_name(const char* stem, int z) {
+  std::string digits = core::format_I(z, 2);
+  if (digits[0] == ' ') digits[0] = '0';
+  return stem + digits;
+}
+
+bool table_exists(const std::string& name) {
+  return name.find('*') == std::string::npos && core::file_exists(core::work_path(name));
+}
+
+// Reads the McKale table `name` of the work directory.
+std::vector<McKaleRow> read_table(const std::string& name) {
+  std::vector<McKaleRow> rows(kMcKaleRows);
+  int n_read = 0;
+  core::Rdmck(name, rows, n_read);
+  rows.resize(static_cast<std::size_t>(n_read));
+  return rows;
+}
+
+// A real number asked with `prompt` (after the lines `before`) until it is
+// accepted; false when the user leaves.
+template <class Get>
+bool ask_value(std::initializer_list<const char*> before, const std::string& prompt, Get get) {
+  return ask_until(Answer::leave, [&](int& st) {
+           for (const char* line : before) core::MSGLIN(line);
+           core::PROMPT(prompt);
+           get(st);
+         }) == Answer::accepted;
+}
+
+}  // namespace
+
+void REFMCK() {
+  core::CLRCON();
+  core::MSGLIN("     Creating a reference file by use of the McKale tables");
+  core::MSGLIN("     -----------------------------------------------------");
+  core::SKIPLN(1);
+  core::MSGLIN("  Make sure the McKale files for the elements you want to");
+  core::MSGLIN("  make a reference for are in your current working directory!!");
+
+  McKaleSettings s;
+  if (!ask_mean_free_path(s)) return;
+
+  std::string name(kRefNameLength, ' ');
+  int length = 0;
+  for (int status = -1; status != core::kAnswerAccepted;) {
+    core::PROMPT(" Enter the name of the .REF file you want to make : ");
+    core::RDANSW(name, length, status);
+  }
+  name.resize(static_cast<std::size_t>(length));
+  if (name.find(".REF") == std::string::npos) name = (name + ".REF").substr(0, kRefNameLength);
+  const std::string written = core::swrref_name(name);
+  if (core::file_exists(core::work_path(written))) {
+    core::MSGLIN(" " + written + " already exists!!");
+    bool proceed = false;
+    int cancel = 0;
+    core::ASKYN("Do you want to proceed", proceed, cancel);
+    if (!proceed) return;
+  }
+
+  std::int32_t central_z = 0;
+  if (!ask_atomic_number(" Enter the atom number of the central atom: ", central_z)) return;
+  std::string central_file;
+  for (const char* stem : {"SWK250.", "SWK400.", "SWL250.", "SWL400."}) {
+    if (table_exists(table_name(stem, central_z))) {
+      central_file = table_name(stem, central_z);
+      break;
+    }
+  }
+  if (central_file.empty()) {
+    core::MSGLIN(" No file with central atom phase shifts available!!!");
+    return;
+  }
+  core::MSGLIN(central_z < 48 ? " This reference will only be valid for K-edge data!"
+                              : " This reference will only be valid for L-edge data!");
+
+  std::int32_t backscatterer_z = 0, edge = 0;
+  if (!ask_atomic_number(" Enter the atom number of the backscatter atom: ", backscatterer_z)) return;
+  if (ask_until(Answer::leave, [&](int& st) {
+        core::PROMPT(" Do you want to use K (1) or L (2) edge data? ");
+        core::GETIRG(edge, 1, 2, st);
+      }) != Answer::accepted)
+    return;
+  const std::string file_250 = table_name(edge == 1 ? "SWK250." : "SWL250.", backscatterer_z);
+  const std::string file_400 = table_name(edge == 1 ? "SWK400." : "SWL400.", backscatterer_z);
+  for (const std::string* file : {&file_250, &file_400}) {
+    if (!table_exists(*file)) {
+      core::MSGLIN(" No file " + *file + " with backscatterer amplitudes and phases available!!!");
+      return;
+    }
+  }
+  std::array<std::vector<McKaleRow>, 3> tables;  // central, backscatterer at 2.50 and at 4.00 Å
+  const std::array<std::string, 3> files = {central_file, file_250, file_400};
+  for (std::size_t t = 0; t < tables.size(); ++t) {
+    tables[t] = read_table(files[t]);
+    if (tables[t].size() < 2) {
+      core::MSGLIN(" File " + files[t] + " holds fewer than two rows!!!");
+      return;
+    }
+  }
+
+  if (!ask_value({" Enter the distance between the central atom and"}, " the backscatterer atom [A]: ",
+                 [&](int& st) { core::GETRRG(s.r, 2.0f, 4.5f, 3, st); }) ||
+      !ask_value({}, " Enter the number of atoms at distance " + core::format_F(s.r, 6, 3) + " of the central atom : ",
+                 [&](int& st) { core::GETREA(s.n, st); }) ||
+      !ask_value({" Enter the absolute value for the square of the Debye-Walle"}, "factor for the system [A^2]: ",
+                 [&](int& st) { core::GETREA(s.sigma2, st); }) ||
+      !ask_value({}, " Enter the overlap factor for the system (S0 ^ 2) : ",
+                 [&](int& st) { core::GETREA(s.s02, st); }))
+    return;
+
+  const McKaleReference ref = mckale_reference(tables[0], tables[1], tables[2], s);
+  core::FilterRanges ranges;
+  if (!ref.k.empty()) {
+    ranges.k_min_reliable = ranges.k_min_forward = ref.k.front();
+    ranges.k_max_reliable = ranges.k_max_forward = ref.k.back();
+  }
+  const std::vector<std::string> comments = mckale_comments(central_z, backscatterer_z, s);
+  const core::FileStatus status = core::SWRREF(ref.k, ref.chi, ref.amplitude, ref.phase, name, ranges, s.r, s.n,
+                                               0.0f, comments, kCommentLength);
+  if (!status.ok) core::io_error_exit(status);
+}
+
+}  // namespace transform

@@ -1,0 +1,198 @@
+// References from McKale tables: the grid, the interval search, the
+// mean-free-path factor, and whole sessions of Reference - McKale Tables
+// on generated tables (fixtures/make_mckale.py) linear in k.
+#include "transform/mckale.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+
+#include "core/file_helpers.h"
+#include "reference_session.h"
+#include "support/captured_console.h"
+
+namespace {
+
+constexpr double kDk = std::numbers::pi * 50 / 4096;
+
+TEST(McKale, GridStartsAtTheNextTransformPointAboveTheTable) {
+  const transform::McKaleGrid grid = transform::mckale_grid(2.0, 16.7);
+  EXPECT_DOUBLE_EQ(grid.first, 53 * kDk);
+  EXPECT_EQ(grid.n_points, static_cast<int>((16.7 - 2.0) / kDk));
+  EXPECT_EQ(transform::mckale_grid(5.0, 5.0).n_points, 0);
+}
+
+TEST(McKale, MckposCountsTableValuesAndSaysWhenKIsOutside) {
+  const std::vector<float> t = {2.0f, 2.5f, 3.0f};
+  struct Case { float k; int count; bool outside; };
+  const Case cases[] = {{2.0f, 1, false}, {2.7f, 2, false}, {1.5f, 0, true}, {3.0f, 3, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.k);
+    CapturedConsole console;
+    EXPECT_EQ(transform::MCKPOS(t, c.k), c.count);
+    EXPECT_EQ(console.pauses.size(), c.outside ? 1u : 0u);
+    if (c.outside && c.k == 1.5f) {
+      EXPECT_EQ(console.text(),
+                "\nInterpolation is not possible !!!\n"
+                "0.150D+01 is not between minimum (0.200D+01) and maximum (0.300D+01) of X-range.\n");
+    }
+  }
+}
+
+TEST(McKale, MeanFreePathFactorOfEachFormula) {
+  transform::McKaleSettings s;
+  s.r = 3.0f;
+  s.lambda = 6.0f;
+  s.vpi = 4.0f;
+  struct Case { int formula; float delta; double k, factor; };
+  const Case cases[] = {
+      {1, 0.0f, 5.0, std::exp(-1.0)},
+      {2, 2.0f, 5.0, std::exp(-1.0 / 3)},
+      {2, 3.0f, 5.0, 1.0},  // delta = R: no damping
+      {3, 0.0f, 5.0, std::exp(-24.0 / (7.6124992 * 5.0))},
+      {4, 3.0f, 5.0, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.formula);
+    s.formula = c.formula;
+    s.delta = c.delta;
+    EXPECT_NEAR(transform::mean_free_path_factor(s, c.k), c.factor, 1e-7);
+  }
+}
+
+TEST(McKale, CommentLinesGiveThePairAndTheTerm) {
+  transform::McKaleSettings s;
+  s.formula = 4;
+  s.delta = 2.5f;
+  s.vpi = 4.0f;
+  s.sigma2 = 0.003f;
+  s.s02 = 0.9f;
+  EXPECT_EQ(transform::mckale_comments(29, 8, s),
+            (std::vector<std::string>{"Reference for absorber - backscatterer pair with atom numbers: 29 and  8",
+                                      "So^2 =  0.90, DW^2 =  0.00300 A^2, First Shell Distance =  2.500 A.",
+                                      "Energy dependent Mean free path, VPI =  4.0 eV."}));
+  s.formula = 1;
+  s.lambda = 6.0f;
+  EXPECT_EQ(transform::mckale_comments(29, 29, s)[2], "Constant Mean free path =  6.0 A.");
+}
+
+// A sandbox whose work folder holds the generated McKale tables.
+class McKaleSession : public ::testing::Test {
+ protected:
+  McKaleSession() {
+    for (const char* name : {"SWK250.29", "SWK400.29", "SWL250.79", "SWL400.79"})
+      std::filesystem::copy_file(std::string(VORN_FIXTURES_DIR) + "/" + name, sandbox.work(name));
+  }
+  ReferenceSandbox sandbox;
+};
+
+// The answers of one Reference - McKale Tables up to the reference written.
+std::string mckale_command(const std::string& formula_answers, const std::string& name, int central, int back,
+                           int edge, const std::string& shell) {
+  return "menu 40024\n" + formula_answers + "line " + name + "\nline " + std::to_string(central) + "\nline " +
+         std::to_string(back) + "\nline " + std::to_string(edge) + "\n" + shell + "line\n";
+}
+
+TEST_F(McKaleSession, ReferencesEqualNumpysColumnsForEachFormulaAndDistance) {
+  struct Case { const char* what; std::string formula, name; int central; double r, n; std::string shell; };
+  const Case cases[] = {
+      {"f1 r2.5", "line 1\nline 6\n", "CU", 29, 2.5, 12, "line 0.004\nline 0.9\n"},
+      {"f2 r3.0", "line 2\nline 2.0\nline 6\n", "F2", 29, 3.0, 6, "line 0.006\nline 0.8\n"},
+      {"f3 r4.0", "line 3\nline 4.0\n", "F3", 29, 4.0, 24, "line 0.005\nline 1.0\n"},
+      {"f4 r3.0", "line 4\nline 2.5\nline 4.0\n", "F4", 29, 3.0, 12, "line 0.003\nline 0.9\n"},
+      {"f2 delta r", "line 2\nline 2.5\nline 6\n", "DR.REF", 29, 2.5, 12, "line 0\nline 1\n"},
+      {"gold on copper", "line 1\nline 8\n", "AU", 79, 2.9, 4, "line 0.002\nline 0.85\n"},
+  };
+  std::string script;
+  for (const Case& c : cases) {
+    std::ostringstream shell;
+    shell << "line " << c.r << "\nline " << c.n << "\n" << c.shell;
+    script += mckale_command(c.formula, c.name, c.central, 29, 1, shell.str());
+  }
+  const auto session = sandbox.run(script + "close\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  EXPECT_NE(t.find("console:      Creating a reference file by use of the McKale tables\n"
+                   "console:      -----------------------------------------------------\n"
+                   "console: \n"
+                   "console:   Make sure the McKale files for the elements you want to\n"
+                   "console:   make a reference for are in your current working directory!!\n"
+                   "console: \n"
+                   "console:      There are three possibilities to implement a mean free path term:\n"),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find("prompt:  Enter the number of the formula you want: \n"), std::string::npos);
+  EXPECT_NE(t.find("console:  This reference will only be valid for K-edge data!\n"), std::string::npos);
+  EXPECT_NE(t.find("console:  This reference will only be valid for L-edge data!\n"), std::string::npos);
+  EXPECT_NE(t.find("prompt:  Enter the number of atoms at distance  2.500 of the central atom : \n"),
+            std::string::npos);
+
+  constexpr double kRelative = 1e-5;  // single-precision tables and points
+  const char* files[] = {"CU.REF", "F2.REF", "F3.REF", "F4.REF", "DR.REF", "AU.REF"};
+  for (std::size_t c = 0; c < std::size(cases); ++c) {
+    SCOPED_TRACE(cases[c].what);
+    const RefFile ref = read_ref(sandbox.work(files[c]));
+    const std::vector<std::string> expected = [&] {
+      std::vector<std::string> rows;
+      std::istringstream in(file_test::golden("mckale_expected.txt", cases[c].what));
+      for (std::string line; std::getline(in, line);) rows.push_back(line);
+      return rows;
+    }();
+    ASSERT_EQ(ref.points.size(), expected.size());
+    EXPECT_NEAR(ref.points.front()[0], 53 * kDk, 1e-6);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      std::istringstream row(expected[i]);
+      double k = 0, chi = 0, amplitude = 0, phase = 0;
+      row >> k >> chi >> amplitude >> phase;
+      const double envelope = amplitude * cases[c].n / (k * cases[c].r * cases[c].r);
+      EXPECT_NEAR(ref.points[i][0], k, kRelative * k);
+      EXPECT_NEAR(ref.points[i][2], amplitude, kRelative * amplitude) << "k = " << k;
+      EXPECT_NEAR(ref.points[i][3], phase, kRelative * std::max(1.0, std::fabs(phase))) << "k = " << k;
+      EXPECT_NEAR(ref.points[i][1], chi, kRelative * envelope) << "k = " << k;
+    }
+  }
+  const RefFile cu = read_ref(sandbox.work("CU.REF"));
+  EXPECT_EQ(cu.lines[0], " CU.REF            %Source file.");
+  EXPECT_EQ(cu.lines[14], " Reference for absorber - backscatterer pair with atom numbers: 29 and 29" + std::string(8, ' '));
+  EXPECT_EQ(cu.lines[16], " Constant Mean free path =  6.0 A." + std::string(47, ' '));
+}
+
+TEST_F(McKaleSession, MissingTablesEndTheCommandAndTheProgramGoesOn) {
+  std::filesystem::remove(sandbox.work("SWK400.29"));
+  const auto session = sandbox.run(
+      // No table for central atom 30.
+      "menu 40024\nline 1\nline 6\nline ZN\nline 30\n"
+      // Backscatterer 29 lacks its 4.00 Å table.
+      "menu 40024\nline 1\nline 6\nline ZN\nline 79\nline 29\nline 1\n"
+      // Atomic numbers from 100 have no table name.
+      "menu 40024\nline 1\nline 6\nline ZN\nline 79\nline 101\nline 1\n"
+      "close\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  EXPECT_NE(t.find("entered: 30\nconsole:  No file with central atom phase shifts available!!!\n"), std::string::npos)
+      << t;
+  EXPECT_NE(t.find("console:  No file SWK400.29 with backscatterer amplitudes and phases available!!!\n"),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find("console:  No file SWK250.** with backscatterer amplitudes and phases available!!!\n"),
+            std::string::npos)
+      << t;
+  EXPECT_FALSE(std::filesystem::exists(sandbox.work("ZN.REF")));
+}
+
+TEST_F(McKaleSession, AnExistingReferenceIsReplacedOnlyWhenTheUserProceeds) {
+  write_text_file(sandbox.work("OLD.REF"), "old\n");
+  const auto session = sandbox.run(
+      "menu 40024\nline 2\nline \\ESCAPE\nline 1\nline 6\nline OLD\nbox no\n"
+      "menu 40024\nline 9\nline \\ESCAPE\n"
+      "close\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  EXPECT_NE(session.transcript.find("console:  OLD.REF already exists!!\nbox: VORN | Do you want to proceed ? -> no\n"),
+            std::string::npos)
+      << session.transcript;
+  EXPECT_EQ(read_text_file(sandbox.work("OLD.REF")), "old\n");
+}
+
+}  // namespace
