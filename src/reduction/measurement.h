@@ -1,0 +1,64 @@
+// The measurement a reduction command works on: reading it, deriving its
+// x and y arrays, and saving a step with its journal section.
+#pragma once
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/blocks/fixtext.h"
+#include "core/files/clock.h"
+
+namespace reduction {
+
+// The stored columns of the measurement at hand; its header lives in
+// EQINI (IPAR, RPAR, XTAL).
+struct Measurement {
+  core::FixedText<14> title;
+  std::vector<float> energy, signal1, signal2, signal3;
+  Measurement();
+  int points() const;
+};
+
+// Reads the .INI named by INIFNM from the work directory into `m` and the
+// header into EQINI; false (after the reader's box) when it cannot.
+bool read_measurement(Measurement& m);
+
+// The x array of kind `xkind` and the y array of kind `ykind` of the
+// measurement for its points (as the header in EQINI gives them).
+void derive(const Measurement& m, int xkind, int ykind, std::span<float> x, std::span<float> y);
+
+// INIFNM, JOUNAM and RAWNAM without trailing blanks.
+std::string ini_name();
+std::string journal_name();
+std::string raw_name();
+
+// The heading of a journal section: the keyword, the date (9 characters)
+// from column `date_column` of the record and, 5 blanks later, the time.
+std::string journal_heading(std::string_view keyword, int date_column, const core::ClockTime& t);
+
+// Saves a reduction step: the .INI with the header in EQINI and the
+// journal lengthened by `records` (each as written, beginning with its
+// blank), each through a temporary file and a rename, the journal once
+// the .INI is in place. A failed write ends the program with its message
+// and leaves the files it had not replaced.
+void save_step(const Measurement& m, const std::vector<std::string>& records);
+
+// Lengthens the journal alone by `records`, through a temporary file and
+// a rename; a failed write ends the program and leaves the journal.
+void append_journal(const std::vector<std::string>& records);
+
+// The background of the stored range of a measurement at step 3 or more
+// (IPAR(9), IPAR(10), SM, WE of EQINI), from x = E - E0 and yn = y / DC:
+// k, chi, bg, bg', bg'' of IPAR(10) points each, and BCKSPL's error code.
+struct StoredBackground {
+  std::vector<float> k, chi, bg, bg1, bg2;
+  int error = 0;
+};
+StoredBackground stored_background(std::span<const float> x, std::span<const float> yn);
+
+// The record `content` padded with blanks to column `column` - 1, so that
+// what is appended starts at that column (the T edit form).
+std::string tab_to(std::string content, int column);
+
+}  // namespace reduction
