@@ -20,7 +20,7 @@ void DATCAL(std::span<const float> e, std::span<const float> s1, std::span<const
 
   if (xkind >= 3 && step < 2)
     reporter().error_box("DATCAL", "Not enough information to calculate E - E0");
-  else if (ykind >= 4 && step < 4)
+  else if (ykind >= 4 && (step < 4 || header.edge_jump == 0.0f))
     reporter().error_box("DATCAL", "Not enough information to calculate normalized MuX.");
   else if (ykind >= 2 && step < 1)
     reporter().error_box("DATCAL", "Not enough information to calculate PreEdge.");
@@ -68,7 +68,8 @@ void DATCAL(std::span<const float> e, std::span<const float> s1, std::span<const
   }
   // Normalised by the edge jump (its reciprocal formed first).
   std::vector<float> normalised(n, 0.0f);
-  if (step >= 4) {
+  // A file normalised by its background alone has no edge jump: zeros.
+  if (step >= 4 && header.edge_jump != 0.0f) {
     const float reciprocal = 1.0f / header.edge_jump;
     for (std::size_t i = 0; i < n; ++i) normalised[i] = corrected[i] * reciprocal;
   }

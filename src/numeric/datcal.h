@@ -30,7 +30,8 @@ struct ReductionHeader {
 // energy, 3 E - E0) and the y array of kind `ykind` (1 MuX, 2 MuX minus the
 // pre-edge curve, 3 that with the point corrections, 4 normalised by the
 // edge jump) for the points of xout. A kind the header's reduction step
-// cannot give shows an error box and gives zeros; the other array is still
+// cannot give (kind 4 also with an edge jump of 0) shows an error box and
+// gives zeros; the other array is still
 // derived. xout may be e itself.
 void DATCAL(std::span<const float> e, std::span<const float> s1, std::span<const float> s2,
             const ReductionHeader& header, int xkind, int ykind, std::span<float> xout,

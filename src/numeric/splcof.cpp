@@ -31,7 +31,7 @@ void SPLCOF(std::span<const float> xs, std::span<const float> ys, std::span<floa
     d[i] = x[i + 1] - x[i];
     b[i] = 2.0 * (d[i - 1] + d[i]);
     if (trace)
-      reporter().console_line(free_form_line(
+      reporter().standard_output(free_form_line(
           {"n,i,d(i),b(i),x(i),d(i-1),x(i+1) ", free_item(static_cast<int>(n)),
            free_item(static_cast<int>(i + 1)), free_item(static_cast<float>(d[i])),
            free_item(static_cast<float>(b[i])), free_item(xs[i]),

@@ -10,7 +10,8 @@ namespace numeric {
 // end cubics take the third derivatives of the cubics through the first and
 // the last four points. Two points give the straight line, fewer nothing.
 // From 1002 points on, the first sweep writes one trace line per interior
-// point to the console window.
+// point to the process's standard output (not the console window, where
+// the background and edge steps would flood it at every recompute).
 void SPLCOF(std::span<const float> xs, std::span<const float> ys, std::span<float> b,
             std::span<float> c, std::span<float> d);
 

@@ -85,7 +85,13 @@ TEST(Datcal, DerivesEachKindOfXAndY) {
 }
 
 TEST(Datcal, KindsBeyondTheReductionStepShowOneBoxAndGiveZeros) {
-  struct Case { const char* what; int step, xkind, ykind; std::string box; bool x_zero, y_zero, y_is_mux; };
+  struct Case {
+    const char* what;
+    int step, xkind, ykind;
+    std::string box;
+    bool x_zero, y_zero, y_is_mux;
+    float jump = 2.0f;
+  };
   const Case cases[] = {
       {"pre-edge before the pre-edge step gives MuX", 0, 1, 2,
        "DATCAL: Not enough information to calculate PreEdge.", false, false, true},
@@ -95,11 +101,14 @@ TEST(Datcal, KindsBeyondTheReductionStepShowOneBoxAndGiveZeros) {
        "DATCAL: Not enough information to calculate normalized MuX.", false, true, false},
       {"only the first of several boxes", 0, 3, 4,
        "DATCAL: Not enough information to calculate E - E0", true, true, false},
+      {"normalised by the background alone: no edge jump to divide by", 4, 1, 4,
+       "DATCAL: Not enough information to calculate normalized MuX.", false, true, false, 0.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Measurement m;
     EQINI.IPAR[ipar::kStep] = c.step;
+    EQINI.RPAR[rpar::kEdgeJump] = c.jump;
     CapturedConsole console;
     m.derive(c.xkind, c.ykind);
     EXPECT_EQ(console.boxes, std::vector<std::string>{c.box});

@@ -73,7 +73,7 @@ TEST(Splcof, SmallSetsGiveTheLineOrTheNaturalThreePointSpline) {
   EXPECT_EQ(b[0], 7.0f);
 }
 
-TEST(Splcof, LongSetsTraceEveryInteriorPointOfTheFirstSweep) {
+TEST(Splcof, LongSetsTraceEveryInteriorPointOfTheFirstSweepOnStandardOutput) {
   for (int n : {1001, 1002}) {
     SCOPED_TRACE(n);
     std::vector<float> x(n), y(n);
@@ -83,15 +83,16 @@ TEST(Splcof, LongSetsTraceEveryInteriorPointOfTheFirstSweep) {
     }
     CapturedConsole console;
     const TaylorSpline s(x, y);
+    EXPECT_TRUE(console.console_lines.empty());
     if (n == 1001) {
-      EXPECT_TRUE(console.console_lines.empty());
+      EXPECT_TRUE(console.stdout_lines.empty());
       continue;
     }
-    ASSERT_EQ(console.console_lines.size(), 1000u);
-    EXPECT_EQ(console.console_lines.front(),
+    ASSERT_EQ(console.stdout_lines.size(), 1000u);
+    EXPECT_EQ(console.stdout_lines.front(),
               " n,i,d(i),b(i),x(i),d(i-1),x(i+1)          1002            2   0.5000000    "
               "    2.000000       0.5000000       0.5000000        1.000000");
-    EXPECT_EQ(console.console_lines.back(),
+    EXPECT_EQ(console.stdout_lines.back(),
               " n,i,d(i),b(i),x(i),d(i-1),x(i+1)          1002         1001   0.5000000    "
               "    2.000000        500.0000       0.5000000        500.5000");
   }
