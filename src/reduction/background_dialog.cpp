@@ -182,11 +182,7 @@ class BackgroundRun {
 
   // Asks for a reference; a name of 5 characters or more is taken.
   void choose_reference() {
-    std::string name = plots.reference;
-    if (choose_background_reference(name) && trimmed(name).size() > 4) {
-      plots.reference = name;
-      kit::WDialogPutString(1010, trimmed(name));
-    }
+    if (choose_background_reference(plots.reference)) kit::WDialogPutString(1010, plots.reference);
   }
 
   void field_left(int field) {

@@ -1,17 +1,30 @@
 #include "reduction/background_plots.h"
 
 #include <algorithm>
+#include <complex>
 #include <cmath>
 #include <vector>
 
+#include "core/blocks/capacity.h"
+#include "core/console/errbox.h"
+#include "core/console/rngchk.h"
+#include "core/files/rdref.h"
 #include "kit/graphics.h"
+#include "numeric/csakm.h"
 #include "plot/plcurv.h"
 #include "reduction/background.h"
+#include "transform/ftf.h"
+#include "transform/selref.h"
 
 namespace reduction {
 namespace {
 
 constexpr std::size_t kColumn = plot::kCurveColumn;
+
+std::string trimmed(const std::string& text) {
+  const std::size_t end = text.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
 
 // Maximum minus minimum of a curve.
 float span_of(std::span<const float> values) {
@@ -74,13 +87,53 @@ void BGPLOT(int picture, const BackgroundPlot& p, const BackgroundPlotState& sta
 
 int FTBCK(const BackgroundPlotState& state, int weight, std::span<const float> k, std::span<const float> chi,
           std::span<float> r_out, std::span<float> ft_out) {
-  (void)state, (void)weight, (void)k, (void)chi, (void)r_out, (void)ft_out;
-  return 0;
+  const std::size_t n = k.size();
+  int kind = state.correction;
+  const std::size_t capacity = core::kMaxPoints;
+  std::vector<double> ref_k(capacity), ref_chi(capacity), amplitude(capacity), phase(capacity);
+  std::vector<double> amplitude_breaks, amplitude_coef, phase_breaks, phase_coef;
+  int n_ref = 0;
+  if (kind != transform::kNoCorrection) {
+    const std::string name = trimmed(state.reference);
+    core::ReferenceHeader header;
+    core::Rdref(name, header, {ref_k, ref_chi, amplitude, phase}, n_ref);
+    const double data_first = n_ref > 0 ? ref_k[0] : 0.0;
+    const double data_last = n_ref > 0 ? ref_k[static_cast<std::size_t>(n_ref) - 1] : 0.0;
+    if (n_ref < 2 || !core::RNGCHK(state.ft_kmin, state.ft_kmax, data_first, data_last, "FT start", "FT end",
+                                   "Data sta", "Data end")) {
+      core::ERRBOX(name + "does not have the required data range");
+      kind = transform::kNoCorrection;
+    } else {
+      const std::size_t m = static_cast<std::size_t>(n_ref);
+      amplitude_breaks.resize(m);
+      phase_breaks.resize(m);
+      amplitude_coef.resize(4 * m);
+      phase_coef.resize(4 * m);
+      const std::span<const double> ks = std::span(ref_k).first(m);
+      numeric::DCSAKM(ks, std::span(amplitude).first(m), amplitude_breaks, amplitude_coef);
+      numeric::DCSAKM(ks, std::span(phase).first(m), phase_breaks, phase_coef);
+    }
+  }
+  const std::vector<double> kd(k.begin(), k.end()), chid(chi.begin(), chi.end());
+  std::vector<double> r(transform::kRPoints);
+  std::vector<std::complex<double>> ft(transform::kRPoints);
+  int n_r = 0;
+  transform::FTF(kd, chid, static_cast<int>(n), state.ft_kmin, state.ft_kmax, weight, kind, amplitude_breaks,
+                 amplitude_coef, phase_breaks, phase_coef, n_ref, r, ft, n_r);
+  for (int j = 0; j < n_r; ++j) {
+    r_out[static_cast<std::size_t>(j)] = static_cast<float>(r[static_cast<std::size_t>(j)]);
+    const std::complex<double> value = ft[static_cast<std::size_t>(j)];
+    ft_out[static_cast<std::size_t>(j)] = static_cast<float>(std::hypot(value.real(), value.imag()));
+  }
+  return n_r;
 }
 
 bool choose_background_reference(std::string& name) {
-  (void)name;
-  return false;
+  std::string chosen = name;
+  chosen.resize(32, ' ');
+  transform::SELREF(chosen);
+  name = trimmed(chosen);
+  return name.size() > 4;
 }
 
 }  // namespace reduction
