@@ -1,14 +1,31 @@
 // Test helper: a sandboxed vorn whose work directory holds CU.INI or
-// FE.INI, for whole sessions of the reduction commands.
+// FE.INI, for whole sessions of the reduction commands, and the stored
+// measurement read and changed in this process.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "core/blocks/comdir.h"
+#include "core/blocks/fixtext.h"
+#include "core/files/rnwini.h"
+#include "core/files/wnwini.h"
 #include "core/startup/rdcfg.h"
 #include "support/reduction_inis.h"
 #include "support/vorn_session.h"
+
+// A measurement as stored: title, columns and header.
+struct StoredMeasurement {
+  core::FixedText<14> title;
+  std::vector<float> energy = std::vector<float>(4096), signal1 = energy, signal2 = energy, signal3 = energy;
+  std::vector<std::int32_t> ipar = std::vector<std::int32_t>(64);
+  std::vector<float> rpar = std::vector<float>(96);
+  core::FixedText<4> xtal;
+};
 
 class ReductionSandbox {
  public:
@@ -23,15 +40,13 @@ class ReductionSandbox {
     points_ = write_reduction_ini(spectrum, work(""));
   }
 
+  // One session of `script`, then the program is closed.
   VornSandbox::Result run(const std::string& script) const { return sandbox_.run(script + "close\n"); }
 
   std::string dir(const std::string& sub) const { return (sandbox_.root() / sub).string() + "/"; }
   std::string work(const std::string& name) const { return dir("WORK") + name; }
   std::string ini() const { return spectrum_.ini_name; }
-  std::string journal() const {
-    const std::string name = spectrum_.ini_name;
-    return name.substr(0, name.find('.') + 1) + "JOU";
-  }
+  std::string journal() const { return ini().substr(0, ini().find('.') + 1) + "JOU"; }
   int points() const { return points_; }
 
   // The bytes of a file in the work directory ("" when missing).
@@ -40,13 +55,37 @@ class ReductionSandbox {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
+  // The measurement as stored now, and a change of it written back.
+  StoredMeasurement load() const {
+    StoredMeasurement m;
+    with_work_dir([&] {
+      core::RNWINI(ini(), m.title, m.energy, m.signal1, m.signal2, m.signal3, m.ipar, m.rpar, m.xtal);
+    });
+    return m;
+  }
+  void change(const std::function<void(StoredMeasurement&)>& edit) const {
+    StoredMeasurement m = load();
+    edit(m);
+    with_work_dir([&] {
+      core::WNWINI(ini(), m.title.str(), m.energy, m.signal1, m.signal2, m.signal3, m.ipar, m.rpar, m.xtal);
+    });
+  }
+
  private:
+  void with_work_dir(const std::function<void()>& body) const {
+    const core::Comdir saved = core::COMDIR;
+    core::COMDIR.WRKDIR = dir("WORK");
+    core::COMDIR.LENWRK = static_cast<std::int32_t>(dir("WORK").size());
+    body();
+    core::COMDIR = saved;
+  }
+
   VornSandbox sandbox_;
   RawSpectrum spectrum_;
   int points_ = 0;
 };
 
-// Script lines that run one reduction command on `ini` (the menu and the
+// Script lines that run reduction command `id` on `ini` (the menu and the
 // file chooser).
 inline std::string command(int id, const std::string& ini) {
   return "menu " + std::to_string(id) + "\nfile " + ini + "\n";

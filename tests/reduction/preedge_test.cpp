@@ -1,0 +1,104 @@
+// Pre-edge start values and the least-squares pre-edge curve.
+#include "reduction/preedge.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "numeric/reference_cases.h"
+#include "support/captured_console.h"
+
+namespace {
+
+std::vector<float> as_float(const std::vector<double>& values) { return {values.begin(), values.end()}; }
+
+TEST(Prefit, GivesBackTheCoefficientsOfAnExactCurve) {
+  // MuX = C x + D x^2 exactly, x = 1/E (kind 1) or E (kind 2), with one
+  // added point on the curve beyond the interval.
+  struct Case { const char* what; int kind; double c, d; };
+  const Case cases[] = {
+      {"modified Victoreen", reduction::kModifiedVictoreen, -15000.0, 2.0e8},
+      {"second-order polynomial", reduction::kSecondOrderPolynomial, 3.0e-4, -1.5e-8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<float> e, mux;
+    auto curve = [&](float energy) {
+      const double x = c.kind == reduction::kModifiedVictoreen ? double(1.0f / energy) : double(energy);
+      return static_cast<float>(x * (c.c + c.d * x));
+    };
+    for (int i = 0; i < 40; ++i) {
+      e.push_back(8800.0f + 10.0f * i);
+      mux.push_back(curve(e.back()));
+    }
+    const reduction::PreEdgeFit fit = reduction::PREFIT(e, mux, 8805.0f, 8995.0f, true, 9500.0f,
+                                                        curve(9500.0f), c.kind);
+    EXPECT_EQ(fit.krank, 2);
+    EXPECT_EQ(fit.rows, 21 + 1);  // 8800 .. 9000 bracket the interval, and the added point
+    EXPECT_NEAR(fit.c, c.c, 1e-4 * std::fabs(c.c));
+    EXPECT_NEAR(fit.d, c.d, 1e-4 * std::fabs(c.d));
+    EXPECT_LT(fit.residual_norm, 1e-5);
+  }
+}
+
+TEST(Prefit, EqualsNumpyLeastSquaresOnRealSpectra) {
+  for (const ReferenceCase& reference : read_reference_cases("reduction_reference.txt")) {
+    if (reference.label == "background") continue;
+    SCOPED_TRACE(reference.label);
+    const std::vector<float> e = as_float(reference["e"]), mux = as_float(reference["mux"]);
+    const reduction::PreEdgeFit fit =
+        reduction::PREFIT(e, mux, static_cast<float>(reference["interval"][0]),
+                          static_cast<float>(reference["interval"][1]), false, 0.0f, 0.0f,
+                          reduction::kModifiedVictoreen);
+    EXPECT_EQ(fit.krank, 2);
+    EXPECT_EQ(fit.rows, reference.integer("rows"));
+    // C and D are stored in single precision; the residual norm in double.
+    EXPECT_FLOAT_EQ(fit.c, static_cast<float>(reference["coefficients"][0]));
+    EXPECT_FLOAT_EQ(fit.d, static_cast<float>(reference["coefficients"][1]));
+    EXPECT_NEAR(fit.residual_norm, reference["residual_norm"][0], 1e-9);
+  }
+}
+
+TEST(Prefit, ReportsARankDeficientFitThroughItsRank) {
+  // Two rows of one energy: the columns x and x^2 are proportional.
+  const std::vector<float> e = {9000.0f, 9000.0f}, mux = {1.0f, 1.1f};
+  CapturedConsole console;
+  const reduction::PreEdgeFit fit = reduction::PREFIT(e, mux, 9000.0f, 9000.0f, false, 0.0f, 0.0f, 1);
+  EXPECT_LT(fit.krank, 2);
+}
+
+TEST(PreEdgeStart, ChoosesTheKindAndIntervalByTheMinimumBeforeTheEdge) {
+  // A falling pre-edge with its minimum at point `minimum`, then an edge
+  // at point 30 of 40.
+  struct Case { const char* what; int minimum; int kind; int end_point; };
+  const Case cases[] = {
+      {"minimum beyond point 5: Victoreen, end two points before it", 20, reduction::kModifiedVictoreen, 18},
+      {"minimum at point 7: the end is not before point 6", 7, reduction::kModifiedVictoreen, 6},
+      {"minimum within the first five points: polynomial to point 6", 3, reduction::kSecondOrderPolynomial, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<float> e, mux;
+    for (int i = 1; i <= 40; ++i) {
+      e.push_back(8900.0f + 5.0f * i);
+      const float pre = i <= c.minimum ? 1.0f - 0.01f * i : 1.0f - 0.01f * c.minimum + 0.001f * (i - c.minimum);
+      mux.push_back(pre + (i >= 30 ? 1.0f : 0.0f) + (i == 29 ? 0.3f : 0.0f));
+    }
+    CapturedConsole console;
+    const reduction::PreEdgeStart start = reduction::pre_edge_start(e, mux);
+    EXPECT_EQ(start.spline_status, 0);
+    EXPECT_EQ(start.minimum_point, c.minimum);
+    EXPECT_EQ(start.kind, c.kind);
+    EXPECT_EQ(start.start, e[0]);
+    EXPECT_EQ(start.end, e[c.end_point - 1]);
+  }
+}
+
+TEST(SlopeKnots, LeaveOutTheSecondAndTheNextToLastPoint) {
+  const std::vector<float> x = {1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(reduction::slope_knots(x), (std::vector<float>{1, 3, 4, 5, 6, 8}));
+  EXPECT_TRUE(reduction::slope_knots(std::vector<float>{1, 2, 3}).empty());
+}
+
+}  // namespace
