@@ -12,6 +12,7 @@
 #include "core/blocks/eqini.h"
 #include "core/console/msglin.h"
 #include "core/files/numfmt.h"
+#include "core/startup/failure.h"
 #include "kit/dialog.h"
 #include "kit/graphics.h"
 #include "kit/grid.h"
@@ -493,25 +494,35 @@ void BCKGND() {
       kit::WDialogHide();
       break;
     }
+    // A failure inside an action (a reference that cannot be read, a file
+    // that cannot be written) ends that action; the dialog stays open.
     if (type == kit::kPushButton) {
       switch (record.value1) {
         case kChangeReference:
-          run.choose_reference();
-          run.redraw_all();
+          core::run_dialog_action([&] {
+            run.choose_reference();
+            run.redraw_all();
+          });
           break;
-        case kReady:
-          run.save(started);
+        case kReady: {
+          bool done = false;
+          core::run_dialog_action([&] {
+            run.save(started);
+            done = true;
+          });
+          if (!done) break;
           kit::WDialogUnload(kBackgroundDialog);
           return;
+        }
         case kRefine:
-          ok = run.refine();
+          core::run_dialog_action([&] { ok = run.refine(); });
           break;
         case kCompare:
-          ok = run.compare(states);
+          core::run_dialog_action([&] { ok = run.compare(states); });
           break;
       }
     } else if (type == kit::kFieldChanged && record.value1 != record.value2) {
-      run.field_left(record.value1);
+      core::run_dialog_action([&] { run.field_left(record.value1); });
       ok = run.failure == 0;
     }
   }
