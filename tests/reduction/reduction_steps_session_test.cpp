@@ -1,0 +1,141 @@
+// Whole sessions of single reduction steps: the rescale of the edge, the
+// ways out that leave the files as they were, and bad input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "core/files/datcal.h"
+#include "core/files/dwrref.h"
+#include "reduction/reduction_session.h"
+
+namespace {
+
+const std::string kPreEdge = command(40016, "CU.INI") + "key 13\nline 0\nline\n";
+const std::string kEdge = command(40017, "CU.INI") + "key 13\nline 0\nline\n";
+
+bool has_line(const std::string& text, const std::string& line) {
+  return text.find(line + "\n") != std::string::npos;
+}
+
+TEST(ReductionSteps, TwoRescalesAddUpAndPutTheInflectionAtZero) {
+  ReductionSandbox sandbox(kCopperFoil);
+  const auto session = sandbox.run(kPreEdge + command(40017, "CU.INI") +
+                                   "key 13\n"
+                                   "line 4\nline 8979.0\nkey 13\n"
+                                   "line 4\nline 8980.0\nkey 13\n"
+                                   "line 0\nline\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  EXPECT_TRUE(has_line(t, "console:    Energy axis shift:         1.420 eV.")) << t;
+  EXPECT_TRUE(has_line(t, "console:    Energy axis shift:         2.420 eV.")) << t;
+  EXPECT_TRUE(has_line(t, "console:    InflectionPoint  :      8980.000 eV."));
+  const StoredMeasurement m = sandbox.load();
+  EXPECT_EQ(m.ipar[6], 2);
+  EXPECT_EQ(m.rpar[9], 8980.0f);
+  EXPECT_NEAR(m.rpar[10], 2.42f, 1e-3f);
+  // E - E0 as the background step derives it, at the point that held the
+  // inflection (stored energy 8977.58 eV).
+  std::vector<float> x(4096), y(4096);
+  core::DATCAL(m.energy, m.signal1, m.signal2, std::span<const std::int32_t, 64>(m.ipar.data(), 64),
+               std::span<const float, 96>(m.rpar.data(), 96), 3, 3, x, y);
+  int inflection = -1;
+  for (int i = 0; i < sandbox.points(); ++i)
+    if (std::fabs(m.energy[i] - 8977.58f) < 0.005f) inflection = i;
+  ASSERT_GE(inflection, 0);
+  EXPECT_NEAR(x[inflection], 0.0f, 0.01f);
+  EXPECT_NE(sandbox.bytes("CU.JOU").find("   Energy axis shift:         2.420 eV.\n"), std::string::npos);
+}
+
+TEST(ReductionSteps, EscapeNoAndCancelLeaveTheFilesByteForByte) {
+  ReductionSandbox sandbox(kCopperFoil);
+  struct Case { const char* what; std::string before, script, line; };
+  const Case cases[] = {
+      {"escape at the PreEdge menu", "", command(40016, "CU.INI") + "key 13\nline \\ESCAPE\n", ""},
+      {"No to continue a second PreEdge", kPreEdge + kEdge, command(40016, "CU.INI") + "box no\n", ""},
+      {"No to continue a second edge determination", "", command(40017, "CU.INI") + "box no\n", ""},
+      {"escape at the edge menu", "", command(40017, "CU.INI") + "box yes\nkey 13\nline \\ESCAPE\n", ""},
+      {"Cancel in the Background dialog", "", command(40019, "CU.INI") + "button 2\n", ""},
+      {"Refine from SM 0, then Cancel", "",
+       command(40019, "CU.INI") + "field 2003 0\nbutton 1036\nbutton 2\n",
+       "console: Automatic refinement stopped: no SM with 4 to 6 nodes found."},
+      {"EVKMAX below EVKMIN, then Cancel", "", command(40019, "CU.INI") + "field 2002 5\nbutton 2\n",
+       "dialog 201 field 2002 = 20.8"},
+      {"escape at the Normalize menu", command(40019, "CU.INI") + "button 1035\n",
+       command(40005, "CU.INI") + "line \\ESCAPE\n", ""},
+      {"a cancelled .CHI name", command(40005, "CU.INI") + "line 2\nline\n",
+       command(40001, "CU.INI") + "key 13\nfile cancel\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.before.empty()) ASSERT_EQ(sandbox.run(c.before).status, 0);
+    const std::string ini = sandbox.bytes("CU.INI"), journal = sandbox.bytes("CU.JOU");
+    const auto session = sandbox.run(c.script);
+    EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
+    if (!c.line.empty()) EXPECT_TRUE(has_line(session.transcript, c.line)) << session.transcript;
+    EXPECT_EQ(sandbox.bytes("CU.INI"), ini);
+    EXPECT_EQ(sandbox.bytes("CU.JOU"), journal);
+    EXPECT_EQ(sandbox.bytes("CU.CHI"), "");
+  }
+}
+
+TEST(ReductionSteps, BadInputIsRefusedWithItsMessage) {
+  struct Case {
+    const char* what;
+    std::function<void(StoredMeasurement&)> edit;
+    int command;
+    std::string answers, line;
+  };
+  const Case cases[] = {
+      {"edge before the pre-edge", [](StoredMeasurement&) {}, 40017, "line\n",
+       "console: CU.INI was not yet PreEdge subtracted."},
+      {"background before the edge", [](StoredMeasurement& m) { m.ipar[6] = 1; }, 40019, "line\n",
+       "console: Edge energy of CU.INI was not yet determined."},
+      {"normalisation before the background", [](StoredMeasurement& m) { m.ipar[6] = 2; }, 40005, "line\n",
+       "console: Background of CU.INI was not yet determined."},
+      {"chi before normalisation", [](StoredMeasurement& m) { m.ipar[6] = 3; }, 40001, "line\n",
+       "console: CU.INI not ready for .CHI file production."},
+      {"no d-spacing", [](StoredMeasurement& m) { m.ipar[6] = 1, m.rpar[0] = 0.0f; }, 40017, "line\n",
+       "console: CU.INI was not properly initialised."},
+      {"6 points", [](StoredMeasurement& m) { m.ipar[5] = 6; }, 40016, "line\n",
+       "console: CU.INI has too few points."},
+      {"a zero DC in the background step",
+       [](StoredMeasurement& m) { m.ipar[6] = 3, m.rpar[9] = 8977.58f, m.rpar[15] = 0.0f; }, 40019, "line\n",
+       "console: Background not computed: the preliminary edge jump DC(PRELIM) of CU.INI is 0."},
+      {"a zero DC in the normalisation",
+       [](StoredMeasurement& m) { m.ipar[6] = 3, m.rpar[9] = 8977.58f, m.rpar[15] = 0.0f; }, 40005, "",
+       "console: Not normalised: the preliminary edge jump DC(PRELIM) of CU.INI is 0."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReductionSandbox sandbox(kCopperFoil);
+    sandbox.change(c.edit);
+    const std::string ini = sandbox.bytes("CU.INI"), journal = sandbox.bytes("CU.JOU");
+    const auto session = sandbox.run(command(c.command, "CU.INI") + c.answers);
+    EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
+    EXPECT_TRUE(has_line(session.transcript, c.line)) << session.transcript;
+    EXPECT_EQ(sandbox.bytes("CU.INI"), ini);
+    EXPECT_EQ(sandbox.bytes("CU.JOU"), journal);
+  }
+}
+
+TEST(ReductionSteps, AReferenceTooShortInKIsRefusedAndTheTransformGoesOn) {
+  ReductionSandbox sandbox(kCopperFoil);
+  ASSERT_EQ(sandbox.run(kPreEdge + kEdge).status, 0);
+  // A reference from 3 to 10 1/Å; the transform range is 2.28 to 25.
+  std::vector<double> k, chi, amplitude, phase;
+  for (int i = 0; i <= 70; ++i) {
+    k.push_back(3.0 + 0.1 * i);
+    chi.push_back(0.0);
+    amplitude.push_back(1.0);
+    phase.push_back(2.0 * k.back());
+  }
+  core::ReferenceData data{12.0, 2.55, 0.0, k, chi, amplitude, phase};
+  ASSERT_TRUE(core::write_ref_file(sandbox.dir("REF") + "SHORT.REF", "CU.CHI", "SHORT.REF", {}, data, {}).ok);
+  const auto session = sandbox.run(command(40019, "CU.INI") + "focus 1009\nfield 1009 2\nfocus 2001\nfile SHORT.REF\nbox ok\nbutton 2\n");
+  EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
+  EXPECT_NE(session.transcript.find("SHORT.REFdoes not have the required data range -> ok"), std::string::npos)
+      << session.transcript;
+}
+
+}  // namespace
