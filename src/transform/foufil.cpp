@@ -67,12 +67,8 @@ void plot_transforms(const TransformInput& input, const Filtering& f, double kmi
 
 }  // namespace
 
-void FOUFIL() {
-  static TransformInput input;
-  core::CLRCON();
-  core::MSGLIN("     F O U R I E R   F I L T E R I N G");
-  core::MSGLIN("     =================================");
-  const std::array<std::string, 2> extensions = {".CHI", ".INF"};
+void filter_dialogue(std::span<const std::string> extensions, TransformInput& input,
+                     std::span<const std::string> options, const std::function<bool(const FilteredSignal&)>& save) {
   CorrectionReference reference;
   if (!read_transform_input(extensions, input, reference)) return;
   Filtering f;
@@ -101,37 +97,32 @@ void FOUFIL() {
   plot_transforms(input, f, input.kmin, input.kmax);
   double reliable_min = input.kmin, reliable_max = input.kmax;
 
-  const std::array<std::string, 6> options = {
-      " Exit (with saving of data).       ", "*Plot CHI data.                    ",
-      " Plot Fourier Transform.           ", "*Change k-range for filtering.     ",
-      "*Change R-range for filtering.     ", " Escape (no saving of data).       "};
   for (;;) {
     std::int32_t choice = 0;
     int status = 0;
     core::OPTMNU(5, options, 0, -1, "None", status, choice);
     if (status == core::kAnswerEscape || choice == 5) return;
     if (choice == 0) {
-      core::FilteredColumns columns;
+      FilteredSignal signal;
       const std::size_t nk = static_cast<std::size_t>(f.nk);
-      columns.k = filtered_k.first(nk);
-      columns.chi = filtered_chi.first(nk);
-      columns.amplitude = std::span(f.amplitude).first(nk);
-      columns.phase = std::span(f.phase).first(nk);
-      core::FilterRanges ranges;
-      ranges.k_min_reliable = reliable_min;
-      ranges.k_max_reliable = reliable_max;
-      ranges.k_min_forward = input.kmin;
-      ranges.k_max_forward = input.kmax;
-      ranges.k_weight = input.weight;
-      ranges.ft_type = input.kind;
-      ranges.r_min_inverse = f.rmin;
-      ranges.r_max_inverse = f.rmax;
-      core::Dwrinf(columns, input.name, input.reference, ranges);
-      return;
+      signal.k = filtered_k.first(nk);
+      signal.chi = filtered_chi.first(nk);
+      signal.amplitude = std::span(f.amplitude).first(nk);
+      signal.phase = std::span(f.phase).first(nk);
+      signal.ranges.k_min_reliable = reliable_min;
+      signal.ranges.k_max_reliable = reliable_max;
+      signal.ranges.k_min_forward = input.kmin;
+      signal.ranges.k_max_forward = input.kmax;
+      signal.ranges.k_weight = input.weight;
+      signal.ranges.ft_type = input.kind;
+      signal.ranges.r_min_inverse = f.rmin;
+      signal.ranges.r_max_inverse = f.rmax;
+      if (save(signal)) return;
+      continue;
     }
     if (choice != 2) continue;  // 1, 3 and 4 change nothing
     // A new k-range for the data's transform; it becomes the reliability
-    // range of the .INF file.
+    // range of the result.
     plot_data_and_filtered(input, f);
     pick_range(reliable_min, reliable_max);
     core::MSGLIN(picked_range_line("Kmin", reliable_min, "Kmax", reliable_max));
@@ -139,6 +130,27 @@ void FOUFIL() {
     transform_column(input, reference, f, 1, filtered_k, filtered_chi, f.nk, input.kmin, input.kmax);
     plot_transforms(input, f, reliable_min, reliable_max);
   }
+}
+
+void FOUFIL() {
+  static TransformInput input;
+  core::CLRCON();
+  core::MSGLIN("     F O U R I E R   F I L T E R I N G");
+  core::MSGLIN("     =================================");
+  const std::array<std::string, 2> extensions = {".CHI", ".INF"};
+  const std::array<std::string, 6> options = {
+      " Exit (with saving of data).       ", "*Plot CHI data.                    ",
+      " Plot Fourier Transform.           ", "*Change k-range for filtering.     ",
+      "*Change R-range for filtering.     ", " Escape (no saving of data).       "};
+  filter_dialogue(extensions, input, options, [&](const FilteredSignal& signal) {
+    core::FilteredColumns columns;
+    columns.k = signal.k;
+    columns.chi = signal.chi;
+    columns.amplitude = signal.amplitude;
+    columns.phase = signal.phase;
+    core::Dwrinf(columns, input.name, input.reference, signal.ranges);
+    return true;
+  });
 }
 
 }  // namespace transform

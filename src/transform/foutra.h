@@ -3,10 +3,13 @@
 #pragma once
 #include <complex>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/blocks/capacity.h"
+#include "core/files/exafsfile.h"
 #include "transform/correction_reference.h"
 
 namespace transform {
@@ -38,6 +41,24 @@ std::string ft_default_name(const std::string& source_name);
 // transformed over a k-range picked in its plot, with k-weight and
 // correction; its parts shown on request and saved as a .FT file.
 void FOUTRA();
+
+// What the filtering gives its caller: the filtered points with their
+// amplitude and phase, and the ranges (reliability, forward transform,
+// weight, kind, R window) of an .INF or .REF file.
+struct FilteredSignal {
+  std::span<const double> k, chi, amplitude, phase;
+  core::FilterRanges ranges;
+};
+
+// The dialogue that Fourier Filtering and Reference - Experimental share:
+// the input with `extensions` and its reference check, the transform and
+// the R window picked in it, the back transform and the plots, then the
+// menu of `options` (six texts: 0 save, 2 a new k-range for the data's
+// transform that becomes the reliability range, 5 escape, the others
+// nothing). Choice 0 hands the filtered signal to `save`, which returns
+// false to show the menu again.
+void filter_dialogue(std::span<const std::string> extensions, TransformInput& input,
+                     std::span<const std::string> options, const std::function<bool(const FilteredSignal&)>& save);
 
 // Fourier Filtering (command 40032): a .CHI or .INF file transformed, an
 // R window picked in the transform, the filtered chi with amplitude and
