@@ -9,6 +9,7 @@ namespace transform {
 void bind_reference_commands() {
   core::bind_command("REFFEF", REFFEF);
   core::bind_command("REFMCK", REFMCK);
+  core::bind_command("REFEXP", REFEXP);
 }
 
 }  // namespace transform

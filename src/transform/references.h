@@ -23,4 +23,8 @@ int read_feff_bin_path(std::string_view name, core::FeffPath& path);
 // and phase shifts with a chosen mean-free-path term.
 void REFMCK();
 
+// Reference - Experimental: one shell of a measured standard of known N
+// and R, isolated by Fourier filtering, becomes a reference.
+void REFEXP();
+
 }  // namespace transform
