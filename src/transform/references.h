@@ -15,8 +15,8 @@ void REFFEF();
 // its titles and path table, asks for the path and gives its seven columns,
 // N, R, sigma^2 0, S02 1 and header lines (titles and path lines) in
 // `path`. Returns 1 when the user leaves the path choice. A packed-text
-// error shows its box and a binary file that cannot be read its message;
-// both then end the program.
+// error shows its box, a binary file that cannot be read its message, and
+// the command ends.
 int read_feff_bin_path(std::string_view name, core::FeffPath& path);
 
 // Reference - McKale Tables: a reference from tabulated McKale amplitudes

@@ -7,7 +7,6 @@
 #include "core/choosers/gtfnam.h"
 #include "core/console/askint.h"
 #include "core/console/askyn.h"
-#include "core/console/errbox.h"
 #include "core/console/lentrm.h"
 #include "core/console/msglin.h"
 #include "core/console/rdansw.h"
@@ -113,8 +112,9 @@ int read_feff_bin_path(std::string_view name, core::FeffPath& path) {
   if (read.error == FeffBinError::unreadable) core::io_error_exit({false, read.line});
   if (read.error != FeffBinError::none) {
     const std::string what = feff_bin_error_text(read.error);
-    core::ERRBOX(what + "\r\n" + read.line);
-    numeric::fatal_exit("Error reading " + std::string(name) + ": " + what);
+    // The box says it all: the command ends without a second one.
+    numeric::reporter().vorn_error_box(what + "\r\n" + read.line);
+    numeric::fatal_exit("");
   }
 
   for (const std::string& title : bin.titles) core::MSGLIN(title);

@@ -176,7 +176,7 @@ TEST(Reffef, NoEscapeAndCancelLeadBackAndWriteNothing) {
   EXPECT_EQ(t.find("chooser: Reference File"), std::string::npos);
 }
 
-TEST(Reffef, DamagedFeffPadShowsItsBoxAndWritesNothing) {
+TEST(Reffef, DamagedFeffPadShowsItsBoxAndEndsTheCommandWritingNothing) {
   ReferenceSandbox sandbox;
   std::vector<std::string> lines = file_lines(std::string(VORN_REALDATA_DIR) + "/feff8/Copper_feff8l_pad/feff.pad");
   lines[2] = "#% damaged";
@@ -184,8 +184,19 @@ TEST(Reffef, DamagedFeffPadShowsItsBoxAndWritesNothing) {
   for (const std::string& line : lines) text += line + "\n";
   write_text_file(sandbox.work("FEFF.PAD"), text);
   const auto session = sandbox.run("menu 40022\nfile FEFF.PAD\nbox ok\nclose\n");
-  EXPECT_NE(session.transcript.find("box: VORN error | wrong format / #% damaged -> ok\n"), std::string::npos)
-      << session.transcript;
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  EXPECT_NE(session.transcript.find("box: VORN error | wrong format / #% damaged -> ok\nprompt: Enter Number: \n"),
+            std::string::npos)
+      << "one box, and the command ends\n" << session.transcript;
+  EXPECT_TRUE(std::filesystem::is_empty(sandbox.folder("REF")));
+
+  // A binary file cut short: the reader's message, and the command ends.
+  const std::string binary = read_text_file(std::string(VORN_FIXTURES_DIR) + "/feff_code0.bin");
+  write_text_file(sandbox.work("CUT.BIN"), binary.substr(0, binary.size() - 20));
+  const auto cut = sandbox.run("menu 40022\nfile CUT.BIN\nbox ok\nclose\n");
+  ASSERT_EQ(cut.status, 0) << cut.transcript << cut.errors;
+  EXPECT_NE(cut.transcript.find("box: VORN error | Error reading CUT.BIN, record "), std::string::npos)
+      << cut.transcript;
   EXPECT_TRUE(std::filesystem::is_empty(sandbox.folder("REF")));
 }
 
