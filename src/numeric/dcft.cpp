@@ -5,8 +5,18 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "numeric/ermsg.h"
+
+// The inner loops of the contiguous transform are built also for AVX2
+// where the compiler can pick the variant at load time; the arithmetic is
+// the same (no fused multiply-add), so are the results.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define VORN_FFT_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VORN_FFT_CLONES
+#endif
 
 namespace numeric {
 namespace {
@@ -56,6 +66,253 @@ Twiddle twiddle_at(std::span<const double> sine_table, int table_length, int ind
     case 2: return {-c, -s};
     default: return {s, -c};
   }
+}
+
+// The one-dimensional transform of contiguous complex numbers, the case of
+// every transform of chi(k): a radix-4 Stockham transform (one radix-2
+// step for odd exponents) on separate real and imaginary arrays, so that
+// its inner loops run over neighbouring numbers. The twiddle factors of
+// every step come from the caller's sine table and are kept until the
+// table or the length changes.
+class ContiguousFft {
+ public:
+  // The transform of the N = 2^exponent interleaved numbers of `a` (real
+  // part first), in place: the synthesis Σ_k A(k) exp(+2πi jk/N), or with
+  // `analysis` the sum with exp(-2πi jk/N), which is the synthesis with
+  // real and imaginary parts exchanged. `scale` multiplies the input
+  // first (1/N for the analysis).
+  void transform(double* a, bool analysis, int exponent, double scale, std::span<const double> sine_table,
+                 int table_length);
+
+ private:
+  struct Step {
+    int n = 0;  // length of the sub-transforms this step splits
+    std::vector<double> w1r, w1i, w2r, w2i, w3r, w3i;  // twiddles of p = 0..n/4-1
+  };
+  void prepare(int exponent, std::span<const double> sine_table, int table_length);
+
+  int exponent_ = -1;
+  std::vector<double> table_;  // the sine table the twiddles were made from
+  std::vector<Step> steps_;
+  std::vector<double> work_re_, work_im_, in_re_, in_im_;
+};
+
+void ContiguousFft::prepare(int exponent, std::span<const double> sine_table, int table_length) {
+  const std::size_t used = table_length > 1 ? static_cast<std::size_t>(table_length - 1) : 0;
+  if (exponent == exponent_ && table_.size() == used &&
+      std::equal(table_.begin(), table_.end(), sine_table.begin()))
+    return;
+  exponent_ = exponent;
+  table_.assign(sine_table.begin(), sine_table.begin() + used);
+  steps_.clear();
+  const int big_n = 1 << exponent;
+  for (int n = big_n; n >= 4; n /= 4) {
+    Step step;
+    step.n = n;
+    const int quarter = n / 4;
+    for (auto* w : {&step.w1r, &step.w1i, &step.w2r, &step.w2i, &step.w3r, &step.w3i}) w->resize(quarter);
+    // exp(2πi p t/n) is the table's angle π·index/(2T) with index = 4T p t/n.
+    const int index_step = 4 * table_length / n;
+    for (int p = 0; p < quarter; ++p) {
+      const Twiddle w1 = twiddle_at(sine_table, table_length, p * index_step);
+      const Twiddle w2 = twiddle_at(sine_table, table_length, 2 * p * index_step);
+      const Twiddle w3 = twiddle_at(sine_table, table_length, 3 * p * index_step);
+      step.w1r[p] = w1.re, step.w1i[p] = w1.im;
+      step.w2r[p] = w2.re, step.w2i[p] = w2.im;
+      step.w3r[p] = w3.re, step.w3i[p] = w3.im;
+    }
+    steps_.push_back(std::move(step));
+  }
+  work_re_.assign(big_n, 0.0), work_im_.assign(big_n, 0.0);
+  in_re_.assign(big_n, 0.0), in_im_.assign(big_n, 0.0);
+}
+
+// One radix-4 step: sub-transforms of length n at stride s in (xr, xi)
+// become four of length n/4 at stride 4s in (yr, yi).
+VORN_FFT_CLONES
+void radix4_step(int n, int s, const double* __restrict xr, const double* __restrict xi, double* __restrict yr,
+                 double* __restrict yi, const double* __restrict w1r, const double* __restrict w1i,
+                 const double* __restrict w2r, const double* __restrict w2i, const double* __restrict w3r,
+                 const double* __restrict w3i) {
+  const std::size_t quarter = static_cast<std::size_t>(n / 4), stride = static_cast<std::size_t>(s);
+  const std::size_t q1 = stride * quarter;
+  for (std::size_t p = 0; p < quarter; ++p) {
+    const double c1 = w1r[p], s1 = w1i[p], c2 = w2r[p], s2 = w2i[p], c3 = w3r[p], s3 = w3i[p];
+    // The four quarters a, b, c, d of the input and the four outputs.
+    const double* __restrict ar = xr + stride * p;
+    const double* __restrict ai = xi + stride * p;
+    const double* __restrict br = ar + q1;
+    const double* __restrict bi = ai + q1;
+    const double* __restrict cr = br + q1;
+    const double* __restrict ci = bi + q1;
+    const double* __restrict dr = cr + q1;
+    const double* __restrict di = ci + q1;
+    double* __restrict z0r = yr + 4 * stride * p;
+    double* __restrict z0i = yi + 4 * stride * p;
+    double* __restrict z1r = z0r + stride;
+    double* __restrict z1i = z0i + stride;
+    double* __restrict z2r = z1r + stride;
+    double* __restrict z2i = z1i + stride;
+    double* __restrict z3r = z2r + stride;
+    double* __restrict z3i = z2i + stride;
+    std::size_t q = 0;
+#if defined(__GNUC__)
+    // Four neighbouring numbers at a time (GCC's vector types: SSE2 pairs,
+    // or one AVX register in the AVX2 variant).
+    using v4d = double __attribute__((vector_size(32)));
+    using v4d_unaligned = double __attribute__((vector_size(32), aligned(8), may_alias));
+#define load(at) (*reinterpret_cast<const v4d_unaligned*>(at))
+#define store(at, value) (*reinterpret_cast<v4d_unaligned*>(at) = (value))
+    const v4d vc1 = {c1, c1, c1, c1}, vs1 = {s1, s1, s1, s1}, vc2 = {c2, c2, c2, c2}, vs2 = {s2, s2, s2, s2};
+    const v4d vc3 = {c3, c3, c3, c3}, vs3 = {s3, s3, s3, s3};
+    for (; q + 4 <= stride; q += 4) {
+      const v4d a_r = load(ar + q), a_i = load(ai + q), b_r = load(br + q), b_i = load(bi + q);
+      const v4d c_r = load(cr + q), c_i = load(ci + q), d_r = load(dr + q), d_i = load(di + q);
+      const v4d apc_r = a_r + c_r, apc_i = a_i + c_i, amc_r = a_r - c_r, amc_i = a_i - c_i;
+      const v4d bpd_r = b_r + d_r, bpd_i = b_i + d_i, bmd_r = b_r - d_r, bmd_i = b_i - d_i;
+      const v4d t1r = amc_r - bmd_i, t1i = amc_i + bmd_r;
+      const v4d t2r = apc_r - bpd_r, t2i = apc_i - bpd_i;
+      const v4d t3r = amc_r + bmd_i, t3i = amc_i - bmd_r;
+      store(z0r + q, apc_r + bpd_r);
+      store(z0i + q, apc_i + bpd_i);
+      store(z1r + q, vc1 * t1r - vs1 * t1i);
+      store(z1i + q, vc1 * t1i + vs1 * t1r);
+      store(z2r + q, vc2 * t2r - vs2 * t2i);
+      store(z2i + q, vc2 * t2i + vs2 * t2r);
+      store(z3r + q, vc3 * t3r - vs3 * t3i);
+      store(z3i + q, vc3 * t3i + vs3 * t3r);
+    }
+#undef load
+#undef store
+#endif
+    for (; q < stride; ++q) {
+      const double apc_r = ar[q] + cr[q], apc_i = ai[q] + ci[q];
+      const double amc_r = ar[q] - cr[q], amc_i = ai[q] - ci[q];
+      const double bpd_r = br[q] + dr[q], bpd_i = bi[q] + di[q];
+      const double bmd_r = br[q] - dr[q], bmd_i = bi[q] - di[q];
+      // t = 1: (a - c) + i(b - d); t = 3: (a - c) - i(b - d).
+      const double t1r = amc_r - bmd_i, t1i = amc_i + bmd_r;
+      const double t2r = apc_r - bpd_r, t2i = apc_i - bpd_i;
+      const double t3r = amc_r + bmd_i, t3i = amc_i - bmd_r;
+      z0r[q] = apc_r + bpd_r;
+      z0i[q] = apc_i + bpd_i;
+      z1r[q] = c1 * t1r - s1 * t1i;
+      z1i[q] = c1 * t1i + s1 * t1r;
+      z2r[q] = c2 * t2r - s2 * t2i;
+      z2i[q] = c2 * t2i + s2 * t2r;
+      z3r[q] = c3 * t3r - s3 * t3i;
+      z3i[q] = c3 * t3i + s3 * t3r;
+    }
+  }
+}
+
+// The first step (stride 1), reading the interleaved input (real parts at
+// re[2j], imaginary parts at im[2j]) times `scale`; written over p so that
+// its loads are neighbours, with the arithmetic of radix4_step.
+VORN_FFT_CLONES
+void radix4_first_step(int n, const double* __restrict re, const double* __restrict im, double scale,
+                       double* __restrict yr, double* __restrict yi, const double* __restrict w1r,
+                       const double* __restrict w1i, const double* __restrict w2r, const double* __restrict w2i,
+                       const double* __restrict w3r, const double* __restrict w3i) {
+  const int quarter = n / 4;
+  const double* __restrict a_r = re;
+  const double* __restrict a_i = im;
+  const double* __restrict b_r = re + 2 * quarter;
+  const double* __restrict b_i = im + 2 * quarter;
+  const double* __restrict c_r = re + 4 * quarter;
+  const double* __restrict c_i = im + 4 * quarter;
+  const double* __restrict d_r = re + 6 * quarter;
+  const double* __restrict d_i = im + 6 * quarter;
+  for (int p = 0; p < quarter; ++p) {
+    const double ar = a_r[2 * p] * scale, ai = a_i[2 * p] * scale, br = b_r[2 * p] * scale,
+                 bi = b_i[2 * p] * scale, cr = c_r[2 * p] * scale, ci = c_i[2 * p] * scale,
+                 dr = d_r[2 * p] * scale, di = d_i[2 * p] * scale;
+    const double apc_r = ar + cr, apc_i = ai + ci;
+    const double amc_r = ar - cr, amc_i = ai - ci;
+    const double bpd_r = br + dr, bpd_i = bi + di;
+    const double bmd_r = br - dr, bmd_i = bi - di;
+    const double t1r = amc_r - bmd_i, t1i = amc_i + bmd_r;
+    const double t2r = apc_r - bpd_r, t2i = apc_i - bpd_i;
+    const double t3r = amc_r + bmd_i, t3i = amc_i - bmd_r;
+    yr[4 * p] = apc_r + bpd_r;
+    yi[4 * p] = apc_i + bpd_i;
+    yr[4 * p + 1] = w1r[p] * t1r - w1i[p] * t1i;
+    yi[4 * p + 1] = w1r[p] * t1i + w1i[p] * t1r;
+    yr[4 * p + 2] = w2r[p] * t2r - w2i[p] * t2i;
+    yi[4 * p + 2] = w2r[p] * t2i + w2i[p] * t2r;
+    yr[4 * p + 3] = w3r[p] * t3r - w3i[p] * t3i;
+    yi[4 * p + 3] = w3r[p] * t3i + w3i[p] * t3r;
+  }
+}
+
+// The last step of an even exponent (sub-transforms of 4 points, all
+// twiddles 1) at stride s = N/4, writing the interleaved output (real
+// parts at re[2j], imaginary parts at im[2j]).
+VORN_FFT_CLONES
+void radix4_last_step(int s, const double* __restrict xr, const double* __restrict xi, double* __restrict re,
+                      double* __restrict im) {
+  for (int q = 0; q < s; ++q) {
+    const double apc_r = xr[q] + xr[q + 2 * s], apc_i = xi[q] + xi[q + 2 * s];
+    const double amc_r = xr[q] - xr[q + 2 * s], amc_i = xi[q] - xi[q + 2 * s];
+    const double bpd_r = xr[q + s] + xr[q + 3 * s], bpd_i = xi[q + s] + xi[q + 3 * s];
+    const double bmd_r = xr[q + s] - xr[q + 3 * s], bmd_i = xi[q + s] - xi[q + 3 * s];
+    re[2 * q] = apc_r + bpd_r;
+    im[2 * q] = apc_i + bpd_i;
+    re[2 * (q + s)] = amc_r - bmd_i;
+    im[2 * (q + s)] = amc_i + bmd_r;
+    re[2 * (q + 2 * s)] = apc_r - bpd_r;
+    im[2 * (q + 2 * s)] = apc_i - bpd_i;
+    re[2 * (q + 3 * s)] = amc_r + bmd_i;
+    im[2 * (q + 3 * s)] = amc_i - bmd_r;
+  }
+}
+
+void ContiguousFft::transform(double* a, bool analysis, int exponent, double scale,
+                              std::span<const double> sine_table, int table_length) {
+  if (exponent == 0) {
+    a[0] *= scale, a[1] *= scale;
+    return;
+  }
+  prepare(exponent, sine_table, table_length);
+  const int n = 1 << exponent;
+  double* xr = in_re_.data();
+  double* xi = in_im_.data();
+  double* yr = work_re_.data();
+  double* yi = work_im_.data();
+  const int real_at = analysis ? 1 : 0, imag_at = 1 - real_at;
+  int s = 1;
+  if (steps_.empty()) {  // two points: the radix-2 step below, on the input
+    for (int j = 0; j < n; ++j) xr[j] = a[2 * j + real_at] * scale, xi[j] = a[2 * j + imag_at] * scale;
+  }
+  for (const Step& step : steps_) {
+    if (step.n == 4 && s > 1) {  // the last step writes the output
+      radix4_last_step(s, xr, xi, a + real_at, a + imag_at);
+      return;
+    }
+    if (s == 1) {
+      radix4_first_step(step.n, a + real_at, a + imag_at, scale, yr, yi, step.w1r.data(), step.w1i.data(),
+                        step.w2r.data(), step.w2i.data(), step.w3r.data(), step.w3i.data());
+    } else {
+      radix4_step(step.n, s, xr, xi, yr, yi, step.w1r.data(), step.w1i.data(), step.w2r.data(), step.w2i.data(),
+                  step.w3r.data(), step.w3i.data());
+    }
+    std::swap(xr, yr), std::swap(xi, yi);
+    s *= 4;
+  }
+  if (s < n) {  // odd exponent: the last step is radix 2
+    for (int q = 0; q < s; ++q) {
+      const double br = xr[q + s], bi = xi[q + s];
+      yr[q] = xr[q] + br, yi[q] = xi[q] + bi;
+      yr[q + s] = xr[q] - br, yi[q + s] = xi[q] - bi;
+    }
+    std::swap(xr, yr), std::swap(xi, yi);
+  }
+  for (int j = 0; j < n; ++j) a[2 * j + real_at] = xr[j], a[2 * j + imag_at] = xi[j];
+}
+
+ContiguousFft& contiguous_fft() {
+  thread_local ContiguousFft instance;
+  return instance;
 }
 
 }  // namespace
@@ -192,6 +449,10 @@ void DCFT(std::span<double> a, std::string_view mode, std::span<const int> m, in
 
   const std::size_t total = std::size_t{2} << exponent_sum;
   assert(a.size() >= total);
+  if (nd == 1) {
+    contiguous_fft().transform(a.data(), analysis[0], m[0], scale, sine_table, p.table_length);
+    return;
+  }
   if (scale != 1.0) {
     for (std::size_t i = 0; i < total; ++i) a[i] *= scale;
   }

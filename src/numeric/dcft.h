@@ -19,7 +19,9 @@ namespace numeric {
 // that is below the largest m[K] the table is rebuilt and `table_exponent`
 // raised, and a call with `table_exponent` = -1 only builds the table.
 // Bad `nd` (1..6), m[K] (0..20) or mode letter: a level-2 report of DCFT
-// on standard output, then the end of the program.
+// on standard output, then the end of the program. One-dimensional
+// transforms run a vectorised radix-4 kernel whose twiddle factors, made
+// from `sine_table`, are kept until the table or the length changes.
 void DCFT(std::span<double> a, std::string_view mode, std::span<const int> m, int nd,
           int& table_exponent, std::span<double> sine_table);
 
