@@ -8,6 +8,10 @@
 
 #include "numeric/dcft.h"
 
+#ifdef VORN_BENCH_FFTW
+#include <fftw3.h>
+#endif
+
 namespace {
 
 struct Buffer {
@@ -50,5 +54,25 @@ void BM_DcftSynthesis4096(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 4096);
 }
 BENCHMARK(BM_DcftSynthesis4096);
+
+#ifdef VORN_BENCH_FFTW
+// FFTW's forward transform of the same 4096 points in place, planned by
+// measurement, with the same input copy; it leaves out the 1/4096 that
+// DCFT's analysis includes.
+void BM_FftwForward4096(benchmark::State& state) {
+  Buffer b;
+  auto* data = reinterpret_cast<fftw_complex*>(b.cfft.data());
+  fftw_plan plan = fftw_plan_dft_1d(4096, data, data, FFTW_FORWARD, FFTW_MEASURE);
+  for (auto _ : state) {
+    std::copy(b.input.begin(), b.input.end(), b.cfft.begin());
+    fftw_execute(plan);
+    benchmark::DoNotOptimize(b.cfft.data());
+    benchmark::ClobberMemory();
+  }
+  fftw_destroy_plan(plan);
+  state.SetItemsProcessed(state.iterations() * 4096);
+}
+BENCHMARK(BM_FftwForward4096);
+#endif
 
 }  // namespace

@@ -36,8 +36,16 @@ inline constexpr int kPhaseAmplitudeCorrection = 2;
 inline long grid_index_below(double k) { return static_cast<long>(k / kGridStep); }
 
 // k^w with the weight as a double-precision power, as every transform
-// weights chi(k).
-inline double k_weight_factor(double k, int weight) { return std::pow(k, static_cast<double>(weight)); }
+// weights chi(k). Weights 0 to 2 are formed by multiplication, which gives
+// the correctly rounded power at a fraction of the cost.
+inline double k_weight_factor(double k, int weight) {
+  switch (weight) {
+    case 0: return 1.0;
+    case 1: return k;
+    case 2: return k * k;
+    default: return std::pow(k, static_cast<double>(weight));
+  }
+}
 
 // Builds the FFT's sine table for the 4096-point grid into `sine_table`
 // (kSineTableSize values). The program does this once at start-up into
