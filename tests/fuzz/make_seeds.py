@@ -1,0 +1,175 @@
+#!/usr/bin/python3
+"""Seed corpora of the fuzzing harnesses (tests/fuzz, README "Testing").
+
+Reads the real files of ../shared/realdata and the test fixtures where
+they lie and writes one folder of seeds per harness entry: the file's
+bytes, with the parameter bytes the entry takes appended (see each
+*_fuzz.cpp). Nothing of the real data is copied into the repository.
+
+    /usr/bin/python3 tests/fuzz/make_seeds.py OUTPUT_FOLDER
+"""
+import glob
+import os
+import re
+import struct
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(os.path.dirname(HERE))
+REAL = os.path.normpath(os.path.join(REPO, '..', 'shared', 'realdata'))
+FIXTURES = os.path.join(REPO, 'tests', 'core', 'fixtures')
+TARNEX_FIXTURES = os.path.join(REPO, 'tests', 'tarnex', 'fixtures')
+TRANSFORM_FIXTURES = os.path.join(REPO, 'tests', 'transform', 'fixtures')
+
+
+def read(path):
+    with open(path, 'rb') as f:
+        return f.read()
+
+
+def real(pattern):
+    return sorted(glob.glob(os.path.join(REAL, pattern), recursive=True))
+
+
+class Corpus:
+    def __init__(self, root):
+        self.root = root
+        self.count = {}
+
+    def add(self, entry, name, data):
+        folder = os.path.join(self.root, entry)
+        os.makedirs(folder, exist_ok=True)
+        n = self.count.get(entry, 0) + 1
+        self.count[entry] = n
+        safe = re.sub(r'[^A-Za-z0-9._-]', '_', name)
+        with open(os.path.join(folder, '%03d_%s' % (n, safe)), 'wb') as f:
+            f.write(data)
+
+
+def golden_sections(path):
+    """The cases of a golden fixture: name -> text after '==== name'."""
+    sections, name, lines = {}, None, []
+    for line in read(path).decode('latin-1').splitlines(keepends=True):
+        if line.startswith('==== '):
+            if name:
+                sections[name] = ''.join(lines)
+            name, lines = line[5:].strip(), []
+        elif name:
+            lines.append(line)
+    if name:
+        sections[name] = ''.join(lines)
+    return sections
+
+
+def ini_parameters(journal_length, xkind, ykind):
+    # ini_fuzz.cpp: journal length (16 bits), x kind, y kind (1 + byte % n).
+    return struct.pack('<HBB', journal_length, xkind - 1, ykind - 1)
+
+
+def is_number(word):
+    try:
+        float(word.replace('D', 'E').replace('d', 'e'))
+        return True
+    except ValueError:
+        return False
+
+
+def raw_parameters(text):
+    """Header lines and columns of a raw file: the lines before the first
+    one that is only numbers, and that line's count of numbers."""
+    lines = text.decode('latin-1').splitlines()
+    for i, line in enumerate(lines):
+        words = line.replace(',', ' ').split()
+        if words and all(is_number(w) for w in words):
+            return min(i, 255), min(len(words), 255)
+    return 0, 1
+
+
+def raw_trailer(n_header, n_columns, experiment, monitor, columns):
+    # columns_fuzz.cpp: 4 bytes, then eight 32-bit column numbers.
+    return struct.pack('<BBBB8i', n_header, n_columns, experiment - 1, monitor - 1, *columns)
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    corpus = Corpus(sys.argv[1])
+
+    # Measurement files: the framed fixtures, the old ones with their
+    # journals, and what tarnex writes.
+    for path in sorted(glob.glob(os.path.join(FIXTURES, '*.ini')) +
+                       glob.glob(os.path.join(TARNEX_FIXTURES, '*.ini'))):
+        base = os.path.splitext(path)[0]
+        journal = read(base + '.jou') if os.path.exists(base + '.jou') else b''
+        for xkind, ykind in ((1, 1), (3, 4)):
+            corpus.add('ini', os.path.basename(path),
+                       read(path) + journal + ini_parameters(len(journal), xkind, ykind))
+    for path in sorted(glob.glob(os.path.join(TARNEX_FIXTURES, '*.raw'))):
+        corpus.add('tarnex_raw', os.path.basename(path), read(path))
+
+    # Text files of the program, as the writers' golden cases hold them.
+    sections = golden_sections(os.path.join(FIXTURES, 'exafs_files_reference.txt'))
+    for name, text in sections.items():
+        entry = {'chi': 'chi', 'inf': 'inf', 'ref': 'ref', 'ft': 'ft'}.get(name.split()[0])
+        if entry:
+            corpus.add(entry, name, text.encode('latin-1'))
+    for path in real('chi/*') + real('feff8/**/chi.dat'):
+        corpus.add('chi', os.path.relpath(path, REAL), read(path))
+    for path in real('feff8/**/chi.dat'):
+        corpus.add('feff_chi', os.path.relpath(path, REAL), read(path))
+
+    # FEFF path files and packed arrays.
+    for path in real('feff*/**/feff*.dat'):
+        corpus.add('feff_path', os.path.relpath(path, REAL), read(path))
+    for path in real('feff8/**/feff.pad'):
+        lines = read(path).splitlines(keepends=True)
+        npack = 8
+        run, tag = [], None
+        for line in lines + [b'#end\n']:
+            this = line[:1]
+            if this != tag and run:
+                if tag in (b'!', b'$'):
+                    per_value = npack * (1 if tag == b'!' else 2)
+                    values = sum((len(l.rstrip()) - 1) // per_value for l in run)
+                    kind = 0 if tag == b'!' else 1
+                    corpus.add('pad', os.path.basename(path),
+                               b''.join(run) + struct.pack('<BHB', npack - 1, max(values - 1, 0), kind))
+                run = []
+            tag = this
+            run.append(line)
+
+    # feff.bin, packed and binary.
+    for path in real('feff8/**/feff.pad') + sorted(glob.glob(os.path.join(TRANSFORM_FIXTURES, '*.bin'))):
+        corpus.add('feff_bin', os.path.basename(path), read(path))
+
+    # Raw beamline columns, with the header and columns their first block
+    # of numbers gives, as transmission and as several sample columns.
+    for path in real('raw/*') + real('mu/*'):
+        text = read(path)
+        n_header, n_columns = raw_parameters(text)
+        last = min(n_columns, 4)
+        corpus.add('raw', os.path.basename(path),
+                   text + raw_trailer(n_header, n_columns, 1, 4, [1, 2, 3, 3, 0, 2, 2, 0]))
+        corpus.add('raw', os.path.basename(path),
+                   text + raw_trailer(n_header, n_columns, 3, 1, [1, 2, 2, last, 0, 2, 1, 0]))
+
+    # McKale tables: rows of four numbers, as the FEFF and column files
+    # come closest to them.
+    for path in real('feff6/feffcu01.dat') + real('mu/cu.xmu'):
+        lines = [l for l in read(path).decode('latin-1').splitlines()
+                 if l.split() and all(is_number(w) for w in l.split())]
+        rows = [' '.join(l.split()[:4]) for l in lines]
+        corpus.add('mckale', os.path.basename(path), ('\n'.join(rows) + '\n').encode('latin-1'))
+
+    # The configuration as the program writes it, and in other spellings
+    # the reader takes.
+    corpus.add('config', 'written', b'&DIRECTORIES\n DATDIR = "/home/u/DATA/",\n HLPDIR = "/opt/vorn/",\n'
+                                    b' REFDIR = "/home/u/REF/",\n WRKDIR = "/home/u/WORK/"\n/\n')
+    corpus.add('config', 'spellings', b"&directories datdir='C:\\DATA\\' wrkdir=\"a \"\"b\"\"\"\r\n refdir=x &END\r\n")
+
+    for entry in sorted(corpus.count):
+        print('%-12s %4d seeds' % (entry, corpus.count[entry]))
+
+
+if __name__ == '__main__':
+    main()
