@@ -6,6 +6,7 @@
 #include "core/blocks/eqini.h"
 #include "core/blocks/ininam.h"
 #include "core/choosers/gtfnam.h"
+#include "core/startup/failure.h"
 #include "core/startup/help.h"
 #include "kit/dialog.h"
 #include "kit/graphics.h"
@@ -82,8 +83,9 @@ void serve_plot_dialog(int dialog, const PlotDialogActions& actions, std::span<c
     const bool on = std::find(enabled.begin(), enabled.end(), type) != enabled.end();
     kit::WMessageEnable(type, on ? 1 : 0);
   }
+  // A failure inside an action ends that action; the dialog stays.
   const auto run = [](const std::function<void()>& action) {
-    if (action) action();
+    if (action) core::run_dialog_action(action);
   };
   for (;;) {
     int type = 0;
@@ -114,7 +116,7 @@ void serve_plot_dialog(int dialog, const PlotDialogActions& actions, std::span<c
     } else if (type == kit::kFieldChanged) {
       if (record.value1 == record.value2) run(actions.read_and_draw);
     } else if (actions.other) {
-      actions.other(type, record);
+      core::run_dialog_action([&] { actions.other(type, record); });
     }
     if (done) break;
   }
