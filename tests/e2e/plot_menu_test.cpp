@@ -452,3 +452,63 @@ TEST(PlotMenuBadInput, NoCrashNoHangNoStaleCurve) {
 }
 
 }  // namespace
+
+namespace {
+
+// The committed modulus of an independent direct sum (fixtures/make_ft_reference.py).
+std::vector<std::pair<double, double>> reference_modulus() {
+  std::istringstream text(TemporaryWorkDir::read(std::string(VORN_FIXTURES_DIR) + "/ft_cu10k_k3_14_w1.txt"));
+  std::vector<std::pair<double, double>> points;
+  for (std::string line; std::getline(text, line);) {
+    if (line.starts_with("#")) continue;
+    double r = 0, m = 0;
+    std::istringstream(line) >> r >> m;
+    points.emplace_back(r, m);
+  }
+  return points;
+}
+
+TEST(PlotFourierTransform, ModulusPhaseCorrectionReferenceChooserAndFtfLines) {
+  PlotMenuFiles files;
+  const auto session = files.run(
+      "menu 40039\n"
+      "file CU10K.CHI\n"
+      "cell 1231 1 2 3\n"
+      "cell 1231 1 3 14\n"
+      "option 1240 3\n"               // FT: Magnitude
+      "button 40010\nfile FT.ASC\n"
+      "option 1238 2\n"               // phase: the chooser opens at once
+      "file " + files.ref("CU.REF") + "\n"
+      "button 40010\nfile FTPHASE.ASC\n"
+      "click 0.9 0.5 2\n"             // right click in the legend
+      "file cancel\n"
+      "option 1238 1\n"
+      "cell 1231 1 3 30\n"            // beyond the data: FTF's lines and pause
+      "line\n"
+      "button 1\n"
+      "close\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const auto modulus = read_saved_curves(files.work("FT.ASC"));
+  ASSERT_EQ(modulus.size(), 1u);
+  EXPECT_NEAR(x_of_peak(modulus[0]), 2.22, 0.04);
+  const auto reference = reference_modulus();
+  ASSERT_EQ(reference.size(), 401u);
+  const double peak = largest_abs(modulus[0].y);
+  ASSERT_EQ(modulus[0].x.size(), 401u);
+  for (std::size_t j = 0; j < 401; ++j) {
+    EXPECT_NEAR(modulus[0].x[j], reference[j].first, 1e-6);
+    EXPECT_NEAR(modulus[0].y[j], reference[j].second, 0.02 * peak) << "r = " << reference[j].first;
+  }
+  const auto corrected = read_saved_curves(files.work("FTPHASE.ASC"));
+  ASSERT_EQ(corrected.size(), 1u);
+  EXPECT_NEAR(x_of_peak(corrected[0]), 2.54, 0.04);
+  EXPECT_TRUE(shows(session, "dialog 140 field 1239 = CU.REF")) << session.transcript;
+  EXPECT_TRUE(shows(session, "debug: FAIL from GTFNAM 1")) << session.transcript;
+  EXPECT_NE(session.transcript.find("debug: REFNAM: \n"), std::string::npos) << session.transcript;
+  const std::size_t error = session.transcript.find("***** Error from FTF: k-range outside data range");
+  ASSERT_NE(error, std::string::npos) << session.transcript;
+  EXPECT_NE(session.transcript.find("dialog 140 field 1236 = Status: OK", error), std::string::npos)
+      << session.transcript;
+}
+
+}  // namespace
