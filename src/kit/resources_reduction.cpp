@@ -14,35 +14,35 @@ const std::vector<std::string> kCorrections = {"no correction", "phase corrected
 }  // namespace
 
 void AddReductionDialogs(DialogTable& table) {
-  // 201: the background, its three live plots and the transform settings.
+  // 201: the background. Its three live plots side by side, each with
+  // its kind, range and k-weight below it; under them the background
+  // parameters and the transform settings.
   Add(table, {201, "VORN Background", 0, 0,
-              {PushButton(1007, "Background Parameters").at(0, 0, 2),
-               Label(2101, "EVKMIN").at(1, 0), RealField(2001, "20.000").fmt("F8.3").at(1, 1),
-               Label(2102, "EVKMAX").at(2, 0), RealField(2002, "1000.0").fmt("F8.1").at(2, 1),
-               Label(2103, "SM").at(3, 0), RealField(2003, "0.3500").range(0.0, 1.0e30).fmt("F9.4").at(3, 1),
-               Label(2104, "WE").at(4, 0), RealField(2004, "0.075").range(0.0, 1.0e30).fmt("F8.3").at(4, 1),
-               PushButton(1036, "Refine").at(5, 1),
-               PushButton(1005, "Fourier Transform").at(6, 0, 2),
-               Label(2105, "k min").at(7, 0), RealField(1014, "1.0000").fmt("F8.4").at(7, 1),
-               Label(2106, "k max").at(8, 0), RealField(1015, "15.000").fmt("F8.3").at(8, 1),
-               DropDown(1009, kCorrections, 1).at(9, 0, 2),
-               TextField(1010, "Reference File").readonly().at(10, 0, 2).chars(24),
-               PushButton(1011, "Change").off().at(11, 1),
-               PushButton(1008, "Plots").at(12, 0, 2),
-               DropDown(1126, kPlotKinds, 1).at(13, 0, 2),
-               RealField(1028, "20.000").fmt("F8.3").at(14, 0), RealField(1026, "1000.0").fmt("F8.1").at(14, 1),
-               Label(1130, "eV").at(14, 2), IntegerField(1024, "0").range(0, 3).at(15, 0),
-               Label(2107, "k-weight").at(15, 1),
-               DropDown(1030, kPlotKinds, 2).at(16, 0, 2),
-               RealField(1127, "1.0000").fmt("F8.4").at(17, 0), RealField(1128, "15.000").fmt("F8.3").at(17, 1),
-               Label(1131, "1/\xC5").at(17, 2), IntegerField(1129, "1").at(18, 0), Label(2108, "k-weight").at(18, 1),
-               DropDown(1029, kPlotKinds, 3).at(19, 0, 2),
-               RealField(1017, "0.0000").fmt("F8.4").at(20, 0), RealField(1031, "6.0000").fmt("F8.4").at(20, 1),
-               Label(1134, "\xC5").at(20, 2), IntegerField(1135, "1").at(21, 0), Label(2109, "k-weight").at(21, 1),
-               PushButton(1035, "Ready").at(22, 0), PushButton(2, "Cancel").at(22, 1),
-               PushButton(1163, "Plot 5").at(22, 2),
-               Picture(2008).at(0, 3, 4).chars(60), Picture(2010).at(8, 3, 4).chars(60),
-               Picture(2009).at(16, 3, 4).chars(60)}});
+              {Picture(2008).at(0, 0, 2).chars(50), Picture(2010).at(0, 2, 2).chars(50),
+               Picture(2009).at(0, 4, 2).chars(50),
+               PushButton(1008, "Plots").at(1, 0, 6),
+               DropDown(1126, kPlotKinds, 1).at(2, 0), Label(1130, "eV").at(2, 1),
+               DropDown(1030, kPlotKinds, 2).at(2, 2), Label(1131, "1/\xC5").at(2, 3),
+               DropDown(1029, kPlotKinds, 3).at(2, 4), Label(1134, "\xC5").at(2, 5),
+               RealField(1028, "20.000").fmt("F8.3").at(3, 0), RealField(1026, "1000.0").fmt("F8.1").at(3, 1),
+               RealField(1127, "1.0000").fmt("F8.4").at(3, 2), RealField(1128, "15.000").fmt("F8.3").at(3, 3),
+               RealField(1017, "0.0000").fmt("F8.4").at(3, 4), RealField(1031, "6.0000").fmt("F8.4").at(3, 5),
+               Label(2107, "k-weight").at(4, 0), IntegerField(1024, "0").range(0, 3).at(4, 1),
+               Label(2108, "k-weight").at(4, 2), IntegerField(1129, "1").at(4, 3),
+               Label(2109, "k-weight").at(4, 4), IntegerField(1135, "1").at(4, 5),
+               PushButton(1007, "Background Parameters").at(5, 0, 2),
+               PushButton(1005, "Fourier Transform").at(5, 2, 2),
+               Label(2101, "EVKMIN").at(6, 0), RealField(2001, "20.000").fmt("F8.3").at(6, 1),
+               Label(2105, "k min").at(6, 2), RealField(1014, "1.0000").fmt("F8.4").at(6, 3),
+               Label(2102, "EVKMAX").at(7, 0), RealField(2002, "1000.0").fmt("F8.1").at(7, 1),
+               Label(2106, "k max").at(7, 2), RealField(1015, "15.000").fmt("F8.3").at(7, 3),
+               Label(2103, "SM").at(8, 0), RealField(2003, "0.3500").range(0.0, 1.0e30).fmt("F9.4").at(8, 1),
+               DropDown(1009, kCorrections, 1).at(8, 2, 2),
+               Label(2104, "WE").at(9, 0), RealField(2004, "0.075").range(0.0, 1.0e30).fmt("F8.3").at(9, 1),
+               TextField(1010, "Reference File").readonly().at(9, 2, 2).chars(24),
+               PushButton(1036, "Refine").at(10, 1), PushButton(1011, "Change").off().at(10, 3),
+               PushButton(1035, "Ready").at(11, 3), PushButton(2, "Cancel").at(11, 4),
+               PushButton(1163, "Plot 5").at(11, 5)}});
 
   // 124: up to five backgrounds compared in one plot.
   Add(table, {kBackgroundRowTemplate, "backgrounds", 0, 0,
