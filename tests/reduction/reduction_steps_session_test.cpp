@@ -138,4 +138,24 @@ TEST(ReductionSteps, AReferenceTooShortInKIsRefusedAndTheTransformGoesOn) {
       << session.transcript;
 }
 
+TEST(ReductionSteps, ComparisonKeepsItsRowsForTheRunAndPlotsChiOverTheLastGrid) {
+  ReductionSandbox sandbox(kCopperFoil);
+  ASSERT_EQ(sandbox.run(kPreEdge + kEdge).status, 0);
+  const auto session = sandbox.run(command(40019, "CU.INI") +
+                                   "button 1163\ncell 1165 2 1 16.1\nbutton 1\nkey 13\n"
+                                   "button 1163\nfield 1164 2\nbutton 1\nkey 13\nbutton 2\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  // First use: every row from the dialog's settings, the FT range from
+  // dialog 201 (kmin raised to the grid's first k).
+  EXPECT_TRUE(has_line(t, "dialog 124 grid 1165 cell 2 1 = 0.3500"));
+  EXPECT_TRUE(has_line(t, "dialog 124 grid 1165 cell 5 4 = 2384.89"));
+  EXPECT_TRUE(has_line(t, "dialog 124 field 1179 = 2.2819"));
+  // Second use: the row changed in the first is kept; Chi takes the k
+  // range of the last background computed.
+  EXPECT_TRUE(has_line(t, "dialog 124 grid 1165 cell 2 1 = 16.1000")) << t;
+  EXPECT_TRUE(has_line(t, "dialog 124 field 1178 = 2.281"));
+  EXPECT_TRUE(has_line(t, "dialog 124 field 1177 = 25.019"));
+}
+
 }  // namespace
