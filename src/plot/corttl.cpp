@@ -1,6 +1,8 @@
 // Correction lines of the transform plots.
 #include "plot/corttl.h"
 
+#include "numeric/numfmt.h"
+
 namespace plot {
 namespace {
 
@@ -14,11 +16,6 @@ std::string line_of(const std::string& text, int width) {
 std::string base_name(std::string_view name) {
   const std::size_t dot = name.find('.');
   return dot == std::string::npos ? std::string() : std::string(name.substr(0, dot));
-}
-
-std::string without_trailing_blanks(std::string_view text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
 }
 
 }  // namespace
@@ -36,9 +33,9 @@ std::string CORTXT(int kind, std::string_view reference, int width, std::size_t 
   if (width <= 0) {
     if (phase) prefix = "phase corrected by ";
     if (both) prefix = "phase and amplitude corrected by ";
-    if (phase || both) name = without_trailing_blanks(reference);
+    if (phase || both) name = numeric::without_trailing_blanks(std::string(reference));
   } else if (phase || both) {
-    name = without_trailing_blanks(base_name(reference));
+    name = numeric::without_trailing_blanks(base_name(reference));
     const int room = width - static_cast<int>(name.size());
     if (room >= 19) {
       prefix = phase ? "phase corrected by " : "p+a corrected by ";
@@ -50,7 +47,7 @@ std::string CORTXT(int kind, std::string_view reference, int width, std::size_t 
     }
   }
   std::string text = prefix + name;
-  if (length == std::string::npos) return without_trailing_blanks(text);
+  if (length == std::string::npos) return numeric::without_trailing_blanks(text);
   text.resize(length, ' ');
   return text;
 }

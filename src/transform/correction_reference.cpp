@@ -4,6 +4,7 @@
 #include "core/console/msglin.h"
 #include "core/console/rngchk.h"
 #include "numeric/csakm.h"
+#include "numeric/numfmt.h"
 #include "transform/ftopts.h"
 
 namespace transform {
@@ -11,8 +12,7 @@ namespace transform {
 void CorrectionReference::load(const std::string& name) {
   const std::size_t capacity = kGridPoints;
   for (auto* column : {&k, &chi, &amplitude, &phase}) column->assign(capacity, 0.0);
-  const std::size_t end = name.find_last_not_of(' ');
-  core::Rdref(end == std::string::npos ? std::string() : name.substr(0, end + 1), header,
+  core::Rdref(numeric::without_trailing_blanks(name), header,
               core::ReferenceArrays<double>{k, chi, amplitude, phase}, n);
   const std::size_t points = static_cast<std::size_t>(std::max(0, n));
   for (auto* column : {&k, &chi, &amplitude, &phase}) column->resize(points);

@@ -5,6 +5,7 @@
 #include "core/console/optmnu.h"
 #include "core/console/rdansw.h"
 #include "core/files/dwrinf.h"
+#include "numeric/numfmt.h"
 #include "plot/ftplo.h"
 #include "plot/mixplo.h"
 #include "plot/plcurv.h"
@@ -18,10 +19,6 @@ namespace {
 
 constexpr std::size_t kColumn = plot::kCurveColumn;  // values between plot columns
 
-std::string trimmed(const std::string& text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
 
 // The data and its filtered signal, side by side in plot columns.
 struct Filtering {
@@ -46,7 +43,7 @@ void transform_column(const TransformInput& input, const CorrectionReference& re
 }
 
 const std::array<std::string, 2> legends(const TransformInput& input) {
-  return {trimmed(input.name), "Inverse FT"};
+  return {numeric::without_trailing_blanks(input.name), "Inverse FT"};
 }
 
 // The data and the filtered chi, k-weighted, over the transform's range.
@@ -78,7 +75,7 @@ void filter_dialogue(std::span<const std::string> extensions, TransformInput& in
   transform_column(input, reference, f, 0, data_k, data_chi, input.n, input.kmin, input.kmax);
   {
     const std::array<int, 1> n_r = {kRPoints}, flags = {1};
-    const std::array<std::string, 1> names = {trimmed(input.name)};
+    const std::array<std::string, 1> names = {numeric::without_trailing_blanks(input.name)};
     const std::array<double, 1> kmin = {input.kmin}, kmax = {input.kmax};
     plot::FTPLO(1, n_r, names, f.r, f.ft, input.weight, kmin, kmax, input.kind, input.reference, 4, 0.0, 8.0,
                 flags);

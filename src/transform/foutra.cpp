@@ -9,6 +9,7 @@
 #include "core/console/msglin.h"
 #include "core/console/rdansw.h"
 #include "core/files/wrftfl.h"
+#include "numeric/numfmt.h"
 #include "plot/ftplo.h"
 #include "plot/plcurv.h"
 #include "transform/ftf.h"
@@ -19,10 +20,6 @@ namespace {
 
 constexpr std::size_t kFtNameLength = 15;
 
-std::string trimmed(const std::string& text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
 
 // The forward transform of the input over its k-range into the first
 // column of `r` and `ft`.
@@ -86,7 +83,7 @@ void FOUTRA() {
       }
       if (choice >= 1 && choice <= 5) {
         const std::array<int, 1> n_r = {kRPoints}, flags = {1};
-        const std::array<std::string, 1> names = {trimmed(input.name)};
+        const std::array<std::string, 1> names = {numeric::without_trailing_blanks(input.name)};
         const std::array<double, 1> kmin = {input.kmin}, kmax = {input.kmax};
         plot::FTPLO(1, n_r, names, r, ft, input.weight, kmin, kmax, input.kind, input.reference, choice,
                     0.0, 8.0, flags);
@@ -96,7 +93,7 @@ void FOUTRA() {
       int cancel = 0;
       core::ASKYN2("Do you want to save the transformed data.", save, cancel);
       if (cancel != 0 || !save) return;
-      std::string name = ft_default_name(trimmed(input.name));
+      std::string name = ft_default_name(numeric::without_trailing_blanks(input.name));
       name.resize(kFtNameLength, ' ');
       core::GTFTYP("Fourier Transform Data", ".FT", name, status);
       if (status != core::kChosen) return;
@@ -111,7 +108,7 @@ void FOUTRA() {
       file.reference_name = input.reference;
       file.r = std::span<const double>(r).first(kRPoints);
       file.transform = std::span<const std::complex<double>>(ft).first(kRPoints);
-      core::WRFTFL(trimmed(name), file);
+      core::WRFTFL(numeric::without_trailing_blanks(name), file);
       return;
     }
   }

@@ -24,16 +24,12 @@ namespace {
 
 constexpr std::size_t kReferenceCopyLength = 14;  // FTOPTS works on a 14-character name
 
-std::string trimmed(const std::string& text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
 
 // N and R from lines 4 and 5 of the reference file `name`, looked for in
 // the work directory, then in the reference directory.
 void read_reference_header(const std::string& name, double& coordination, double& distance) {
-  std::string path = core::work_path(trimmed(name));
-  if (!core::file_exists(path)) path = core::ref_path(trimmed(name));
+  std::string path = core::work_path(numeric::without_trailing_blanks(name));
+  if (!core::file_exists(path)) path = core::ref_path(numeric::without_trailing_blanks(name));
   std::vector<std::string> lines;
   core::FileStatus read = core::read_text_file(path, lines);
   if (read.ok && lines.size() < 5) read = core::read_failure(path, lines.size() + 1, "end of file");
@@ -125,13 +121,13 @@ void FTINPT(std::span<const std::string> extensions, std::string& name, std::spa
   core::GTFNAM("FT Input File", extensions, name, status);
   if (status != core::kChosen) return;
   std::vector<double> unused(k.size());  // a third column is not used
-  core::DRDCHI(trimmed(name), k, chi, unused, n);
+  core::DRDCHI(numeric::without_trailing_blanks(name), k, chi, unused, n);
   FTOPTS(weight, kind, reference, status);
   if (status == core::kAnswerEscape) return;
 
   const int points = std::max(n, 0);
   const std::array<int, 1> n_points = {points}, flags = {1};
-  const std::array<std::string, 1> names = {trimmed(name)};
+  const std::array<std::string, 1> names = {numeric::without_trailing_blanks(name)};
   const double first = points > 0 ? k[0] : 0.0, last = points > 0 ? k[points - 1] : 0.0;
   plot::CHIPLO(1, n_points, names, k, chi, weight, first, last, flags);
   pick_range(kmin, kmax);

@@ -5,13 +5,13 @@
 #include "core/choosers/gtfnam.h"
 #include "kit/chooser.h"
 #include "kit/dialog.h"
+#include "numeric/numfmt.h"
 
 namespace transform {
 
 void SELREF(std::string& name) {
   const std::size_t size = name.size();
-  const std::size_t end = name.find_last_not_of(' ');
-  const std::string current = end == std::string::npos ? std::string() : name.substr(0, end + 1);
+  const std::string current = numeric::without_trailing_blanks(name);
   std::string path = core::COMDIR.REFDIR.trimmed();
   if (current.size() > 4) path += current;
   constexpr int kFlags = kit::kChooseExisting + kit::kChooseKeepDirectory + kit::kChooseConfirmReplace;
