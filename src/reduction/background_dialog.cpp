@@ -267,6 +267,7 @@ class BackgroundRun {
                         std::all_of(chi.begin(), chi.end(), [](float v) { return std::isfinite(v); });
     if (k.empty() || !finite) {
       core::MSGLIN("Background not saved: it holds values that are not finite.");
+      core::PRSRET(1);
       return false;
     }
     const int first = EQINI.IPAR[ipar::kBackgroundFirst];
@@ -530,6 +531,7 @@ void BCKGND() {
   if (run.failure != 0) {
     states.restore();
     core::MSGLIN("Background not computed: smoothing spline error " + std::to_string(run.failure));
+    core::PRSRET(1);
   }
 }
 

@@ -46,6 +46,7 @@ void FINCHI() {
   if (dc == 0.0f || !std::isfinite(dc) || background.k.empty() ||
       !normalised_chi(background.chi, background.bg, p[ipar::kNormalisation], dc, r[rpar::kEdgeJump])) {
     core::MSGLIN("No .CHI file written: chi of " + ini_name() + " cannot be normalised (a divisor is 0).");
+    core::PRSRET(1);
     return;
   }
   const int grid = static_cast<int>(background.k.size());

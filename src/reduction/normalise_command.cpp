@@ -69,6 +69,7 @@ void NORMLZ() {
   const float dc = r[rpar::kPreliminaryJump];
   if (dc == 0.0f || !std::isfinite(dc)) {
     core::MSGLIN("Not normalised: the preliminary edge jump DC(PRELIM) of " + ini_name() + " is 0.");
+    core::PRSRET(1);
     return;
   }
   // Column 1: (x, y); column 2: the background on the energy scale.
@@ -107,6 +108,7 @@ void NORMLZ() {
     };
     if (grid == 0) {
       core::MSGLIN("Not normalised: the background of " + ini_name() + " has no points.");
+      core::PRSRET(1);
       return;
     }
     recompute();
@@ -136,6 +138,7 @@ void NORMLZ() {
     }
     if (jump == 0.0f || !std::isfinite(jump)) {
       core::MSGLIN("Not normalised: the edge jump of " + ini_name() + " at EVNORM is 0.");
+      core::PRSRET(1);
       return;
     }
     r[rpar::kNormalisationEnergy] = evnorm;

@@ -142,6 +142,11 @@ void change_kind(PreEdgeRun& run) {
 
 void save(const PreEdgeRun& run, const Measurement& m, const core::ClockTime& started) {
   const float* r = EQINI.RPAR;
+  if (!std::isfinite(run.fit.c) || !std::isfinite(run.fit.d)) {
+    core::MSGLIN("PreEdge not saved: its coefficients are not finite.");
+    core::PRSRET(1);
+    return;
+  }
   std::vector<std::string> records = {
       journal_heading("PREEDGE", 26, started),
       " PreEdge was approximated by a " + kind_text(EQINI.IPAR[ipar::kPreEdgeKind]),

@@ -103,7 +103,7 @@ TEST(ReductionSteps, BadInputIsRefusedWithItsMessage) {
        [](StoredMeasurement& m) { m.ipar[6] = 3, m.rpar[9] = 8977.58f, m.rpar[15] = 0.0f; }, 40019, "line\n",
        "console: Background not computed: the preliminary edge jump DC(PRELIM) of CU.INI is 0."},
       {"a zero DC in the normalisation",
-       [](StoredMeasurement& m) { m.ipar[6] = 3, m.rpar[9] = 8977.58f, m.rpar[15] = 0.0f; }, 40005, "",
+       [](StoredMeasurement& m) { m.ipar[6] = 3, m.rpar[9] = 8977.58f, m.rpar[15] = 0.0f; }, 40005, "line\n",
        "console: Not normalised: the preliminary edge jump DC(PRELIM) of CU.INI is 0."},
   };
   for (const Case& c : cases) {
