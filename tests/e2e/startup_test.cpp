@@ -118,8 +118,8 @@ TEST(Session, AverageAndConvertDialogsRunTheChosenRoutine) {
       {"closing runs nothing", "menu 40201\nclose\n", nullptr},
       {"average, second button", "menu 40200\nradio 1182\nbutton 1\n",
        "console: The command Average, EXAFS is not yet available.\n"},
-      {"average, first button at start", "menu 40200\nbutton 1\n",
-       "console: The command Average, MuX is not yet available.\n"},
+      {"average, first button at start", "menu 40200\nbutton 1\nfile cancel\n",
+       "console:      A V E R A G E\n"},
       {"convert, second button", "menu 40201\nradio 1185\nbutton 1\n",
        "console: The command Convert, FEFF chi.dat file to VORN .CHI file is not yet available.\n"},
   };

@@ -1,0 +1,419 @@
+#include "reduction/average.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/blocks/eqini.h"
+#include "core/files/clock.h"
+#include "core/files/crjou.h"
+#include "core/files/rdftfl.h"
+#include "core/files/rdraw.h"
+#include "core/files/rnwini.h"
+#include "core/files/wnwini.h"
+#include "core/files/wrftfl.h"
+#include "numeric/caldsp.h"
+#include "numeric/reference_cases.h"
+#include "plot/plot_session.h"
+#include "reduction/average_command.h"
+#include "support/work_dir.h"
+
+namespace {
+
+using reduction::ExafsCurve;
+
+const ReferenceCase& reference(const std::string& label) {
+  static const std::vector<ReferenceCase> cases = read_reference_cases("average_reference.txt");
+  for (const ReferenceCase& c : cases) {
+    if (c.label == label) return c;
+  }
+  throw std::runtime_error("no reference case " + label);
+}
+
+std::vector<float> as_floats(const std::vector<double>& values) { return {values.begin(), values.end()}; }
+
+// ---- Kernels ---------------------------------------------------------------
+
+TEST(AverageKernels, CurvesAreMovedUpToTheLargestSpread) {
+  // Maxima 1.2 and 0.9, spreads 1.0 and 0.5: both maxima become 1.0.
+  std::vector<float> a = {0.2f, 1.2f, 0.7f}, b = {0.4f, 0.9f};
+  const std::array<std::span<float>, 2> curves = {a, b};
+  EXPECT_FLOAT_EQ(reduction::align_vertically(curves), 1.0f);
+  EXPECT_FLOAT_EQ(*std::max_element(a.begin(), a.end()), 1.0f);
+  EXPECT_FLOAT_EQ(*std::max_element(b.begin(), b.end()), 1.0f);
+  EXPECT_FLOAT_EQ(b[0], 0.5f);
+}
+
+TEST(AverageKernels, AutomaticShiftKeepsTheAlignmentWhenRepeated) {
+  // Edges on the shifted axes: 8990 (reference, shifted by 2 already),
+  // 8995 (shifted by 10 by hand). Aligning twice changes nothing more.
+  std::array<float, 2> shifts = {2.0f, 10.0f};
+  reduction::align_to_reference(shifts, std::array<float, 2>{8990.0f, 8995.0f}, 0);
+  EXPECT_EQ(shifts, (std::array<float, 2>{2.0f, 5.0f}));
+  reduction::align_to_reference(shifts, std::array<float, 2>{8990.0f, 8990.0f}, 0);
+  EXPECT_EQ(shifts, (std::array<float, 2>{2.0f, 5.0f}));
+}
+
+TEST(AverageKernels, TransformMeanAndSpreadAreComplex) {
+  struct Case {
+    const char* what;
+    std::complex<double> a, b, mean, spread;
+  };
+  const double root2 = std::sqrt(2.0);
+  const Case cases[] = {
+      {"real values", {1, 0}, {3, 0}, {2, 0}, {root2, 0}},
+      {"imaginary values: the root of -2", {0, 1}, {0, 3}, {0, 2}, {0, root2}},
+      {"equal values", {1, -1}, {1, -1}, {1, -1}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::array<std::complex<double>, 1> a = {c.a}, b = {c.b};
+    const std::array<std::span<const std::complex<double>>, 2> both = {a, b};
+    std::array<std::complex<double>, 1> mean, spread;
+    reduction::average_transforms(both, mean, spread);
+    EXPECT_NEAR(std::abs(mean[0] - c.mean), 0.0, 1e-15);
+    EXPECT_NEAR(std::abs(spread[0] - c.spread), 0.0, 1e-15);
+  }
+}
+
+TEST(AverageKernels, ExafsGridAndDeviations) {
+  // k 2..12 and 3..14 in steps of 0.5: every point of the first, then the
+  // second's above 12; below 3 only the first covers, deviation 0.001.
+  std::vector<double> k1, chi1, k2, chi2;
+  for (double k = 2.0; k <= 12.0; k += 0.5) k1.push_back(k), chi1.push_back(std::sin(k));
+  for (double k = 3.0; k <= 14.0; k += 0.5) k2.push_back(k), chi2.push_back(std::sin(k) + 0.1);
+  const ExafsCurve a{k1, chi1, {}, {}}, b{k2, chi2, {}, {}};
+  const std::vector<double> grid = reduction::exafs_grid(a, b, 4096);
+  ASSERT_EQ(grid.size(), k1.size() + 4);
+  EXPECT_EQ(grid.back(), 14.0);
+  const std::array<ExafsCurve, 2> files = {a, b};
+  const reduction::ExafsAverage avg = reduction::average_exafs(grid, files);
+  ASSERT_EQ(avg.n_points, grid.size());
+  EXPECT_FALSE(avg.uncovered_point);
+  EXPECT_DOUBLE_EQ(avg.chi[0], std::sin(2.0));
+  EXPECT_DOUBLE_EQ(avg.sd_chi[0], reduction::kSingleFileDeviation);
+  EXPECT_NEAR(avg.chi[4], std::sin(4.0) + 0.05, 1e-15);
+  EXPECT_NEAR(avg.sd_chi[4], 0.1 / std::sqrt(2.0), 1e-15);
+  EXPECT_TRUE(avg.amplitude.empty());
+
+  // A gap that no file covers ends the average there.
+  const std::vector<double> k3 = {13.0, 14.0}, chi3 = {1.0, 1.0}, k4 = {1.0, 2.0}, chi4 = {0, 0};
+  const std::array<ExafsCurve, 2> gap = {ExafsCurve{k4, chi4, {}, {}}, ExafsCurve{k3, chi3, {}, {}}};
+  const std::vector<double> gap_grid = {1.0, 2.0, 7.0, 13.0, 14.0};
+  const reduction::ExafsAverage cut = reduction::average_exafs(std::span(gap_grid), gap);
+  EXPECT_TRUE(cut.uncovered_point);
+  EXPECT_EQ(cut.n_points, 2u);
+}
+
+// ---- Sessions --------------------------------------------------------------
+
+// A work folder holding the measurements of the averaging sessions, and
+// a fixed clock.
+class AverageSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    core::set_clock([] { return core::ClockTime{2026, 12, 14, 9, 30, 5}; });
+    reduction::forget_average_shifts();
+  }
+  void TearDown() override { core::set_clock(nullptr); }
+
+  // Writes `name` at step 0 with its journal: energies and MuX given
+  // (experiment 4), or transmission signals when `signal2` is not empty.
+  void write_measurement(const std::string& name, const std::string& title, std::vector<float> energy,
+                         std::vector<float> signal1, std::vector<float> signal2 = {}) {
+    auto& ipar = core::EQINI.IPAR;
+    auto& rpar = core::EQINI.RPAR;
+    std::fill(std::begin(ipar), std::end(ipar), 0);
+    std::fill(std::begin(rpar), std::end(rpar), 0.0f);
+    const bool transmission = !signal2.empty();
+    ipar[core::ipar::kExperiment] = transmission ? core::ipar::kTransmission : core::ipar::kMuxGiven;
+    ipar[core::ipar::kMonitor] = core::ipar::kMonitorNone;
+    ipar[core::ipar::kSource] = 3;
+    ipar[core::ipar::kReflection] = 111;
+    ipar[core::ipar::kFileCount] = 1;
+    ipar[core::ipar::kPoints] = static_cast<std::int32_t>(energy.size());
+    rpar[core::rpar::kDSpacing] = numeric::CALDSP(1, 111);
+    core::EQINI.XTAL = "Si  ";
+    if (signal2.empty()) signal2.assign(energy.size(), 0.0f);
+    const std::vector<float> signal3(energy.size(), 0.0f);
+    core::WNWINI(name, title, energy, signal1, signal2, signal3, ipar, rpar, core::EQINI.XTAL);
+    const std::vector<std::string> header = {"Cu foil, 10K"}, kinds = {"transmission", "", "", "MuX"},
+                                   sources = {"", "", "NSLS"};
+    core::Crjou(core::journal_of(name), title, header, kinds, sources, energy, {});
+  }
+
+  void write_cu() {
+    std::vector<float> e(4096), i0(4096), i1(4096), m1(4096), m2(4096);
+    const core::RawRead read = core::read_raw_columns(std::string(VORN_REALDATA_DIR) + "/raw/cu.012", 12,
+                                                      {1, 2, 3, 3, 0, 0, 0, 0}, 3, 1, 4, {e, i0, i1, m1, m2});
+    ASSERT_TRUE(read.status.ok) << read.status.message;
+    const auto n = static_cast<std::size_t>(read.points);
+    write_measurement("CU.INI", "cu.012", {e.begin(), e.begin() + n}, {i0.begin(), i0.begin() + n},
+                      {i1.begin(), i1.begin() + n});
+  }
+
+  void write_xmu(const std::string& name, const std::string& file) {
+    std::ifstream in(std::string(VORN_REALDATA_DIR) + "/mu/" + file);
+    std::vector<float> e, mu;
+    for (std::string line; std::getline(in, line);) {
+      if (line.empty() || line[0] == '#') continue;
+      std::istringstream fields(line);
+      double energy, value;
+      if (fields >> energy >> value) e.push_back(float(energy)), mu.push_back(float(value));
+    }
+    write_measurement(name, file, e, mu);
+  }
+
+  // A measurement as read back; `mux` from its signals.
+  struct Measurement {
+    core::FixedText<14> title;
+    std::vector<float> energy, mux;
+    int files = 0, step = -1, mode = 0;
+  };
+  Measurement read_measurement(const std::string& name) {
+    Measurement m;
+    std::vector<float> e(4096), s1(4096), s2(4096), s3(4096);
+    EXPECT_EQ(core::RNWINI(name, m.title, e, s1, s2, s3, core::EQINI.IPAR, core::EQINI.RPAR, core::EQINI.XTAL),
+              core::kIniRead);
+    const auto n = static_cast<std::size_t>(core::EQINI.IPAR[core::ipar::kPoints]);
+    m.energy.assign(e.begin(), e.begin() + n);
+    m.mux.assign(s1.begin(), s1.begin() + n);
+    if (core::EQINI.IPAR[core::ipar::kExperiment] == core::ipar::kTransmission) {
+      for (std::size_t i = 0; i < n; ++i) m.mux[i] = std::log(s1[i] / s2[i]);
+    }
+    m.files = core::EQINI.IPAR[core::ipar::kFileCount];
+    m.step = core::EQINI.IPAR[core::ipar::kStep];
+    m.mode = core::EQINI.IPAR[core::ipar::kExperiment];
+    return m;
+  }
+
+  TemporaryWorkDir dir;
+};
+
+// Script lines that average the chosen files on file 1's grid and save
+// AVG.INI without the plot (after the two opening plots).
+const std::string kAverageOnFirstGrid =
+    "key 13\nkey 13\n"       // the opening plots: full range, then the edge window
+    "line 5\nline 1\n"       // Average, on file 1's energies
+    "file AVG.INI\nbox no\n"  // output name; no plot
+    "line\n";                // RETURN after "created"
+
+TEST_F(AverageSession, MuxOfTwoCopperFoilsFollowsTheSplineAverage) {
+  write_cu();
+  write_xmu("C150.INI", "cu_150k.xmu");
+  {
+    PlotSession session("file CU.INI C150.INI\n" + kAverageOnFirstGrid);
+    reduction::AVGINI();
+    EXPECT_TRUE(session.shows("console: File AVG.INI created.")) << session.transcript();
+  }
+  const ReferenceCase& ref = reference("mux_cu_c150");
+  const Measurement avg = read_measurement("AVG.INI");
+  EXPECT_EQ(avg.title.trimmed(), "AVERAGED");
+  EXPECT_EQ(avg.step, 0);
+  EXPECT_EQ(avg.mode, 4);
+  EXPECT_EQ(avg.files, 2);
+  ASSERT_EQ(avg.energy.size(), ref["energy"].size());
+  const double tolerance = 1e-4 * ref["spread"][0];  // of the MuX range
+  for (std::size_t i = 0; i < avg.energy.size(); ++i) {
+    ASSERT_FLOAT_EQ(avg.energy[i], float(ref["energy"][i]));
+    ASSERT_NEAR(avg.mux[i], ref["average"][i], tolerance) << "at " << avg.energy[i] << " eV";
+  }
+
+  // The journal: the first file's head up to its d-spacing, then the
+  // average with its stamp and the titles.
+  EXPECT_EQ(TemporaryWorkDir::read(dir.work("AVG.JOU")),
+            "\n"
+            " AVG.JOU\n"
+            "  Cu foil, 10K\n"
+            "  INITIALISATION          2026-12-14   09:30:05\n"
+            "  Type of experiment: transmission                              \n"
+            "  Location of radiation source: NSLS      \n"
+            "  Number of points:  612, Mono: Si  (111), DSPACE=  3.135012 A\n"
+            " AVERAGING               12/14/26      09:30:05\n"
+            "   FILES:\n"
+            "   cu.012       \n"
+            "   cu_150k.xmu  \n");
+}
+
+TEST_F(AverageSession, SplinesAverageCoarseOffsetGridsAcrossAnEdge) {
+  const ReferenceCase& ref = reference("mux_synthetic");
+  write_measurement("A.INI", "edge a", as_floats(ref["a_energy"]), as_floats(ref["a_mux"]));
+  write_measurement("B.INI", "edge b", as_floats(ref["b_energy"]), as_floats(ref["b_mux"]));
+  {
+    PlotSession session("file A.INI B.INI\n" + kAverageOnFirstGrid);
+    reduction::AVGINI();
+  }
+  const Measurement avg = read_measurement("AVG.INI");
+  ASSERT_EQ(avg.mux.size(), ref["average"].size());
+  const double tolerance = 1e-4 * ref["spread"][0];
+  double linear_miss = 0.0;
+  for (std::size_t i = 0; i < avg.mux.size(); ++i) {
+    EXPECT_NEAR(avg.mux[i], ref["average"][i], tolerance) << "at " << avg.energy[i] << " eV";
+    linear_miss = std::max(linear_miss, std::abs(ref["linear"][i] - ref["average"][i]));
+  }
+  EXPECT_GT(linear_miss, 50 * tolerance) << "the case tells splines from straight lines";
+}
+
+TEST_F(AverageSession, SkipsAveragesExcludesFilesAndAlignsEdges) {
+  write_cu();
+  write_xmu("C150.INI", "cu_150k.xmu");
+  write_xmu("CUX.INI", "cu.xmu");
+  {
+    // An average of CU and C150 first (plot question cancelled: nothing
+    // written), then one saved as AVG.INI.
+    PlotSession cancelled("file CU.INI C150.INI\nkey 13\nkey 13\nline 5\nline 1\nfile AVG.INI\nbox cancel\n");
+    reduction::AVGINI();
+    EXPECT_FALSE(std::filesystem::exists(dir.work("AVG.INI")));
+    PlotSession saved("file CU.INI C150.INI\n" + kAverageOnFirstGrid);
+    reduction::AVGINI();
+  }
+  const Measurement cu = read_measurement("CU.INI");
+  {
+    // AVG.INI among them is skipped; C150 is excluded; CU and CUX (the
+    // same spectrum) average to CU's MuX moved up by its offset.
+    PlotSession session(
+        "file AVG.INI CU.INI C150.INI CUX.INI\nkey 13\nkey 13\n"
+        "line 2\ncheck 1162 1 1 0\ncheck 1162 3 1 0\nbutton 1\n"  // exclude C150 (CU and CUX unticked)
+        "line 5\nline 1\nfile AVG2.INI\nbox no\nline\n");
+    reduction::AVGINI();
+    EXPECT_TRUE(session.shows(
+        "console: File AVG.INI        is an averaged file. It will be skipped."))
+        << session.transcript();
+  }
+  const Measurement avg = read_measurement("AVG2.INI");
+  ASSERT_EQ(avg.mux.size(), cu.mux.size());
+  EXPECT_EQ(avg.files, 2);
+  // The curves were moved up with all three files loaded.
+  float spread = 0.0f;
+  for (const char* name : {"CU.INI", "C150.INI", "CUX.INI"}) {
+    const Measurement m = read_measurement(name);
+    spread = std::max(spread, *std::max_element(m.mux.begin(), m.mux.end()) -
+                                  *std::min_element(m.mux.begin(), m.mux.end()));
+  }
+  const float offset = spread - *std::max_element(cu.mux.begin(), cu.mux.end());
+  for (std::size_t i = 0; i < avg.mux.size(); ++i) ASSERT_NEAR(avg.mux[i], cu.mux[i] + offset, 1e-5f) << i;
+}
+
+// The sample edge and shift columns of file `row`'s line in the last
+// table of `transcript`.
+std::pair<double, double> edge_and_shift(const std::string& transcript, int row) {
+  const std::string marker = "console: " + std::string(row < 10 ? " " : "") + std::to_string(row) + " ";
+  const std::size_t at = transcript.rfind(marker);
+  if (at == std::string::npos) return {0.0, -999.0};
+  const std::string line = transcript.substr(at + 9, 79);
+  return {std::stod(line.substr(54, 9)), std::stod(line.substr(71, 8))};
+}
+
+TEST_F(AverageSession, ManualThenAutomaticShiftsAlignTheEdges) {
+  write_cu();
+  write_xmu("C150.INI", "cu_150k.xmu");
+  PlotSession session(
+      "file CU.INI C150.INI\nkey 13\nkey 13\n"
+      "line 3\nline 2\nline 10\nkey 13\n"  // C150 by +10 eV by hand
+      "line 4\nline 1\nkey 13\n"             // every file to CU's edge
+      "line 4\nline 1\nkey 13\n"             // and once more
+      "line 0\n");
+  reduction::AVGINI();
+  const std::string transcript = session.transcript();
+  const auto [cu_edge, cu_shift] = edge_and_shift(transcript, 1);
+  const auto [c150_edge, c150_shift] = edge_and_shift(transcript, 2);
+  EXPECT_EQ(cu_shift, 0.0) << transcript;
+  EXPECT_NEAR(c150_edge, cu_edge, 1.0) << transcript;
+  EXPECT_NE(c150_shift, 10.0);
+}
+
+TEST_F(AverageSession, TooFewFilesAskToTryAgain) {
+  write_cu();
+  PlotSession session("file CU.INI\nbox yes\nfile cancel\n");
+  reduction::AVGINI();
+  EXPECT_TRUE(session.shows("console: You must average at least two files!")) << session.transcript();
+}
+
+// Writes a single transform `name` of `r` and `values` (k 3-14, weight kw).
+void write_transform(const std::string& name, const std::vector<double>& r,
+                     const std::vector<std::complex<double>>& values, int kw = 2) {
+  const std::vector<std::string> sources = {"CU10K.CHI"};
+  const std::vector<double> low = {3.0}, high = {14.0};
+  core::TransformFile file;
+  file.sources = sources;
+  file.k_lower = low;
+  file.k_upper = high;
+  file.k_weight = kw;
+  file.r = r;
+  file.transform = values;
+  core::WRFTFL(name, file);
+}
+
+TEST_F(AverageSession, TransformsAverageToTheComplexMeanAndSpread) {
+  const ReferenceCase& ref = reference("ft_three");
+  const std::vector<double>& r = ref["r"];
+  for (int t = 0; t < 3; ++t) {
+    std::vector<std::complex<double>> values;
+    for (std::size_t j = 0; j < r.size(); ++j)
+      values.emplace_back(ref["re" + std::to_string(t)][j], ref["im" + std::to_string(t)][j]);
+    write_transform(std::string(1, char('A' + t)) + ".FT", r, values);
+  }
+  {
+    PlotSession session("file A.FT B.FT C.FT\nkey 13\nline 5\nfile AVG\n");
+    reduction::AVGFT();
+    EXPECT_TRUE(session.shows("console:  1  A.FT        CU10K.CHI      3.00  14.00   2   uncorrected"))
+        << session.transcript();
+  }
+  core::TransformHeader header;
+  std::vector<double> r_read(4096);
+  std::vector<std::complex<double>> mean(4096), spread(4096);
+  int n = 0;
+  const core::FileStatus read =
+      core::read_ft_file(dir.work("AVG.FT"), header, r_read, mean, spread, n, 14, 13);
+  ASSERT_TRUE(read.ok) << read.message;
+  EXPECT_EQ(header.n_files, 3);
+  ASSERT_EQ(n, static_cast<int>(r.size()));
+  double largest = 0.0;
+  for (const double v : ref["mean_re"]) largest = std::max(largest, std::abs(v));
+  const double written = 1e-7 * largest;  // 8 significant digits of the file
+  for (int j = 0; j < n; ++j) {
+    EXPECT_NEAR(mean[j].real(), ref["mean_re"][j], written) << j;
+    EXPECT_NEAR(mean[j].imag(), ref["mean_im"][j], written) << j;
+    EXPECT_NEAR(spread[j].real(), ref["spread_re"][j], written) << j;
+    EXPECT_NEAR(spread[j].imag(), ref["spread_im"][j], written) << j;
+  }
+}
+
+TEST_F(AverageSession, TransformsThatDoNotMatchAreRefused) {
+  std::vector<double> r;
+  std::vector<std::complex<double>> values;
+  for (int j = 0; j < 401; ++j) r.push_back(0.02 * j), values.emplace_back(std::exp(-j * 0.01), 0.5);
+  write_transform("GOOD.FT", r, values);
+  std::vector<double> shifted(r);
+  for (double& v : shifted) v += 0.02;
+  write_transform("LATE.FT", shifted, values);
+  write_transform("KW3.FT", r, values, 3);
+  write_transform("SHORT.FT", std::vector<double>(r.begin(), r.begin() + 300),
+                  std::vector<std::complex<double>>(values.begin(), values.begin() + 300));
+  struct Case {
+    const char* file;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"LATE.FT", "console: LATE.FT does not start at 0."},
+      {"KW3.FT", "console: KW3.FT was calculated with a different k-weighting than GOOD.FT."},
+      {"SHORT.FT", "console: SHORT.FT does not have the R grid of GOOD.FT."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto before = std::distance(std::filesystem::directory_iterator(dir.work("")), {});
+    PlotSession session(std::string("file GOOD.FT ") + c.file + "\nline\n");
+    reduction::AVGFT();
+    EXPECT_TRUE(session.shows(c.message)) << session.transcript();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.work("")), {}), before);
+  }
+}
+
+}  // namespace
