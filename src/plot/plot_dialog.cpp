@@ -51,6 +51,14 @@ std::vector<int> read_plot_flags(int n, int check_column) {
   return flags;
 }
 
+void put_drawn_columns(std::span<const float> x, std::span<const float> y, std::span<const int> flags) {
+  for (std::size_t i = 0; i < flags.size(); ++i) {
+    if (flags[i] == 0) continue;
+    std::copy_n(x.begin() + i * core::kMaxPoints, core::kMaxPoints, core::EQINI.XCOL[i]);
+    std::copy_n(y.begin() + i * core::kMaxPoints, core::kMaxPoints, core::EQINI.YCOL[i]);
+  }
+}
+
 void put_status(const std::string& text) { kit::WDialogPutString(kStatusField, text); }
 
 void draw_columns(int ncurv, std::span<const int> n_points, std::span<const int> flags,

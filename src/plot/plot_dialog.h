@@ -38,6 +38,27 @@ std::vector<int> fill_file_grid(std::span<const std::string> names, int check_co
 // The check boxes of `check_column` for `n` rows as plot flags.
 std::vector<int> read_plot_flags(int n, int check_column);
 
+// The x range of curves stored in columns `column` values apart, curve i
+// with n_points[i] ascending values: the smallest first and the largest
+// last x over the curves with points. False (low and high untouched) when
+// no curve has a point.
+template <class T>
+bool column_range(std::span<const T> x, std::size_t column, std::span<const int> n_points, T& low, T& high) {
+  bool any = false;
+  for (std::size_t i = 0; i < n_points.size(); ++i) {
+    if (n_points[i] < 1) continue;
+    const T first = x[i * column], last = x[i * column + static_cast<std::size_t>(n_points[i]) - 1];
+    low = any && low < first ? low : first;
+    high = any && high > last ? high : last;
+    any = true;
+  }
+  return any;
+}
+
+// Copies the flagged columns of a finished drawing (4096 values each)
+// into XCOL and YCOL, where Save Data and Normalize find them.
+void put_drawn_columns(std::span<const float> x, std::span<const float> y, std::span<const int> flags);
+
 // Writes `text` into the status line of the current dialog.
 void put_status(const std::string& text);
 

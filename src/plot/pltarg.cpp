@@ -14,6 +14,7 @@
 #include "kit/grid.h"
 #include "kit/session.h"
 #include "numeric/idxrng.h"
+#include "numeric/numfmt.h"
 #include "plot/plot_dialog.h"
 #include "plot/plot_menu.h"
 #include "plot/plot_values.h"
@@ -65,8 +66,6 @@ struct QuantityFiles {
   }
 };
 
-std::string trimmed(const std::string& text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
-
 bool uses_amplitude(Quantity quantity) {
   return quantity == Quantity::kAmplitude || quantity == Quantity::kBackscattering;
 }
@@ -74,7 +73,7 @@ bool uses_amplitude(Quantity quantity) {
 // Reads file i into k and the quantity; an unreadable file keeps 0 points
 // after its message.
 void read_quantity_file(Quantity quantity, QuantityFiles& files, int i) {
-  const std::string file = trimmed(files.names[i]);
+  const std::string file = numeric::without_trailing_blanks(files.names[i]);
   const auto k = std::span<float>(files.k).subspan(i * kColumn, kColumn);
   const auto q = std::span<float>(files.q).subspan(i * kColumn, kColumn);
   std::vector<double> scratch(7 * kColumn);
@@ -188,11 +187,7 @@ void draw_quantity(Quantity quantity, const QuantityFiles& files, const Quantity
       std::copy(files.q_of(i).begin(), files.q_of(i).end(), out.begin());
     }
   }
-  for (int i = 0; i < nfiles; ++i) {
-    if (choice.flags[i] == 0) continue;
-    std::copy_n(files.k.begin() + i * kColumn, kColumn, core::EQINI.XCOL[i]);
-    std::copy_n(y.begin() + i * kColumn, kColumn, core::EQINI.YCOL[i]);
-  }
+  put_drawn_columns(files.k, y, choice.flags);
   const std::string name = dialog_of(quantity).name;
   draw_columns(nfiles, files.n_points, choice.flags, files.names, name, "k (1/\xC5)", name, choice.kstart,
                choice.kend, drawn);
@@ -216,7 +211,6 @@ void run_quantity_command(Quantity quantity) {
   if (quantity == Quantity::kPhase) {
     for (int i = 0; i < nfiles; ++i) choice.shells[i].r = g_phase_r[i];
   }
-  bool any = false;
   for (int i = 0; i < nfiles; ++i) {
     read_quantity_file(quantity, files, i);
     kit::WDialogSelect(dialog.id);
@@ -231,12 +225,8 @@ void run_quantity_command(Quantity quantity) {
         kit::WGridStateCell(kFileGrid, kNColumn, i + 1, 2);
       }
     }
-    if (files.n_points[i] <= 0) continue;
-    const auto k = files.k_of(i);
-    choice.kstart = any ? std::min(choice.kstart, k.front()) : k.front();
-    choice.kend = any ? std::max(choice.kend, k.back()) : k.back();
-    any = true;
   }
+  column_range<float>(files.k, kColumn, files.n_points, choice.kstart, choice.kend);
   kit::WDialogPutReal(kStartField, choice.kstart);
   kit::WDialogPutReal(kEndField, choice.kend);
   kit::WDialogSpinnerStep(kStartField, 0.1, 1.0);

@@ -13,6 +13,7 @@
 #include "core/files/rdref.h"
 #include "kit/dialog.h"
 #include "numeric/idxrng.h"
+#include "numeric/numfmt.h"
 #include "plot/plot_dialog.h"
 #include "plot/plot_menu.h"
 #include "plot/plot_values.h"
@@ -24,8 +25,6 @@ constexpr int kDialog = 138;
 constexpr int kWeightField = 1232, kStartField = 1233, kEndField = 1234;
 constexpr int kPlotColumn = 2;
 constexpr std::size_t kColumn = core::kMaxPoints;
-
-std::string trimmed(const std::string& text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
 
 // Fills XCOL and YCOL with k and k^kw chi of the flagged files.
 void fill_weighted_columns(int nfiles, std::span<const int> n_points, std::span<const double> k,
@@ -69,7 +68,7 @@ std::string exafs_file_type(const std::string& name) {
 }
 
 bool read_exafs_file(const std::string& name, std::span<double> k, std::span<double> chi, int& n) {
-  const std::string file = trimmed(name);
+  const std::string file = numeric::without_trailing_blanks(name);
   const std::string type = exafs_file_type(file);
   core::FileStatus status;
   n = 0;
@@ -131,15 +130,10 @@ void PLTEXA() {
   const std::span<double> k(&core::EXAWRK.WRK[0][0], core::kMaxCurves * kColumn);
   const std::span<double> chi(&core::EXAWRK.WRK[core::kMaxCurves][0], core::kMaxCurves * kColumn);
   std::vector<int> n_points(names.size(), 0);
-  bool any = false;
   for (int i = 0; i < nfiles; ++i) {
     read_exafs_file(names[i], k.subspan(i * kColumn, kColumn), chi.subspan(i * kColumn, kColumn), n_points[i]);
-    if (n_points[i] <= 0) continue;
-    const double first = k[i * kColumn], last = k[i * kColumn + n_points[i] - 1];
-    choice.kstart = any ? std::min(choice.kstart, first) : first;
-    choice.kend = any ? std::max(choice.kend, last) : last;
-    any = true;
   }
+  column_range<double>(k, kColumn, n_points, choice.kstart, choice.kend);
   kit::WDialogSelect(kDialog);
   kit::WDialogPutDouble(kStartField, choice.kstart);
   kit::WDialogPutDouble(kEndField, choice.kend);

@@ -125,11 +125,7 @@ void PLMUXD(const MuxFiles& files, MuxChoice& choice, DrawnColumns& drawn) {
     }
     if (choice.deriv == 2 || choice.deriv == 3) mux_derivative(e, mu, choice.deriv - 1, ys);
   }
-  for (int i = 0; i < nfiles; ++i) {
-    if (choice.flags[i] == 0) continue;
-    std::copy_n(x.begin() + i * kColumn, kColumn, core::EQINI.XCOL[i]);
-    std::copy_n(y.begin() + i * kColumn, kColumn, core::EQINI.YCOL[i]);
-  }
+  put_drawn_columns(x, y, choice.flags);
   const std::string title = choice.ykind == 2 ? "Normalized (MuX - PreEdge)" : "MuX - PreEdge";
   const std::string ylabel = choice.deriv == 2 ? "1st Derivative" : choice.deriv == 3 ? "2nd Derivative" : "Absorption";
   draw_columns(nfiles, files.n_points, choice.flags, files.names, title, "E (eV)", ylabel, choice.start, choice.end,
@@ -152,11 +148,7 @@ void PLTMUX() {
   MuxChoice choice;
   choice.flags = fill_file_grid(files.names, kPlotColumn);
   kit::WGridPutReal(kFileGrid, kEdgeColumn, files.edge);
-  for (int i = 0; i < files.count(); ++i) {
-    const auto e = files.energies(i);
-    choice.start = i == 0 ? e.front() : std::min(choice.start, e.front());
-    choice.end = i == 0 ? e.back() : std::max(choice.end, e.back());
-  }
+  column_range<float>(files.e, kColumn, files.n_points, choice.start, choice.end);
   kit::WDialogPutReal(kStartField, choice.start);
   kit::WDialogPutReal(kEndField, choice.end);
   DrawnColumns drawn;

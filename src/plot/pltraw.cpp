@@ -16,6 +16,7 @@
 #include "core/files/rnwini.h"
 #include "numeric/calmux.h"
 #include "plot/mixplo.h"
+#include "plot/plot_dialog.h"
 #include "plot/plot_menu.h"
 #include "plot/plot_values.h"
 
@@ -137,14 +138,9 @@ void PLTRAW() {
   const int n = files.count;
   const std::span<const int> n_points = std::span<const int>(files.n_points).first(n);
   align_tops(std::span<float>(&core::EQINI.YCOL[0][0], core::kMaxCurves * kColumn), kColumn, n_points);
-  float xlo = 0.0f, xhi = 0.0f;
-  for (int i = 0; i < n; ++i) {
-    if (n_points[i] < 1) continue;
-    const float first = core::EQINI.XCOL[i][0], last = core::EQINI.XCOL[i][n_points[i] - 1];
-    xlo = i == 0 ? first : std::min(xlo, first);
-    xhi = i == 0 ? last : std::max(xhi, last);
-  }
   const std::span<const float> energies(&core::EQINI.XCOL[0][0], core::kMaxCurves * kColumn);
+  float xlo = 0.0f, xhi = 0.0f;
+  column_range(energies, kColumn, n_points, xlo, xhi);
   const std::span<const std::string> legends = std::span<const std::string>(files.names).first(n);
   std::vector<std::int32_t> flags(static_cast<std::size_t>(n), 0);
   while (choose_files(files, flags)) {

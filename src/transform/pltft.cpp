@@ -23,6 +23,7 @@
 #include "kit/session.h"
 #include "numeric/csakm.h"
 #include "numeric/idxrng.h"
+#include "numeric/numfmt.h"
 #include "numeric/zercrs.h"
 #include "plot/ftplo.h"
 #include "plot/plcurv.h"
@@ -45,7 +46,7 @@ constexpr float kLegendSide = 0.82f;      // graphics x where the legend begins
 constexpr int kPointerCursor = 0, kCrossCursor = 3;
 constexpr std::size_t kColumn = core::kMaxPoints;
 
-std::string trimmed(const std::string& text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
+std::string trimmed(const std::string& text) { return numeric::without_trailing_blanks(text); }
 
 // Everything the dialog's fields say.
 struct FtChoice {
