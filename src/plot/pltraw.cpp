@@ -99,7 +99,9 @@ bool choose_files(const RawFiles& files, std::vector<std::int32_t>& flags) {
   MSGLIN("      Datafile         INI-file");
   MSGLIN("      --------         --------");
   for (int i = 0; i < files.count; ++i) {
-    MSGLIN(" " + core::format_I(i + 1, 3) + "   " + files.titles[i] + "   " + files.names[i]);
+    std::string line = " ";
+    line.append(core::format_I(i + 1, 3)).append("   ").append(files.titles[i]).append("   ").append(files.names[i]);
+    MSGLIN(line);
   }
   std::int32_t choice = 0;
   core::PLTSEL(std::span(files.names).first(files.count), flags, "raw data", choice);

@@ -473,7 +473,9 @@ TEST(PlotFourierTransform, ModulusPhaseCorrectionReferenceChooserAndFtfLines) {
   const auto session = files.run(
       "menu 40039\n"
       "file CU10K.CHI\n"
-      "cell 1231 1 2 3\n"
+      "cell 1231 1 2 3\n"              // the current cell is now Kmax
+      "click 0.5 0.5\n"               // asks for input
+      "click 0.5 0.5\n"               // puts the k there into Kmax
       "cell 1231 1 3 14\n"
       "option 1240 3\n"               // FT: Magnitude
       "button 40010\nfile FT.ASC\n"
@@ -503,6 +505,12 @@ TEST(PlotFourierTransform, ModulusPhaseCorrectionReferenceChooserAndFtfLines) {
   ASSERT_EQ(corrected.size(), 1u);
   EXPECT_NEAR(x_of_peak(corrected[0]), 2.54, 0.04);
   EXPECT_TRUE(shows(session, "dialog 140 field 1239 = CU.REF")) << session.transcript;
+  const std::size_t input = session.transcript.find("dialog 140 field 1236 = Status: Input\n");
+  ASSERT_NE(input, std::string::npos) << session.transcript;
+  EXPECT_EQ(session.transcript.find("dialog 140 grid 1231 cell 1 3 = ", input),
+            session.transcript.find("dialog 140 field 1236 = Status: Input\n") +
+                std::string("dialog 140 field 1236 = Status: Input\n").size())
+      << "the second click puts its k into Kmax at once\n" << session.transcript;
   EXPECT_TRUE(shows(session, "debug: FAIL from GTFNAM 1")) << session.transcript;
   EXPECT_NE(session.transcript.find("debug: REFNAM: \n"), std::string::npos) << session.transcript;
   const std::size_t error = session.transcript.find("***** Error from FTF: k-range outside data range");
