@@ -433,6 +433,10 @@ TEST(PlotMenuBadInput, NoCrashNoHangNoStaleCurve) {
       {"cu10k.chi as it is gives the reader's message, the dialog stays",
        "menu 40037\nfile RAW10K.CHI\nbox ok\nbutton 1250\nbutton 1\n",
        {"box: VORN error | Error reading", "dialog 138: unloaded", "prompt: Enter Number: "}},
+      {"a mistyped reference ends the drawing with its message, the dialog stays",
+       "menu 40039\nfile CU10K.CHI\nfield 1239 NOSUCH.REF\noption 1238 2\noption 1240 3\nbox ok\n"
+       "option 1238 1\nbutton 1\n",
+       {"box: VORN error", "dialog 140 field 1236 = Status: OK", "dialog 140: unloaded"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
