@@ -74,11 +74,6 @@ class MessageStates {
   std::array<int, kit::kMessageTypes> saved_{};
 };
 
-std::string trimmed(const std::string& text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
 // The comparison dialog's settings, kept from one use to the next in a run.
 struct Comparison {
   bool used = false;
@@ -192,7 +187,7 @@ class BackgroundRun {
       kit::WDialogGetMenu(1009, item);
       plots.correction = item - 1;
       if (plots.correction > 0) {
-        if (trimmed(plots.reference).size() < 5) choose_reference();
+        if (without_trailing_blanks(plots.reference).size() < 5) choose_reference();
         kit::WDialogFieldState(kChangeReference, kit::kFieldEnabled);
       } else {
         kit::WDialogFieldState(kChangeReference, kit::kFieldDisabled);
@@ -310,7 +305,7 @@ bool BackgroundRun::compare(const MessageStates& states) {
   kit::WDialogPutInteger(1172, c.chi_weight);
   kit::WDialogPutInteger(1174, c.ft_weight);
   for (int column = 0; column < 4; ++column) kit::WGridPutReal(1165, column + 1, c.rows[column]);
-  if (trimmed(c.reference).size() > 4) kit::WDialogPutString(1176, trimmed(c.reference));
+  if (without_trailing_blanks(c.reference).size() > 4) kit::WDialogPutString(1176, without_trailing_blanks(c.reference));
   kit::WDialogShow(-1, -1, 0, 3);
   bool plot = false;
   for (bool open = true; open;) {
@@ -322,7 +317,7 @@ bool BackgroundRun::compare(const MessageStates& states) {
       open = false;
     } else if (type == kit::kPushButton && record.value1 == kChangeReference) {
       choose_background_reference(c.reference);
-      if (trimmed(c.reference).size() > 4) kit::WDialogPutString(1176, trimmed(c.reference));
+      if (without_trailing_blanks(c.reference).size() > 4) kit::WDialogPutString(1176, without_trailing_blanks(c.reference));
     } else if (type == kit::kPushButton && record.value1 == 1) {
       kit::WDialogGetReal(1178, c.x_start);
       kit::WDialogGetReal(1177, c.x_end);
@@ -368,9 +363,9 @@ bool BackgroundRun::compare(const MessageStates& states) {
       if (item == 1) {
         kit::WDialogFieldState(kChangeReference, kit::kFieldDisabled);
       } else {
-        if (trimmed(c.reference).size() < 5) {
+        if (without_trailing_blanks(c.reference).size() < 5) {
           choose_background_reference(c.reference);
-          if (trimmed(c.reference).size() > 4) kit::WDialogPutString(1176, trimmed(c.reference));
+          if (without_trailing_blanks(c.reference).size() > 4) kit::WDialogPutString(1176, without_trailing_blanks(c.reference));
         }
         kit::WDialogFieldState(kChangeReference, kit::kFieldEnabled);
         kit::WDialogSetField(kChangeReference);

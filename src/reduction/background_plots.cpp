@@ -13,6 +13,7 @@
 #include "numeric/csakm.h"
 #include "plot/plcurv.h"
 #include "reduction/background.h"
+#include "reduction/measurement.h"
 #include "transform/ftf.h"
 #include "transform/selref.h"
 
@@ -20,11 +21,6 @@ namespace reduction {
 namespace {
 
 constexpr std::size_t kColumn = plot::kCurveColumn;
-
-std::string trimmed(const std::string& text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
 
 // Maximum minus minimum of a curve.
 float span_of(std::span<const float> values) {
@@ -94,7 +90,7 @@ int FTBCK(const BackgroundPlotState& state, int weight, std::span<const float> k
   std::vector<double> amplitude_breaks, amplitude_coef, phase_breaks, phase_coef;
   int n_ref = 0;
   if (kind != transform::kNoCorrection) {
-    const std::string name = trimmed(state.reference);
+    const std::string name = without_trailing_blanks(state.reference);
     core::ReferenceHeader header;
     core::Rdref(name, header, {ref_k, ref_chi, amplitude, phase}, n_ref);
     const double data_first = n_ref > 0 ? ref_k[0] : 0.0;
@@ -132,7 +128,7 @@ bool choose_background_reference(std::string& name) {
   std::string chosen = name;
   chosen.resize(32, ' ');
   transform::SELREF(chosen);
-  name = trimmed(chosen);
+  name = without_trailing_blanks(chosen);
   return name.size() > 4;
 }
 

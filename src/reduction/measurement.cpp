@@ -6,6 +6,8 @@
 #include "core/blocks/eqini.h"
 #include "core/blocks/ininam.h"
 #include "core/choosers/datapath.h"
+#include "core/console/lentrm.h"
+#include "core/console/nrmstr.h"
 #include "core/files/crjou.h"
 #include "core/files/datcal.h"
 #include "core/files/rnwini.h"
@@ -32,6 +34,15 @@ bool read_measurement(Measurement& m) {
 void derive(const Measurement& m, int xkind, int ykind, std::span<float> x, std::span<float> y) {
   const std::size_t n = static_cast<std::size_t>(m.points());
   core::DATCAL(m.energy, m.signal1, m.signal2, xkind, ykind, x.first(n), y.first(n));
+}
+
+std::string without_trailing_blanks(const std::string& text) {
+  return text.substr(0, static_cast<std::size_t>(core::LENTRM(text)));
+}
+
+std::string normalised_text(const std::string& text) {
+  std::string work = text;
+  return work.substr(0, static_cast<std::size_t>(core::NRMSTR(work)));
 }
 
 std::string ini_name() { return core::ININAM.INIFNM.trimmed(); }

@@ -28,6 +28,11 @@ bool read_measurement(Measurement& m);
 // measurement for its points (as the header in EQINI gives them).
 void derive(const Measurement& m, int xkind, int ykind, std::span<float> x, std::span<float> y);
 
+// `text` without its trailing blanks; `text` normalised as a title:
+// leading blanks removed, every run of blanks one blank.
+std::string without_trailing_blanks(const std::string& text);
+std::string normalised_text(const std::string& text);
+
 // INIFNM, JOUNAM and RAWNAM without trailing blanks.
 std::string ini_name();
 std::string journal_name();

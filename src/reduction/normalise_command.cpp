@@ -9,7 +9,6 @@
 #include "core/console/askint.h"
 #include "core/console/askyn.h"
 #include "core/console/msglin.h"
-#include "core/console/nrmstr.h"
 #include "core/files/numfmt.h"
 #include "plot/mixplo.h"
 #include "plot/planno.h"
@@ -29,9 +28,7 @@ constexpr std::size_t kColumn = core::kMaxPoints;
 // EVNORM.
 void plot_jump(std::span<const float> xy_x, std::span<const float> xy_y, int n, int grid_points,
                float evnorm, float jump) {
-  std::string raw = raw_name();
-  raw.resize(static_cast<std::size_t>(core::NRMSTR(raw)));
-  const std::string title = (raw.substr(0, 30) + ":   Normalisation").substr(0, 30);
+  const std::string title = (normalised_text(raw_name()).substr(0, 30) + ":   Normalisation").substr(0, 30);
   const float record[plot::kAnnotationWords] = {2.0f, 3.0f, 0.0f, evnorm, jump, evnorm, 0.0f, 0, 0, 0};
   const std::vector<std::string> legend = {"0", "0EVNORM:", "0" + core::format_F(evnorm, 6, 2) + " eV"};
   const int n_points[2] = {n, grid_points};

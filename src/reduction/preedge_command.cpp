@@ -9,7 +9,6 @@
 #include "core/console/askyn.h"
 #include "core/console/errbox.h"
 #include "core/console/msglin.h"
-#include "core/console/nrmstr.h"
 #include "core/files/numfmt.h"
 #include "numeric/calmux.h"
 #include "numeric/idxrng.h"
@@ -30,13 +29,6 @@ constexpr std::size_t kColumn = core::kMaxPoints;
 
 std::string kind_text(int kind) {
   return kind == kModifiedVictoreen ? "modified Victoreen.  " : "2nd order polynomial.";
-}
-
-// A name with leading blanks removed and runs of blanks collapsed.
-std::string normalised(const std::string& text) {
-  std::string work = text;
-  const int length = core::NRMSTR(work);
-  return work.substr(0, static_cast<std::size_t>(length));
 }
 
 // The working state of one run: x (energy), y (MuX in column 1, the
@@ -222,7 +214,7 @@ void PreEdge() {
         run.plot(0);
         break;
       case 6: {
-        std::string title = normalised(raw_name()).substr(0, 79) + ":   MuX - Preedge";
+        std::string title = normalised_text(raw_name()).substr(0, 79) + ":   MuX - Preedge";
         int plot_status = 0;
         plot::ONEPLO(run.x, run.difference, run.n, title, "Energy (eV)", "MuX", run.x[0],
                      run.x[run.n - 1], {}, 0, plot_status);
@@ -238,9 +230,9 @@ void PreEdge() {
 void PREPLO(const std::string& raw, std::span<const float> x, std::span<const float> y, int n,
             float end_energy, float end_mux, float start_energy, float start_mux, bool added,
             float added_energy, float added_mux, int mode, float& pick_x, float& pick_y) {
-  const std::string title = (normalised(raw).substr(0, 40) + ":   Pre-edge subtraction").substr(0, 40);
+  const std::string title = (normalised_text(raw).substr(0, 40) + ":   Pre-edge subtraction").substr(0, 40);
   auto energy_line = [](float energy) {
-    const std::string text = "0" + normalised(core::format_I(std::lround(energy), 8) + " eV.");
+    const std::string text = "0" + normalised_text(core::format_I(std::lround(energy), 8) + " eV.");
     return text.substr(0, 15);
   };
   const std::vector<std::string> legend = {"0Start energy: ", energy_line(start_energy),
