@@ -158,4 +158,36 @@ TEST(ReductionSteps, ComparisonKeepsItsRowsForTheRunAndPlotsChiOverTheLastGrid) 
   EXPECT_TRUE(has_line(t, "dialog 124 field 1177 = 25.019"));
 }
 
+TEST(ReductionSteps, EdgeMenuSearchesAWindowAndTakesAClickedValue) {
+  ReductionSandbox sandbox(kCopperFoil);
+  ASSERT_EQ(sandbox.run(kPreEdge).status, 0);
+  // The plot spans E0 - 50 .. E0 + 50 eV over graphics x 0.1 .. 0.8.
+  const auto session = sandbox.run(command(40017, "CU.INI") + "key 13\n"
+                                   "line 2\nline 8990\nline 8990\nline 8995\nline 9010\nkey 13\n"
+                                   "line 3\nkey 13\nclick 0.45 0.5\nkey 13\n"
+                                   "line 3\nkey 13\nclick 0.75 0.5\nbox no\nkey 13\nclick 0.75 0.5\nbox yes\nkey 13\n"
+                                   "line 0\nline\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  EXPECT_TRUE(has_line(t, "console: EMAX must be greater than EMIN!"));
+  // The window 8990-9010 eV holds a later, smaller rise.
+  const std::size_t searched = t.find("console:    InflectionPoint  :", t.find("EMAX must be"));
+  ASSERT_NE(searched, std::string::npos);
+  const float inflection = std::stof(t.substr(searched + 31, 14));
+  EXPECT_GE(inflection, 8990.0f);
+  EXPECT_LE(inflection, 9010.0f);
+  // A click near the value is taken without a question; one 40 eV away
+  // only after Yes, and the shift stays 0.
+  const std::string question = "Are you sure you selected the correct value ?";
+  int asked = 0;
+  for (std::size_t at = t.find(question); at != std::string::npos; at = t.find(question, at + 1)) ++asked;
+  EXPECT_EQ(asked, 2);
+  EXPECT_NE(t.find(question + " -> no"), std::string::npos) << t;
+  EXPECT_NE(t.find(question + " -> yes"), std::string::npos);
+  EXPECT_TRUE(has_line(t, "console: WARNING: New value differs from old one by more than 10 eV."));
+  const StoredMeasurement m = sandbox.load();
+  EXPECT_NEAR(m.rpar[9], inflection + 50.0f * (0.75f - 0.45f) / 0.35f, 0.5f);
+  EXPECT_EQ(m.rpar[10], 0.0f);
+}
+
 }  // namespace
