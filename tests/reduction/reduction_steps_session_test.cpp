@@ -190,4 +190,28 @@ TEST(ReductionSteps, EdgeMenuSearchesAWindowAndTakesAClickedValue) {
   EXPECT_EQ(m.rpar[10], 0.0f);
 }
 
+TEST(ReductionSteps, NormalisationByBackgroundKeepsNoJumpAndAnotherBackgroundGoesBackToStep3) {
+  ReductionSandbox sandbox(kCopperFoil);
+  const auto session = sandbox.run(kPreEdge + kEdge + command(40019, "CU.INI") + "button 1035\n" +
+                                   command(40005, "CU.INI") + "line 2\nline\n" +
+                                   command(40001, "CU.INI") + "key 13\nfile CU.CHI\nline\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  StoredMeasurement m = sandbox.load();
+  EXPECT_EQ(m.ipar[6], 4);
+  EXPECT_EQ(m.ipar[10], 2);
+  EXPECT_EQ(m.rpar[16], 0.0f);
+  EXPECT_EQ(m.rpar[17], 0.0f);
+  const std::string journal = sandbox.bytes("CU.JOU");
+  EXPECT_NE(journal.find("    NORMALISATION BY BACKGROUND\n"), std::string::npos);
+  EXPECT_EQ(journal.find("Normalisation Energy="), std::string::npos);
+  EXPECT_NE(sandbox.bytes("CU.CHI"), "");
+  // A second background on the normalised file: asked for nothing, it
+  // opens with the stored settings and leaves the file at step 3.
+  const auto again = sandbox.run(command(40019, "CU.INI") + "button 1035\n");
+  ASSERT_EQ(again.status, 0) << again.transcript;
+  EXPECT_TRUE(has_line(again.transcript, "dialog 201 field 2003 = 0.3500"));
+  m = sandbox.load();
+  EXPECT_EQ(m.ipar[6], 3);
+}
+
 }  // namespace
