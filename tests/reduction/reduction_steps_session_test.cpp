@@ -214,4 +214,24 @@ TEST(ReductionSteps, NormalisationByBackgroundKeepsNoJumpAndAnotherBackgroundGoe
   EXPECT_EQ(m.ipar[6], 3);
 }
 
+TEST(ReductionSteps, PreEdgeKindChangesOnlyWhenAccepted) {
+  ReductionSandbox sandbox(kCopperFoil);
+  const auto session = sandbox.run(command(40016, "CU.INI") +
+                                   "key 13\nline 4\nline \\ESCAPE\nline 4\nline\nline 0\nline\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  // Escape keeps Victoreen (shown again in the menu); RETURN takes the
+  // other kind offered.
+  const std::size_t escaped = t.find("entered: \\ESCAPE");
+  ASSERT_NE(escaped, std::string::npos) << t;
+  const std::size_t accepted = t.find("command: 2\nentered: 2", escaped);
+  ASSERT_NE(accepted, std::string::npos) << t;
+  EXPECT_NE(t.substr(escaped, accepted - escaped).find("PreEdge will be approximated by modified Victoreen."),
+            std::string::npos);
+  EXPECT_NE(t.find("PreEdge will be approximated by 2nd order polynomial.", accepted), std::string::npos);
+  EXPECT_EQ(sandbox.load().ipar[7], 2);
+  EXPECT_NE(sandbox.bytes("CU.JOU").find(" PreEdge was approximated by a 2nd order polynomial.\n"),
+            std::string::npos);
+}
+
 }  // namespace
