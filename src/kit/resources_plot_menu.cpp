@@ -8,7 +8,11 @@ namespace {
 
 constexpr double kLargestDouble = 1.79E308;
 constexpr double kLargestReal = 3.4028E38;
-constexpr int kPictureChars = 84;  // about 590 pixels wide, 3/4 of that high
+// Picture widths in characters (about 6 pixels each; 3/4 of that high):
+// beside the grid in the wide dialogs, smaller where fields or the
+// eight-column grid take the height.
+constexpr int kPictureChars = 96;
+constexpr int kSmallPictureChars = 84;
 
 // The grid at the left of the picture, in the first layout row.
 void add_grid_and_picture(std::vector<FieldResource>& fields, int row_template) {
@@ -77,7 +81,7 @@ void add_plot_fourier_transform(DialogTable& table) {
                CheckBox(1394, "Plot", true).caption("Plot")}});
   std::vector<FieldResource> fields;
   fields.push_back(Grid(1231, 139, 5).at(0, 0, 3));
-  fields.push_back(Picture(2008).chars(kPictureChars).at(0, 3, 5));
+  fields.push_back(Picture(2008).chars(kSmallPictureChars).at(0, 3, 5));
   fields.push_back(DropDown(1240, {"EXAFS", "FT: Imaginary part", "FT: Magnitude", "FT: Real part",
                                    "FT: Mag + Imag", "FT: Mag + Real"})
                        .at(1, 0));
@@ -140,7 +144,7 @@ void add_argument_phase_amplitude(DialogTable& table) {
   // Taller than wide: the eight-column grid above the picture.
   std::vector<FieldResource> fields;
   fields.push_back(Grid(1231, 147, 10).at(0, 0, 8));
-  fields.push_back(Picture(2008).chars(kPictureChars).at(1, 0, 8));
+  fields.push_back(Picture(2008).chars(kSmallPictureChars).at(1, 0, 8));
   add_k_range(fields, 2, 1233, 1234, kLargestReal, "F10.2");
   add_status_and_buttons(fields, 3, true, true);
   Add(table, {148, "Plot Backscattering Amplitude", 807, 765, fields});
