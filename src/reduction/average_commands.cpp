@@ -7,6 +7,7 @@ namespace reduction {
 
 void bind_average_commands() {
   core::bind_command("AVGINI", AVGINI);
+  core::bind_command("AVGCHI", AVGCHI);
   core::bind_command("AVGFT", AVGFT);
 }
 

@@ -116,8 +116,8 @@ TEST(Session, AverageAndConvertDialogsRunTheChosenRoutine) {
   const Case cases[] = {
       {"Cancel runs nothing", "menu 40200\nbutton 2\n", nullptr},
       {"closing runs nothing", "menu 40201\nclose\n", nullptr},
-      {"average, second button", "menu 40200\nradio 1182\nbutton 1\n",
-       "console: The command Average, EXAFS is not yet available.\n"},
+      {"average, second button", "menu 40200\nradio 1182\nbutton 1\nfile cancel\n",
+       "console:      A V E R A G I N G   .CHI,   .INF,   A N D   .CAL   F I L E S\n"},
       {"average, first button at start", "menu 40200\nbutton 1\nfile cancel\n",
        "console:      A V E R A G E\n"},
       {"convert, second button", "menu 40201\nradio 1185\nbutton 1\n",

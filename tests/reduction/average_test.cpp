@@ -14,12 +14,19 @@
 #include "core/blocks/eqini.h"
 #include "core/files/clock.h"
 #include "core/files/crjou.h"
+#include "core/files/drdchi.h"
+#include "core/files/drdinf.h"
+#include "core/files/dwrinf.h"
+#include "core/files/wrchi.h"
 #include "core/files/rdftfl.h"
 #include "core/files/rdraw.h"
 #include "core/files/rnwini.h"
 #include "core/files/wnwini.h"
 #include "core/files/wrftfl.h"
+#include "core/startup/failure.h"
+#include "kit/session.h"
 #include "numeric/caldsp.h"
+#include "numeric/report.h"
 #include "numeric/reference_cases.h"
 #include "plot/plot_session.h"
 #include "reduction/average_command.h"
@@ -121,8 +128,13 @@ class AverageSession : public ::testing::Test {
   void SetUp() override {
     core::set_clock([] { return core::ClockTime{2026, 12, 14, 9, 30, 5}; });
     reduction::forget_average_shifts();
+    // As in the program: a fatal condition leaves through the kit.
+    numeric::reporter().fatal = [](const std::string& message) { kit::ControlledExit(2, message); };
   }
-  void TearDown() override { core::set_clock(nullptr); }
+  void TearDown() override {
+    core::set_clock(nullptr);
+    numeric::reset_reporter();
+  }
 
   // Writes `name` at step 0 with its journal: energies and MuX given
   // (experiment 4), or transmission signals when `signal2` is not empty.
@@ -412,6 +424,163 @@ TEST_F(AverageSession, TransformsThatDoNotMatchAreRefused) {
     PlotSession session(std::string("file GOOD.FT ") + c.file + "\nline\n");
     reduction::AVGFT();
     EXPECT_TRUE(session.shows(c.message)) << session.transcript();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.work("")), {}), before);
+  }
+}
+
+// Writes the chi file `name` of the reference case's columns `key`_k and `key`_chi.
+void write_chi(const TemporaryWorkDir& dir, const std::string& name, const std::string& key) {
+  const ReferenceCase& ref = reference("exafs_three");
+  ASSERT_TRUE(core::write_chi_file(dir.work(name), name, std::span(ref[key + "_k"]), std::span(ref[key + "_chi"]),
+                                   std::span<const double>(), {})
+                  .ok);
+}
+
+struct ChiFile {
+  std::vector<double> k, chi, sd;
+  std::vector<std::string> lines;
+};
+ChiFile read_chi(const TemporaryWorkDir& dir, const std::string& name) {
+  ChiFile f;
+  f.k.resize(4096);
+  f.chi.resize(4096);
+  f.sd.resize(4096);
+  int n = 0;
+  const core::FileStatus read = core::read_chi_file(dir.work(name), f.k, f.chi, f.sd, n);
+  EXPECT_TRUE(read.ok) << read.message;
+  for (auto* column : {&f.k, &f.chi, &f.sd}) column->resize(n);
+  std::istringstream text(TemporaryWorkDir::read(dir.work(name)));
+  for (std::string line; std::getline(text, line);) f.lines.push_back(line);
+  return f;
+}
+
+// The tolerance of a value written with 8 significant digits.
+double written(double value) { return 1e-7 * std::abs(value) + 1e-15; }
+
+TEST_F(AverageSession, ExafsFilesAverageWithDeviationsAfterAShift) {
+  write_chi(dir, "CU10K.CHI", "cu10k");
+  write_chi(dir, "COPPER.CHI", "copper");
+  write_chi(dir, "CU.CAL", "cal");
+  {
+    PlotSession session(
+        "file CU10K.CHI COPPER.CHI CU.CAL\nkey 13\n"
+        "line 5\nline 2\nline 2\nkey 13\n"  // COPPER's edge by +2 eV
+        "line 6\nfile AVG\nkey 13\n");       // average, name, its plot
+    reduction::AVGCHI();
+    EXPECT_TRUE(session.shows("console:   2   COPPER.CHI          2.00")) << session.transcript();
+  }
+  const ReferenceCase& ref = reference("exafs_three");
+  const ChiFile avg = read_chi(dir, "AVG.CHI");
+  ASSERT_EQ(avg.k.size(), ref["grid"].size());
+  for (std::size_t i = 0; i < avg.k.size(); ++i) {
+    ASSERT_NEAR(avg.k[i], ref["grid"][i], written(ref["grid"][i])) << i;
+    ASSERT_NEAR(avg.chi[i], ref["mean"][i], written(ref["mean"][i])) << "at k " << avg.k[i];
+    ASSERT_NEAR(avg.sd[i], ref["sd"][i], written(ref["sd"][i])) << "at k " << avg.k[i];
+  }
+  const std::vector<std::string> comments = {" Averaged files    Eo shift (eV)",
+                                             "   CU10K.CHI         0.00",
+                                             "   COPPER.CHI        2.00",
+                                             "   CU.CAL            0.00"};
+  for (const std::string& c : comments) {
+    EXPECT_NE(std::find_if(avg.lines.begin(), avg.lines.end(),
+                           [&](const std::string& l) { return l.starts_with(" " + c); }),
+              avg.lines.end())
+        << c;
+  }
+}
+
+TEST_F(AverageSession, ExafsGridStillRisesAfterTheLowestFileIsShiftedUp) {
+  write_chi(dir, "CU10K.CHI", "cu10k");
+  write_chi(dir, "CU.CAL", "cal");
+  PlotSession session("file CU10K.CHI CU.CAL\nkey 13\nline 5\nline 1\nline 5\nkey 13\nline 6\nfile AVG\nkey 13\n");
+  reduction::AVGCHI();
+  const ChiFile avg = read_chi(dir, "AVG.CHI");
+  ASSERT_GT(avg.k.size(), 200u);
+  for (std::size_t i = 1; i < avg.k.size(); ++i) ASSERT_GT(avg.k[i], avg.k[i - 1]) << i;
+}
+
+TEST_F(AverageSession, FilteredFilesAverageToSevenColumnsAndTheMeanRRange) {
+  std::vector<double> k, chi, amplitude, phase;
+  for (int i = 0; i <= 200; ++i) {
+    k.push_back(3.0 + 0.05 * i);
+    amplitude.push_back(std::exp(-0.01 * k.back() * k.back()));
+    phase.push_back(5.0 * k.back());
+    chi.push_back(amplitude.back() * std::sin(phase.back()));
+  }
+  core::FilterRanges ranges;
+  ranges.k_min_reliable = ranges.k_min_forward = 3.0;
+  ranges.k_max_reliable = ranges.k_max_forward = 13.0;
+  for (const auto& [name, r_min, r_max, scale] :
+       {std::tuple{"A.INF", 1.7, 2.9, 1.0}, std::tuple{"B.INF", 1.8, 3.1, 1.1}}) {
+    ranges.r_min_inverse = r_min;
+    ranges.r_max_inverse = r_max;
+    std::vector<double> scaled(amplitude), scaled_chi(chi);
+    for (double& a : scaled) a *= scale;
+    for (double& c : scaled_chi) c *= scale;
+    ASSERT_TRUE(core::write_inf_file(dir.work(name), "CU10K.CHI", "", ranges,
+                                     {k, scaled_chi, scaled, phase, {}, {}, {}}, 0, k.size())
+                    .ok);
+  }
+  {
+    PlotSession session("file A.INF B.INF\nkey 13\nline 6\nfile AVG\nkey 13\nfile AVG.INF\n");
+    reduction::AVGCHI();
+    EXPECT_TRUE(session.shows("console: Averaging of Fourier Filtered data will be done.")) << session.transcript();
+  }
+  std::vector<double> c[7];
+  for (auto& column : c) column.resize(4096);
+  int n = 0;
+  core::FilterRanges read;
+  ASSERT_TRUE(core::read_inf_file(dir.work("AVG.INF"), {c[0], c[1], c[2], c[3], c[4], c[5], c[6]}, n, read).ok);
+  ASSERT_EQ(n, 201);
+  EXPECT_NEAR(read.r_min_inverse, 1.75, 1e-6);
+  EXPECT_NEAR(read.r_max_inverse, 3.0, 1e-6);
+  EXPECT_NEAR(c[2][100], 1.05 * amplitude[100], written(amplitude[100]));
+  EXPECT_NEAR(c[5][100], 0.1 * amplitude[100] / std::sqrt(2.0), 1e-6);
+}
+
+TEST_F(AverageSession, MixedKindsAskAndAverageChi) {
+  write_chi(dir, "CU10K.CHI", "cu10k");
+  write_chi(dir, "COPPER.CHI", "copper");
+  std::vector<double> k = {3.0, 3.5, 4.0}, one = {1.0, 1.0, 1.0};
+  core::FilterRanges ranges;
+  ASSERT_TRUE(core::write_inf_file(dir.work("A.INF"), "X.CHI", "", ranges, {k, one, one, one, {}, {}, {}}, 0, 3).ok);
+  PlotSession session("file A.INF CU10K.CHI\nbox yes\nkey 13\nline 4\ncheck 1162 2 1 0\nbutton 1\nline\n");
+  reduction::AVGCHI();
+  const std::string t = session.transcript();
+  EXPECT_TRUE(session.shows("console: Filenames entered are not of the same type!")) << t;
+  EXPECT_TRUE(session.shows("console: Averaging of CHI data will be done.")) << t;
+  EXPECT_TRUE(session.shows("console: There are less than two files to average.")) << t;
+}
+
+TEST_F(AverageSession, BadInputsEndTheCommandWithTheirMessageAndWriteNothing) {
+  write_cu();
+  write_chi(dir, "CU10K.CHI", "cu10k");
+  TemporaryWorkDir::write(dir.work("NOISE.INI"), std::string("\x17\x93random bytes, not a measurement\x01", 36));
+  const std::string chi = TemporaryWorkDir::read(dir.work("CU10K.CHI"));
+  TemporaryWorkDir::write(dir.work("CUT.CHI"), chi.substr(0, chi.size() / 2));
+  std::string eleven;
+  for (int i = 0; i < 11; ++i) eleven += " CU10K.CHI";
+  struct Case {
+    const char* what;
+    void (*command)();
+    std::string script, shown;
+  };
+  const Case cases[] = {
+      {"a damaged measurement", reduction::AVGINI, "file CU.INI NOISE.INI\nbox ok\n", "box: VORN error | "},
+      {"a truncated chi file", reduction::AVGCHI, "file CU10K.CHI CUT.CHI\nbox ok\n",
+       "box: VORN error | Error reading " + dir.work("CUT.CHI")},
+      {"eleven files", reduction::AVGCHI, "file" + eleven + "\nbox no\n",
+       "console: You need at least two files to average!"},
+      {"every file excluded", reduction::AVGCHI,
+       "file CU10K.CHI CU10K.CHI\nkey 13\nline 4\nbutton 1\nline\n",
+       "console: There are less than two files to average."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = std::distance(std::filesystem::directory_iterator(dir.work("")), {});
+    PlotSession session(c.script);
+    core::run_command(c.command);
+    EXPECT_NE(session.transcript().find(c.shown), std::string::npos) << session.transcript();
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.work("")), {}), before);
   }
 }
