@@ -44,7 +44,10 @@ ForwardReport forward_transform(std::span<const double> k, std::span<const doubl
   report.last_point = last;
 
   std::complex<double>* grid = work.data();  // grid point i at grid[i - 1]
-  std::fill(grid, grid + kGridPoints, std::complex<double>(0.0, 0.0));
+  // Zero outside the filled points.
+  const std::complex<double> zero(0.0, 0.0);
+  std::fill(grid, grid + std::min<long>(first - 1, kGridPoints), zero);
+  std::fill(grid + std::min<long>(std::max(last, first - 1), kGridPoints), grid + kGridPoints, zero);
   std::size_t signal_hint = 0, phase_hint = 0, amplitude_hint = 0;
   for (long i = first; i <= last; ++i) {
     const double kv = static_cast<double>(i) * kGridStep;

@@ -80,8 +80,26 @@ struct TransformNote {
 // Value of a breakpoint-form spline at `x` without any message: 0 when it
 // has fewer than two points or x lies outside its breakpoints (`outside`
 // then set). `hint` is the interval of the last call (start with 0): an
-// ascending walk along a grid finds each interval in a step or two.
-double spline_value_quiet(std::span<const double> breaks, std::span<const double> coef, double x,
-                          bool& outside, std::size_t& hint);
+// ascending walk along a grid finds each interval in a step or two. The
+// interval and the formula are DCSPVAL's (numeric/csder.h), so is the value
+// to the bit.
+inline double spline_value_quiet(std::span<const double> breaks, std::span<const double> coef, double x,
+                                 bool& outside, std::size_t& hint) {
+  outside = false;
+  const std::size_t n = breaks.size();
+  if (n < 2) return 0.0;
+  if (x < breaks.front() || x > breaks.back()) {
+    outside = true;
+    return 0.0;
+  }
+  // The first interval i with x <= breaks[i + 1].
+  std::size_t i = hint < n - 1 ? hint : n - 2;
+  while (i + 2 < n && x > breaks[i + 1]) ++i;
+  while (i > 0 && x <= breaks[i]) --i;
+  hint = i;
+  const double p = breaks[i + 1] - x, q = x - breaks[i];
+  const double a = coef[4 * i], b = coef[4 * i + 1], c = coef[4 * i + 2], d = coef[4 * i + 3];
+  return p * (p * p * a + c) + q * (q * q * b + d);
+}
 
 }  // namespace transform
