@@ -131,7 +131,8 @@ void FTF(std::span<const double> k, std::span<const double> chi, int n, double k
          std::span<const double> amplitude_coef, std::span<const double> phase_breaks,
          std::span<const double> phase_coef, int n_ref, std::span<double> r,
          std::span<std::complex<double>> ft, int& n_r) {
-  const std::size_t points = static_cast<std::size_t>(std::clamp(n, 0, kGridPoints));
+  const std::size_t points =
+      std::min({static_cast<std::size_t>(std::clamp(n, 0, kGridPoints)), k.size(), chi.size()});
   const std::span<const double> signal_k = k.first(points), signal_chi = chi.first(points);
   const ReferenceSplines reference =
       kind == kNoCorrection
