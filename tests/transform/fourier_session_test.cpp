@@ -111,6 +111,15 @@ TEST(FourierSession, TransformOfCopperPeaksAtTheCuCuDistanceWithPhaseCorrection)
   EXPECT_EQ(t.header.ft_type, 1);
   EXPECT_NE(t.header.reference_text.find("CUFEFF.REF"), std::string::npos) << t.header.reference_text;
 
+  // A k-range beyond the reference's reliability range: the range check,
+  // a pause and the options again; escape there asks for the input again.
+  const auto beyond = box.sandbox.run("menu 40030\n" + kData + "line 1\nfile CUFEFF.REF\nbox yes\nkey 13\n" +
+                                      click_at(22.0, 0.0, 24.95) + click_at(3.0, 0.0, 24.95) +
+                                      "line\nline \\ESCAPE\nfile cancel\nclose\n");
+  EXPECT_EQ(beyond.status, 0) << beyond.transcript << beyond.errors;
+  EXPECT_NE(beyond.transcript.find("RELmax"), std::string::npos) << beyond.transcript;
+  EXPECT_EQ(beyond.transcript.find("Real part and Magnitude"), std::string::npos) << "no transform";
+
   // No to the save question writes nothing.
   fs::remove(box.work + "CU10K.FT");
   const auto unsaved = box.sandbox.run("menu 40030\n" + kData + "line 0\n" + kPickK + "line 0\nbox no\nclose\n");
