@@ -54,6 +54,25 @@ bool ask_real(const std::string& prompt, double& value) {
   }
 }
 
+bool less_than_two_files(std::size_t n) {
+  if (n >= 2) return false;
+  core::MSGLIN("There are less than two files to average.");
+  core::PRSRET(1);
+  return true;
+}
+
+void plot_in_pairs(int n, const std::function<void(std::span<const int> flags)>& plot) {
+  core::MSGLIN("One file will be plotted with all other files,one by one.");
+  std::int32_t k = 0;
+  if (!ask_file_number("Enter number of this one file:", n, k)) return;
+  for (int i = 1; i <= n; ++i) {
+    if (i == k) continue;
+    std::array<int, core::kMaxCurves> pair = {};
+    pair[k - 1] = pair[i - 1] = 1;
+    plot(pair);
+  }
+}
+
 std::string with_extension(const std::string& name, const std::string& extension, std::size_t length) {
   if (name.find('.') != std::string::npos) return name;
   return (numeric::without_trailing_blanks(name) + extension).substr(0, length);

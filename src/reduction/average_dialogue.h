@@ -1,6 +1,8 @@
 // Console steps that the three kinds of the Average command share.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,6 +24,24 @@ bool ask_file_number(const std::string& prompt, int n, std::int32_t& number);
 // Asks for a real number without a default after `prompt` until one is
 // given; false on escape.
 bool ask_real(const std::string& prompt, double& value);
+
+// With fewer than two files: "There are less than two files to average.",
+// a RETURN pause and true (the command ends).
+bool less_than_two_files(std::size_t n);
+
+// "Plot files in pairs": asks for one file and calls `plot` with the flags
+// of that file and each other one in turn.
+void plot_in_pairs(int n, const std::function<void(std::span<const int> flags)>& plot);
+
+// The files whose ticks are not set, in their order.
+template <typename File>
+void remove_ticked(std::vector<File>& files, std::span<const int> ticks) {
+  std::vector<File> kept;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (ticks[i] != 1) kept.push_back(std::move(files[i]));
+  }
+  files = std::move(kept);
+}
 
 // `name` with `extension` added after its last non-blank character when
 // it has no ".", within `length` characters.

@@ -229,11 +229,7 @@ void AVGCHI() {
                                             "Exclude one or more files.", "Shift inflection point (Eo) of a file.",
                                             "Average these files"};
   for (;;) {
-    if (files.size() < 2) {
-      core::MSGLIN("There are less than two files to average.");
-      core::PRSRET(1);
-      return;
-    }
+    if (less_than_two_files(files.size())) return;
     show_table(files);
     std::int32_t choice = 0;
     int status = 0;
@@ -245,16 +241,10 @@ void AVGCHI() {
     if (choice == 1) {
       plot_all();
     } else if (choice == 2) {
-      core::MSGLIN("One file will be plotted with all other files,one by one.");
-      std::int32_t k = 0;
-      if (!ask_file_number("Enter number of this one file:", n, k)) continue;
-      for (int i = 1; i <= n; ++i) {
-        if (i == k) continue;
-        std::array<int, kMaxCurves> pair = {};
-        pair[k - 1] = pair[i - 1] = 1;
+      plot_in_pairs(n, [&](std::span<const int> pair) {
         last_range = range_of(files, pair);
         plot_files(files, pair, last_range);
-      }
+      });
     } else if (choice == 3) {
       int selection = 0;
       core::SELLST(n, file_names, "Select files to plot", flags, selection);
@@ -267,11 +257,7 @@ void AVGCHI() {
       int selection = 0;
       core::SELLST(n, file_names, "Select files to exclude", ticks, selection);
       if (selection != core::kSelectionConfirmed) continue;
-      std::vector<ExafsFile> kept;
-      for (int i = 0; i < n; ++i) {
-        if (ticks[i] != 1) kept.push_back(std::move(files[i]));
-      }
-      files = std::move(kept);
+      remove_ticked(files, ticks);
       if (files.size() >= 2) plot_all();
     } else if (choice == 5) {
       std::int32_t k = 0;

@@ -198,11 +198,7 @@ void AVGFT() {
                                             "Plot files in pairs.",        "Plot a number of files.",
                                             "Exclude one or more files.", "Average these files."};
   for (;;) {
-    if (files.size() < 2) {
-      core::MSGLIN("There are less than two files to average.");
-      core::PRSRET(1);
-      return;
-    }
+    if (less_than_two_files(files.size())) return;
     show_table(files);
     std::int32_t choice = 0;
     int status = 0;
@@ -215,15 +211,7 @@ void AVGFT() {
       flags.fill(1);
       plot_transforms(files, flags);
     } else if (choice == 2) {
-      core::MSGLIN("One file will be plotted with all other files,one by one.");
-      std::int32_t k = 0;
-      if (!ask_file_number("Enter number of this one file:", n, k)) continue;
-      for (int i = 1; i <= n; ++i) {
-        if (i == k) continue;
-        std::array<int, kMaxCurves> pair = {};
-        pair[k - 1] = pair[i - 1] = 1;
-        plot_transforms(files, pair);
-      }
+      plot_in_pairs(n, [&](std::span<const int> pair) { plot_transforms(files, pair); });
     } else if (choice == 3) {
       int selection = 0;
       core::SELLST(n, file_names, "Select files to plot", flags, selection);
@@ -232,13 +220,7 @@ void AVGFT() {
       std::array<int, kMaxCurves> ticks = flags;
       int selection = 0;
       core::SELLST(n, file_names, "File number:", ticks, selection);
-      if (selection == core::kSelectionConfirmed) {
-        std::vector<Transform> kept;
-        for (int i = 0; i < n; ++i) {
-          if (ticks[i] != 1) kept.push_back(std::move(files[i]));
-        }
-        files = std::move(kept);
-      }
+      if (selection == core::kSelectionConfirmed) remove_ticked(files, ticks);
     } else if (choice == 5) {
       if (average_and_save(files)) return;
     }

@@ -163,24 +163,17 @@ void AVGPLT(Session& s) {
 
 // The table of files, edges and shifts.
 void show_table(const Session& s) {
+  // A line of texts placed at their columns.
+  const auto placed = [](std::initializer_list<std::pair<int, const char*>> items) {
+    std::string line;
+    for (const auto& [column, text] : items) core::put_at(line, column, text);
+    return line;
+  };
   core::CLRCON();
-  std::string line;
-  core::put_at(line, 12, "FILES");
-  core::put_at(line, 50, "EDGE ENERGIES");
-  core::put_at(line, 70, "SHIFTS");
-  core::MSGLIN(line);
-  line.clear();
-  core::put_at(line, 6, "Data");
-  core::put_at(line, 22, "INI");
-  core::put_at(line, 34, "start  end    monitor  sample");
-  core::put_at(line, 68, "init    here");
-  core::MSGLIN(line);
-  line.clear();
-  core::put_at(line, 4, "--------");
-  core::put_at(line, 19, "----------");
-  core::put_at(line, 34, "-----------  -----------------");
-  core::put_at(line, 67, "-------------");
-  core::MSGLIN(line);
+  core::MSGLIN(placed({{12, "FILES"}, {50, "EDGE ENERGIES"}, {70, "SHIFTS"}}));
+  core::MSGLIN(placed({{6, "Data"}, {22, "INI"}, {34, "start  end    monitor  sample"}, {68, "init    here"}}));
+  core::MSGLIN(placed({{4, "--------"}, {19, "----------"}, {34, "-----------  -----------------"},
+                       {67, "-------------"}}));
   for (std::size_t i = 0; i < s.files.size(); ++i) {
     const Measurement& m = s.files[i];
     core::MSGLIN(format_I(long(i + 1), 2) + " " + m.title.str() + " " + m.file_name.str() +
@@ -363,11 +356,7 @@ void AVGINI() {
         "Shift energy axis of a file (manual).", "Automatic shifting of energy axis of all files.",
         "Average MuX of these files"};
     for (;;) {
-      if (s.files.size() < 2) {
-        core::MSGLIN("There are less than two files to average.");
-        core::PRSRET(1);
-        return;
-      }
+      if (less_than_two_files(s.files.size())) return;
       show_table(s);
       std::int32_t choice = 0;
       core::OPTMNU(5, options, 0, 0, "None", status, choice);
