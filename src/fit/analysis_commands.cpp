@@ -2,9 +2,10 @@
 #include "fit/commands.h"
 
 #include "core/startup/xmain.h"
+#include "fit/analysis.h"
 
 namespace fit {
 
-void bind_analysis_commands() {}
+void bind_analysis_commands() { core::bind_command("SINSHL", SINSHL); }
 
 }  // namespace fit

@@ -1,0 +1,11 @@
+// The commands of the Analysis menu that stand alone: Single Shell,
+// Principal Components and XANES.
+#pragma once
+
+namespace fit {
+
+// Analysis, Single Shell: edge shift, distance, coordination, Debye-Waller
+// factor and cumulants of one filtered shell by the ratio method.
+void SINSHL();
+
+}  // namespace fit
