@@ -3,47 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <cstdlib>
 #include <fstream>
 
 #include "core/blocks/ininam.h"
 #include "core/console/msglin.h"
 #include "core/startup/rdcfg.h"
-#include "kit/os.h"
-#include "kit/session.h"
 #include "numeric/report.h"
+#include "program_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ProgramEnd {
-  int status;
-  std::string message;
-};
-
-// The whole program in this process under a kit script: the end of the
-// program becomes a ProgramEnd exception.
-std::string run_program(const std::string& script, const fs::path& program_dir, int& status) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);  // no display needed, as under ctest
-  static std::string program;
-  program = (program_dir / "vorn").string();
-  static char* argv[2];
-  argv[0] = program.data();
-  kit::SetProgramArguments(1, argv);
-  kit::BeginTestSession(script, [](int code, const std::string& message) {
-    throw ProgramEnd{code, message};
-  });
-  try {
-    core::XMAIN();
-  } catch (const ProgramEnd& end) {
-    status = end.status;
-  }
-  std::string transcript = kit::TestTranscript();
-  kit::EndTestSession();
-  numeric::reset_reporter();
-  return transcript;
-}
 
 // Command routines as the later subsystems bind them.
 void background() { core::MSGLIN("Background of " + core::ININAM.INIFNM.trimmed()); }

@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAction>
-#include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -25,15 +21,6 @@ void show_three(ThreeCurves& curves, float xmin = 0.0f, float xmax = 100.0f) {
   int status = -1;
   plot::MIXPLO(curves.k, curves.chi, 4096, 3, curves.n_points, kNames, flags, "Chi * k ** 2", "k (1/\xC5)",
                "Amplitude", xmin, xmax, {}, 0, status);
-}
-
-bool menu_item_enabled(int id) {
-  for (QAction* top : kit::internal::WindowWidget(0)->menuBar()->actions()) {
-    if (!top->menu()) continue;
-    for (QAction* item : top->menu()->actions())
-      if (item->data().toInt() == id) return item->isEnabled();
-  }
-  return false;
 }
 
 TEST(CurveNames, KeysEndBeforeALateDot) {

@@ -2,7 +2,11 @@
 // plot routines, with the transcript and the end of the program turned
 // into an exception.
 #pragma once
+#include <QAction>
 #include <QImage>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -48,6 +52,16 @@ class PlotSession {
   std::string transcript() const { return kit::TestTranscript(); }
   bool shows(const std::string& line) const { return transcript().find(line + "\n") != std::string::npos; }
 };
+
+// Whether item `id` of the plot window's menus is enabled.
+inline bool menu_item_enabled(int id) {
+  for (QAction* top : kit::internal::WindowWidget(0)->menuBar()->actions()) {
+    if (!top->menu()) continue;
+    for (QAction* item : top->menu()->actions())
+      if (item->data().toInt() == id) return item->isEnabled();
+  }
+  return false;
+}
 
 // The plot window's drawing as it stands.
 inline const QImage& plot_drawing() { return kit::internal::TargetOf({kit::kTargetWindow, 0, 0}).image; }
