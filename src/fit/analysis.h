@@ -8,4 +8,8 @@ namespace fit {
 // factor and cumulants of one filtered shell by the ratio method.
 void SINSHL();
 
+// Analysis, Principal Components: how many components up to ten spectra
+// of one kind hold.
+void PCAMEN();
+
 }  // namespace fit

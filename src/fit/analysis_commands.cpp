@@ -6,6 +6,9 @@
 
 namespace fit {
 
-void bind_analysis_commands() { core::bind_command("SINSHL", SINSHL); }
+void bind_analysis_commands() {
+  core::bind_command("SINSHL", SINSHL);
+  core::bind_command("PCAMEN", PCAMEN);
+}
 
 }  // namespace fit
