@@ -163,6 +163,30 @@ TEST(Drdchi, DamagedFilesGiveAMessageNamingTheLine) {
   }
 }
 
+TEST(Drdchi, TakesAThirdColumnAsDeviationOnlyWhenTheLineHoldsThree) {
+  struct Case {
+    const char* what;
+    const char* first_line;
+    double sigma;
+  };
+  const Case cases[] = {
+      {"two numbers", " 1.0 2.0", 0.0},
+      {"three numbers", " 1.0 2.0 0.25", 0.25},
+      {"FEFF's k, chi, magnitude, phase", " 1.0 2.0 0.25 -2.1", 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryWorkDir dirs;
+    TemporaryWorkDir::write(dirs.work("T.CHI"), std::string(" T.CHI\n 4\n 1\n") + c.first_line + "\n");
+    std::vector<double> k(4), chi(4), sigma(4, 9.0);
+    int n = 0;
+    ASSERT_TRUE(core::read_chi_file(dirs.work("T.CHI"), k, chi, sigma, n).ok);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(chi[0], 2.0);
+    EXPECT_EQ(sigma[0], c.sigma);
+  }
+}
+
 TEST(Drdchi, StopsAtTheArraysAndEndsTheProgramOnAMissingFile) {
   TemporaryWorkDir dirs;
   std::string text = " BIG.CHI\n 5\n 6\n c\n";

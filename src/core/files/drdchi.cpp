@@ -75,8 +75,12 @@ FileStatus read_chi_file(const std::string& path, std::span<double> k, std::span
     return read_failure(path, 3, "no number of points");
   const auto first = static_cast<std::size_t>(first_data_line - 1);
   if (first >= lines.size()) return read_failure(path, lines.size() + 1, "end of file before the data");
-  double probe[3];
-  const bool with_sigma = read_free(lines[first], probe[0], probe[1], probe[2]) == FreeStatus::ok;
+  // A third column is a standard deviation only when the line holds no
+  // more: FEFF's lines of k, chi, magnitude and phase carry none.
+  double probe[4];
+  FreeFormReader first_line(lines[first]);
+  const bool with_sigma = first_line.read_all(probe[0], probe[1], probe[2]) == FreeStatus::ok &&
+                          first_line.read(probe[3]) != FreeStatus::ok;
   const std::size_t capacity = std::min({k.size(), chi.size(), sigma.size()});
   const std::size_t count = std::min(static_cast<std::size_t>(n_points), capacity);
   for (std::size_t i = 0; i < count; ++i) {

@@ -9,7 +9,8 @@
 namespace core {
 
 // Reads a .CHI or .CAL file at `path` into k (1/Å), chi and the standard
-// deviations (0 when the file has none), `n` points. A file whose first
+// deviations (0 when the file has none: its first data line holds other
+// than exactly three numbers), `n` points. A file whose first
 // line names FEFF in its columns 40 to 79 is read as a FEFF chi file, with
 // standard deviations 0. Points beyond the arrays' length are not read.
 // A header or data line that cannot be read, or a file shorter than its
