@@ -1,0 +1,158 @@
+#include "fit/fit_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fit_cases.h"
+#include "numeric/pntrng.h"
+#include "support/captured_console.h"
+#include "transform/ftf.h"
+
+namespace {
+
+constexpr int kFreeSlots[] = {fit::par::kN, fit::par::kSigma2, fit::par::kR, fit::par::kE0};
+
+// Three shells on the smooth reference, N, Δσ², R and E0 free, with the
+// data of fit_data.txt (or of a generated spectrum) and one fit type.
+struct ThreeShells {
+  FitReference cases{"fit_cases.txt"};
+  ShellTables tables = smooth_reference();
+  std::vector<fit::ShellReference> references =
+      std::vector<fit::ShellReference>(3, tables.reference());
+  std::vector<double> k, chi, errors;
+  std::vector<std::complex<double>> data_ft = std::vector<std::complex<double>>(401);
+  fit::FitData data;
+  fit::ShellModel model;
+  fit::FitWork work;
+
+  ThreeShells() {
+    std::ifstream in(std::string(VORN_FIXTURES_DIR) + "/fit_data.txt");
+    double a, b, c;
+    while (in >> a >> b >> c) k.push_back(a), chi.push_back(b), errors.push_back(c);
+  }
+
+  std::string tag(int type) const { return type < 0 ? "kspace" : "rspace"; }
+
+  // Sets up the data of a fit of `type` and the start model of the case.
+  void prepare(int type) {
+    const auto& setup = cases(tag(type) + " setup");  // k-weight, rmin, rmax, ir1, ir2
+    data = {};
+    data.fit_type = type;
+    data.k = k, data.chi = chi, data.errors = errors;
+    data.kmin = 3.0, data.kmax = 14.0;
+    data.k_weight = static_cast<int>(setup[0]);
+    data.rmin = setup[1], data.rmax = setup[2];
+    data.weight = type < 0 ? 1 : 0;
+    const numeric::PointRange fit_range = numeric::PNTRNG(k, data.kmin, data.kmax, 1);
+    const numeric::PointRange reliable = numeric::PNTRNG(k, std::sqrt(0.262467 * 15.0), 20.0, 2);
+    data.ik1 = fit_range.first, data.ik2 = fit_range.last;
+    data.ikr1 = reliable.first, data.ikr2 = reliable.last;
+    data.references = references;
+    std::vector<double> r(401);
+    transform::forward_transform(k, chi, data.kmin, data.kmax, data.k_weight, 0, {}, work.grid,
+                                 work.sine_table, r, data_ft);
+    data.ft_data = data_ft;
+    const numeric::PointRange r_range = numeric::PNTRNG(r, data.rmin, data.rmax, 1);
+    data.ir1 = r_range.first, data.ir2 = r_range.last;
+    start_model(type);
+  }
+
+  void start_model(int type) {
+    model = {};
+    model.n_shells = 3;
+    const auto &start = cases(tag(type) + " start"), &lower = cases(tag(type) + " lower"),
+               &upper = cases(tag(type) + " upper");
+    int n = 0;
+    for (int s = 0; s < 3; ++s)
+      for (int j : kFreeSlots) {
+        model.param[s][j] = start[n], model.lower[s][j] = lower[n], model.upper[s][j] = upper[n];
+        model.free[s][j] = 1;
+        ++n;
+      }
+  }
+
+  std::vector<double> fitted() const {
+    std::vector<double> x;
+    for (int s = 0; s < 3; ++s)
+      for (int j : kFreeSlots) x.push_back(model.param[s][j]);
+    return x;
+  }
+};
+
+TEST(FitEngine, RangesAgreeWithTheGenerator) {
+  ThreeShells fit;
+  const auto& range = fit.cases("range k reliable");
+  fit.prepare(-1);
+  EXPECT_EQ(fit.data.ik1, range[0]);
+  EXPECT_EQ(fit.data.ik2, range[1]);
+  EXPECT_EQ(fit.data.ikr1, range[2]);
+  EXPECT_EQ(fit.data.ikr2, range[3]);
+  for (int type : {-1, 2}) {
+    fit.prepare(type);
+    const auto& setup = fit.cases(fit.tag(type) + " setup");
+    EXPECT_EQ(fit.data.ir1, setup[3]);
+    EXPECT_EQ(fit.data.ir2, setup[4]);
+  }
+}
+
+// Twelve free parameters against scipy's least_squares on the same
+// residuals; covariance from the Jacobian of those residuals.
+TEST(FitEngine, RefinesThreeShellsAsScipyDoes) {
+  for (int type : {-1, 2}) {
+    SCOPED_TRACE(type);
+    ThreeShells fit;
+    fit.prepare(type);
+    CapturedConsole console;
+    const fit::FitOutcome outcome = fit::refine_model(fit.data, fit.model, fit.work);
+    EXPECT_GE(outcome.info, 1);
+    EXPECT_LE(outcome.info, 3);
+    EXPECT_EQ(outcome.n_free, 12);
+    EXPECT_TRUE(outcome.limit_hits.empty());
+
+    const fit::Covariance covariance = fit::fit_covariance(fit.data, fit.model, fit.work);
+    ASSERT_TRUE(covariance.ok);
+    const auto sd = fit::parameter_deviations(fit.model, covariance);
+    const auto cor = fit::correlations(covariance);
+
+    const auto& expected = fit.cases(fit.tag(type) + " parameters");
+    const auto& expected_sd = fit.cases(fit.tag(type) + " deviations");
+    const auto& expected_cor = fit.cases(fit.tag(type) + " correlations");
+    const auto& figures = fit.cases(fit.tag(type) + " figures");
+    const std::vector<double> x = fit.fitted();
+    int n = 0;
+    for (int s = 0; s < 3; ++s)
+      for (int j : kFreeSlots) {
+        SCOPED_TRACE(testing::Message() << "shell " << s << " slot " << j);
+        EXPECT_NEAR(x[n], expected[n], 0.01 * expected_sd[n]);
+        EXPECT_NEAR(sd[s][j], expected_sd[n], 0.005 * expected_sd[n]);
+        ++n;
+      }
+    for (int q = 0; q < 12; ++q)
+      for (int p = 0; p < 12; ++p) EXPECT_NEAR(cor[q * 16 + p], expected_cor[q * 12 + p], 0.002);
+
+    // chi-square, goodness, NIDP, misfits k0, kw, |FT|, Im FT.
+    const int nk = fit.data.n_k();
+    const double chi2 = fit::CHISQ(nk, std::span(fit.chi).subspan(fit.data.ik1, nk),
+                                   std::span(outcome.model).subspan(fit.data.ik1, nk),
+                                   std::span(fit.errors).subspan(fit.data.ik1, nk));
+    // The k-space chi-square of an R-space fit is not stationary at the
+    // minimum: lmdif's xtol of 1e-5 leaves the R-space cost 4e-8 above
+    // scipy's, which moves it by 2e-5.
+    const double chi2_tolerance = type < 0 ? 1e-5 : 5e-5;
+    EXPECT_NEAR(chi2, figures[0], chi2_tolerance * figures[0]);
+    EXPECT_NEAR(outcome.good, figures[1], chi2_tolerance * figures[1]);
+    EXPECT_NEAR(outcome.n_idp, figures[2], 1e-12);
+    EXPECT_NEAR(outcome.vark0, figures[3], 1e-4 * figures[3]);
+    EXPECT_NEAR(outcome.varkw, figures[4], 1e-4 * figures[4]);
+    EXPECT_NEAR(outcome.varftm, figures[5], 1e-3 * figures[5]);
+    EXPECT_NEAR(outcome.varfti, figures[6], 1e-3 * figures[6]);
+  }
+}
+
+}  // namespace
