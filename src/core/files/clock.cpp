@@ -1,6 +1,7 @@
 #include "core/files/clock.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace core {
@@ -21,6 +22,11 @@ std::string two_digits_joined(int a, int b, int c, char separator) {
 
 ClockTime clock_now() {
   if (injected_clock()) return injected_clock()();
+  if (const char* fixed = std::getenv("VORN_CLOCK"); fixed && *fixed) {
+    ClockTime t;
+    if (std::sscanf(fixed, "%d-%d-%d %d:%d:%d", &t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second) == 6)
+      return t;
+  }
   const std::time_t seconds = std::time(nullptr);
   std::tm local{};
   localtime_r(&seconds, &local);

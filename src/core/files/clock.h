@@ -10,7 +10,9 @@ struct ClockTime {
   int hour = 0, minute = 0, second = 0;  // local time of day
 };
 
-// Now, in the machine's local time (or the clock set for tests).
+// Now, in the machine's local time, or the clock set for tests: by
+// set_clock, or for a whole session by the environment variable
+// VORN_CLOCK="YYYY-MM-DD hh:mm:ss".
 ClockTime clock_now();
 
 // Replaces the clock (tests); an empty function restores the system clock.
