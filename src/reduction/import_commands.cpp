@@ -2,9 +2,14 @@
 #include "reduction/commands.h"
 
 #include "core/startup/xmain.h"
+#include "reduction/cnvfch.h"
+#include "reduction/cnvraw.h"
 
 namespace reduction {
 
-void bind_import_commands() {}
+void bind_import_commands() {
+  core::bind_command("CNVRAW", CNVRAW);
+  core::bind_command("CNVFCH", CNVFCH);
+}
 
 }  // namespace reduction

@@ -120,8 +120,8 @@ TEST(Session, AverageAndConvertDialogsRunTheChosenRoutine) {
        "console:      A V E R A G I N G   .CHI,   .INF,   A N D   .CAL   F I L E S\n"},
       {"average, first button at start", "menu 40200\nbutton 1\nfile cancel\n",
        "console:      A V E R A G E\n"},
-      {"convert, second button", "menu 40201\nradio 1185\nbutton 1\n",
-       "console: The command Convert, FEFF chi.dat file to VORN .CHI file is not yet available.\n"},
+      {"convert, second button", "menu 40201\nradio 1185\nbutton 1\nfile cancel\n",
+       "console:      C O N V E R T   F E F F   T O   V O R N\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -41,7 +41,7 @@ std::map<std::string, Reference> references() {
   std::map<std::string, Reference> table;
   std::ifstream in(std::string(VORN_FIXTURES_DIR) + "/raw_import_reference.txt");
   for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
+    if (line.empty() || line[0] == '#' || line.starts_with("bm08_monitor ")) continue;
     std::istringstream fields(line);
     std::string name;
     Reference r;
@@ -50,6 +50,26 @@ std::map<std::string, Reference> references() {
     table[name] = r;
   }
   return table;
+}
+
+// The monitor line: the point and energy of the largest slope of scipy's
+// spline through mu_ref, then the monitor MuX at five points.
+struct MonitorReference {
+  int edge_point = 0;
+  double edge_energy = 0;
+  std::vector<double> mux;
+};
+
+MonitorReference monitor_reference() {
+  MonitorReference r;
+  std::ifstream in(std::string(VORN_FIXTURES_DIR) + "/raw_import_reference.txt");
+  for (std::string line; std::getline(in, line);) {
+    if (!line.starts_with("bm08_monitor ")) continue;
+    std::istringstream fields(line.substr(13));
+    fields >> r.edge_point >> r.edge_energy;
+    for (double v; fields >> v;) r.mux.push_back(v);
+  }
+  return r;
 }
 
 // The seven signal columns and the energy of an import.
@@ -145,6 +165,29 @@ TEST(RawImport, RealFilesGiveTheHeaderColumnsEnergiesAndMuxOfTheReference) {
     ASSERT_EQ(want.mux.size(), std::size(picks));
     for (std::size_t i = 0; i < want.mux.size(); ++i) EXPECT_NEAR(mux[picks[i]], want.mux[i], kMuxTolerance) << i;
   }
+}
+
+TEST(RawImport, TransmissionMonitorGivesTheReferenceMuxAndItsEdge) {
+  const MonitorReference want = monitor_reference();
+  Buffers b;
+  const std::array<std::int32_t, 8> columns = {1, 2, 3, 4, 0, 5, 6, 0};
+  constexpr int kTransmissionMonitor = 1;
+  const core::RawRead read = core::read_raw_columns(raw_path("ESRF_BM08_LISA_2021.dat"), 1, columns, 7, 1,
+                                                    kTransmissionMonitor, {b.energy, b.y[0], b.y[1], b.y[6], b.y[2]});
+  ASSERT_EQ(read.points, 198);
+  const auto n = static_cast<std::size_t>(read.points);
+  const auto first_n = [n](std::vector<float>& v) { return std::span<const float>(v).first(n); };
+  std::vector<float> mux(n), monitor_mux(n);
+  const float edge = reduction::import_mux(
+      {first_n(b.energy), first_n(b.y[0]), first_n(b.y[1]), first_n(b.y[6]), first_n(b.y[2])}, 1,
+      kTransmissionMonitor, mux, monitor_mux);
+  const std::size_t picks[] = {0, n / 4, n / 2, 3 * n / 4, n - 1};
+  ASSERT_EQ(want.mux.size(), std::size(picks));
+  for (std::size_t i = 0; i < want.mux.size(); ++i)
+    EXPECT_NEAR(monitor_mux[picks[i]], want.mux[i], kMuxTolerance) << i;
+  // Within one point of the knot of largest slope of scipy's spline.
+  const auto at = std::find(b.energy.begin(), b.energy.begin() + read.points, edge) - b.energy.begin();
+  EXPECT_LE(std::abs(static_cast<int>(at) + 1 - want.edge_point), 1) << edge << " vs " << want.edge_energy;
 }
 
 TEST(RawHead, RecognisesTheSourceInTheOrderOfItsTests) {
