@@ -12,4 +12,8 @@ void SINSHL();
 // of one kind hold.
 void PCAMEN();
 
+// Analysis, XANES: a normalised edge modelled by hand as an atomic
+// background and one Lorentzian, in dialog 120.
+void XANFIT();
+
 }  // namespace fit

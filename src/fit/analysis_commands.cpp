@@ -9,6 +9,7 @@ namespace fit {
 void bind_analysis_commands() {
   core::bind_command("SINSHL", SINSHL);
   core::bind_command("PCAMEN", PCAMEN);
+  core::bind_command("XANFIT", XANFIT);
 }
 
 }  // namespace fit

@@ -1,0 +1,136 @@
+// Whole sessions of XANES on a synthetic normalised edge and on the Cu
+// foil: the fields 1147-1149 as parameters, ranges and kinds are edited,
+// against tests/fit/fixtures/make_xanes.py.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "transform/reference_session.h"
+#include "xanes_inis.h"
+
+namespace {
+
+bool has(const std::string& transcript, const std::string& text) { return transcript.find(text) != std::string::npos; }
+
+// Every value the program put into `field` of dialog 120, in order.
+std::vector<double> field_values(const std::string& transcript, int field) {
+  std::vector<double> values;
+  const std::string prefix = "dialog 120 field " + std::to_string(field) + " = ";
+  std::istringstream lines(transcript);
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with(prefix)) values.push_back(std::stod(line.substr(prefix.size())));
+  return values;
+}
+
+std::map<std::string, std::vector<double>> expected() {
+  std::map<std::string, std::vector<double>> values;
+  std::ifstream in(std::string(VORN_FIXTURES_DIR) + "/xanes_expected.txt");
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string key;
+    words >> key;
+    for (double v; words >> v;) values[key].push_back(v);
+  }
+  return values;
+}
+
+// A field shows 8 significant digits.
+constexpr double kShown = 1e-6;
+
+TEST(XanesSession, SyntheticEdgeAsParametersRangesAndKindsAreEdited) {
+  ReferenceSandbox sandbox;
+  write_xanes_ini(sandbox.folder("WORK"), "SYNTH.INI", {}, [](float e) { return synthetic_edge(e); });
+  XanesIni narrow;
+  narrow.first = -100;
+  narrow.last = 200;
+  write_xanes_ini(sandbox.folder("WORK"), "NARROW.INI", narrow, [](float e) { return synthetic_edge(e); });
+  // Every edit redraws (1147 and 1148 put again): the model of other
+  // parameters is complete at the 6th drawing, the true model at the 13th.
+  // A width of 0 is refused. The numerical area; a background file, whose
+  // range narrows the background range; its chooser cancelled.
+  const auto session = sandbox.run(
+      "menu 40034\nfile SYNTH.INI\n"
+      "field 1143 0.05\nfield 1144 0.95\nfield 1150 0.5\nfield 1151 0.3\nfield 1152 3.5\n"
+      "field 1143 0\nfield 1144 1\nfield 1145 0.8\nfield 1146 1.5\nfield 1150 0.6\nfield 1151 0.25\nfield 1152 4\n"
+      "field 1151 0\n"
+      "focus 1140\noption 1140 2\nfocus 1137\n"
+      "field 1146 0\n"
+      "focus 1139\noption 1139 2\nfocus 1141\nfile NARROW.INI\n"
+      "field 1141 -500\n"
+      "focus 1139\noption 1139 2\nfocus 1141\nfile cancel\n"
+      "button 1\nclose\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  const auto want = expected();
+  EXPECT_TRUE(has(t, "dialog 120: shown\nchooser: Select XANES file | .INI file|*.INI| -> ")) << t;
+  EXPECT_TRUE(has(t, "dialog 120: title XANES analysis of SYNTH.INI\ndialog 120 field 1136 = SYNTH.INI\n"
+                     "dialog 120 field 1143 = 0\ndialog 120 field 1144 = 1\ndialog 120 field 1145 = 1\n"
+                     "dialog 120 field 1146 = 0\ndialog 120 field 1141 = -150\ndialog 120 field 1142 = 300\n"
+                     "dialog 120 field 1137 = -30\ndialog 120 field 1138 = 50\ndialog 120 field 1151 = 1\n"
+                     "dialog 120 field 1152 = 0\ndialog 120 field 1149 = 0\n"))
+      << "the start values of a run of the program and the ranges of the file\n" << t;
+  const std::vector<double> arctangent = field_values(t, 1147), lorentz = field_values(t, 1148);
+  ASSERT_GE(arctangent.size(), 13u) << t;
+  EXPECT_NEAR(arctangent[5], want.at("sums")[0], kShown * want.at("sums")[0]);
+  EXPECT_NEAR(lorentz[5], want.at("sums")[1], kShown * want.at("sums")[1]);
+  EXPECT_LT(lorentz[12], 1e-6) << "the true model leaves no residual";
+  // Areas: 0 kept, then pi H / sqrt(W) at each edit of H, W and the shift
+  // (3.7699115 for 0.6 and 0.25), the numerical area of the true feature,
+  // and again after the background moved.
+  const std::vector<double> area = field_values(t, 1149);
+  ASSERT_EQ(area.size(), 9u) << t;
+  EXPECT_EQ(area[6], 3.7699115);
+  EXPECT_NEAR(area[7], want.at("xanes_area")[0], kShown * want.at("xanes_area")[0]) << "numpy.trapz";
+  EXPECT_EQ(field_values(t, 1151), (std::vector<double>{1, 0.25})) << "the width 0 not taken";
+  EXPECT_EQ(field_values(t, 1156), (std::vector<double>{0, 0})) << t;
+  EXPECT_TRUE(has(t, "dialog 120 field 1155 = NARROW.INI\n")) << t;
+  EXPECT_TRUE(has(t, "dialog 120 field 1141 = -100\ndialog 120 field 1142 = 200\n")) << "narrowed to the file\n" << t;
+  EXPECT_TRUE(has(t, "-> cancel\ndialog 120 field 1139 = 1\n")) << "back to ArcTangent\n" << t;
+  EXPECT_TRUE(has(t, "dialog 120: hidden\ndialog 120: unloaded\nprompt: Enter Number: \n")) << t;
+}
+
+TEST(XanesSession, MeasurementNotNormalisedOrNoneChosenEndsTheCommand) {
+  ReferenceSandbox sandbox;
+  XanesIni step3;
+  step3.reduction_step = core::ipar::kStepBackground;
+  write_xanes_ini(sandbox.folder("WORK"), "STEP3.INI", step3, [](float e) { return synthetic_edge(e); });
+  const auto session = sandbox.run("menu 40034\nfile STEP3.INI\nbox ok\nbox ok\nmenu 40034\nfile cancel\nclose\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  EXPECT_TRUE(has(t, "box: VORN - Error from DATCAL | Not enough information to calculate normalized MuX. -> ok\n"
+                     "box: VORN error | Only normalized data can be used in XANES analysis, -> ok\n"
+                     "dialog 120: hidden\ndialog 120: unloaded\nprompt: Enter Number: \n"))
+      << t;
+  EXPECT_TRUE(has(t, "-> cancel\ndialog 120: hidden\ndialog 120: unloaded\nprompt: Enter Number: \n")) << t;
+}
+
+TEST(XanesSession, CopperFoilIntegratedNumerically) {
+  ReferenceSandbox sandbox;
+  const auto want = expected();
+  const std::vector<double>& header = want.at("cu_header");  // E0, pre-edge c and d, jump
+  XanesIni cu;
+  cu.e0 = static_cast<float>(header[0]);
+  cu.pre_edge_c = static_cast<float>(header[1]);
+  cu.pre_edge_d = static_cast<float>(header[2]);
+  cu.jump = static_cast<float>(header[3]);
+  std::vector<float> mu;
+  std::ifstream in(std::string(VORN_REALDATA_DIR) + "/mu/cu.xmu");
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream row(line);
+    double e = 0, m = 0;
+    if (row >> e >> m) cu.energies.push_back(static_cast<float>(e)), mu.push_back(static_cast<float>(m));
+  }
+  std::size_t next = 0;
+  write_xanes_ini(sandbox.folder("WORK"), "CU.INI", cu, [&](float) { return mu[next++]; });
+  const auto session = sandbox.run("menu 40034\nfile CU.INI\nfield 1137 -10\nfield 1138 40\n"
+                                   "focus 1140\noption 1140 2\nfocus 1137\nbutton 2\nclose\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::vector<double> area = field_values(session.transcript, 1149);
+  ASSERT_FALSE(area.empty()) << session.transcript;
+  EXPECT_NEAR(area.back(), want.at("cu_area")[0], 1e-5 * std::abs(want.at("cu_area")[0])) << session.transcript;
+}
+
+}  // namespace
