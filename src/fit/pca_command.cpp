@@ -23,6 +23,7 @@
 #include "core/files/rdmux.h"
 #include "core/files/rnwini.h"
 #include "fit/analysis.h"
+#include "fit/ask_until.h"
 #include "fit/pca.h"
 #include "numeric/csakm.h"
 #include "plot/mixplo.h"
@@ -65,7 +66,7 @@ struct Spectra {
 
 const char* unit_text(int kind) { return kind == kIni ? "eV " : kind == kChi ? "1/A" : "A  "; }
 
-std::string trimmed(const std::string& text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
+std::string trimmed(const std::string& text) { return numeric::without_trailing_blanks(text); }
 
 // The kind of a file by the extension that begins at its first ".".
 int kind_of(const std::string& name) {
@@ -165,13 +166,7 @@ std::string range_text(double from, double to, int kind) {
 
 // One end of the analysis range; false on escape.
 bool ask_end(const char* prompt, double& value, const Spectra& s) {
-  for (;;) {
-    int status = 0;
-    core::PROMPT(prompt);
-    core::ASKDRG(value, s.x_min, s.x_max, 2, status);
-    if (status == core::kAnswerEscape) return false;
-    if (status == core::kAnswerAccepted) return true;
-  }
+  return ask_until_accepted(prompt, [&](int& status) { core::ASKDRG(value, s.x_min, s.x_max, 2, status); });
 }
 
 void change_range(Spectra& s) {
@@ -275,13 +270,12 @@ void PCAMEN() {
                              "     4. Change abcissa data (and interpolation).", "     5. Analyze.", "     0. Exit."})
       core::MSGLIN(line);
     std::int32_t choice = 0;
-    int status = core::kAnswerInvalid;
-    while (status == core::kAnswerInvalid || status == core::kAnswerHelp) {
-      choice = 0;
-      core::PROMPT("Enter number:");
-      core::ASKIRG(choice, 0, 5, status);
-    }
-    if (status == core::kAnswerEscape || choice == 0) return;
+    if (!ask_until_accepted("Enter number:", [&](int& status) {
+          choice = 0;
+          core::ASKIRG(choice, 0, 5, status);
+        }) ||
+        choice == 0)
+      return;
     switch (choice) {
       case 1: {
         int selection = 0;

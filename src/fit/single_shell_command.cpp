@@ -19,6 +19,7 @@
 #include "core/files/numfmt.h"
 #include "core/files/rdref.h"
 #include "fit/analysis.h"
+#include "fit/ask_until.h"
 #include "fit/single_shell.h"
 #include "plot/mixplo.h"
 
@@ -53,7 +54,7 @@ struct SingleShell {
   ShellRange range() const { return analysis_range(data_k(), ka, kb); }
 };
 
-std::string trimmed(const std::string& text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
+std::string trimmed(const std::string& text) { return numeric::without_trailing_blanks(text); }
 
 bool is_reference_name(const std::string& name) {
   const std::size_t dot = name.find('.');
@@ -84,13 +85,7 @@ void read_data(SingleShell& s, double& k_min, double& k_max) {
 
 // One value of the range [lo, hi] asked until accepted; false on escape.
 bool ask_in_range(const std::string& prompt, double& value, double lo, double hi) {
-  for (;;) {
-    int status = 0;
-    core::PROMPT(prompt);
-    core::ASKDRG(value, lo, hi, 3, status);
-    if (status == core::kAnswerEscape) return false;
-    if (status == core::kAnswerAccepted) return true;
-  }
+  return ask_until_accepted(prompt, [&](int& status) { core::ASKDRG(value, lo, hi, 3, status); });
 }
 
 std::string at_column(std::string line, std::size_t column, const std::string& text) {
@@ -214,20 +209,11 @@ void show_results(const SingleShell& s) {
 
 // Choice 7: E0 and row 2 typed by the user; escape ends the questions.
 void change_parameters(SingleShell& s) {
-  const auto ask = [](const char* prompt, auto&& question) {
-    for (;;) {
-      int status = 0;
-      core::PROMPT(prompt);
-      question(status);
-      if (status == core::kAnswerEscape) return false;
-      if (status == core::kAnswerAccepted) return true;
-    }
-  };
   ShellRow& row = s.rows[0];
-  ask("Enter edge shift (eV)", [&](int& st) { core::ASKDBL(s.e0, 2, st); }) &&
-      ask("Enter distance (A)", [&](int& st) { core::ASKDMN(row.r, 0.0, 3, st); }) &&
-      ask("Enter coordination number", [&](int& st) { core::ASKDMN(row.n, 0.0, 2, st); }) &&
-      ask("Enter Debye-Waller factor (\xC5^2)", [&](int& st) { core::ASKDBL(row.sigma2, 5, st); });
+  ask_until_accepted("Enter edge shift (eV)", [&](int& st) { core::ASKDBL(s.e0, 2, st); }) &&
+      ask_until_accepted("Enter distance (A)", [&](int& st) { core::ASKDMN(row.r, 0.0, 3, st); }) &&
+      ask_until_accepted("Enter coordination number", [&](int& st) { core::ASKDMN(row.n, 0.0, 2, st); }) &&
+      ask_until_accepted("Enter Debye-Waller factor (\xC5^2)", [&](int& st) { core::ASKDBL(row.sigma2, 5, st); });
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "kit/message.h"
 #include "numeric/callor.h"
 #include "numeric/csakm.h"
+#include "numeric/numfmt.h"
 #include "plot/plcurv.h"
 
 namespace fit {
@@ -66,7 +67,7 @@ std::string after_last_slash(const std::string& path) {
   return (slash == std::string::npos ? path : path.substr(slash + 1)).substr(0, core::kFileNameLength);
 }
 
-std::string trimmed(const std::string& text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
+std::string trimmed(const std::string& text) { return numeric::without_trailing_blanks(text); }
 
 void arctangent_background(Xanes& s) {
   const XanesParameters& p = parameters;
@@ -349,7 +350,9 @@ void XANFIT() {
     if (type == kit::kExpose) {
       core::run_dialog_action([&] { XANPLT(s); });
     } else if (type == kit::kFieldChanged && record.value1 != record.value2) {
-      core::run_dialog_action([&] { field_left(s, record.value1); });
+      // A background file that fails to read leaves the background as it was.
+      if (!core::run_dialog_action([&] { field_left(s, record.value1); }) && record.value1 == 1139)
+        back_to_arctangent(s);
     }
   }
 }

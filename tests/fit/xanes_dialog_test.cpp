@@ -18,7 +18,7 @@ TEST(XanesDialog, ThreePicturesSaveAsPng) {
   // test's folder, which is current again afterwards.
   const std::filesystem::path here = std::filesystem::current_path();
   TemporaryWorkDir dirs;
-  write_xanes_ini(core::COMDIR.WRKDIR.trimmed(), "SYNTH.INI", {}, [](float e) { return synthetic_edge(e); });
+  write_xanes_ini(core::COMDIR.WRKDIR.trimmed(), "SYNTH.INI", {}, synthetic_measurement);
   // The true arctangent with a Lorentzian a little off, over -20..40 eV;
   // the script runs out with the dialog open.
   ScriptedKit session(

@@ -2,7 +2,10 @@
 // the program's own .INI writer (MuX given, step 4, no pre-edge, jump 1).
 #pragma once
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,9 +65,30 @@ inline void write_xanes_ini(const std::string& work_dir, const std::string& name
   core::EQINI = *saved;
 }
 
-// The synthetic edge of make_xanes.py: arctangent (0, 1, skew 0.8 at
-// 1.5 eV) plus the Lorentzian of height 0.6, width 0.25 at 4 eV.
-inline double synthetic_edge(float energy, float e0 = 8979.0f) {
-  const double x = static_cast<float>(energy - e0);
+// The synthetic edge of make_xanes.py at E - E0 = x (eV): arctangent
+// (0, 1, skew 0.8 at 1.5 eV) plus the Lorentzian of height 0.6, width 0.25
+// at 4 eV.
+inline double synthetic_edge(double x) {
   return (std::atan(0.8 * (x - 1.5)) / M_PI + 0.5) + 0.6 / (0.25 * (x - 4.0) * (x - 4.0) + 1);
+}
+// The same of a measurement with its edge at 8979 eV, by energy.
+inline double synthetic_measurement(float energy) { return synthetic_edge(energy - 8979.0f); }
+
+// The values of make_xanes.py by key ("sums", "peak_area", ...); a curve
+// line by "curve X".
+inline std::map<std::string, std::vector<double>> xanes_expected() {
+  std::map<std::string, std::vector<double>> values;
+  std::ifstream in(std::string(VORN_FIXTURES_DIR) + "/xanes_expected.txt");
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string key;
+    words >> key;
+    if (key == "curve") {
+      std::string x;
+      words >> x;
+      key += " " + x;
+    }
+    for (double v; words >> v;) values[key].push_back(v);
+  }
+  return values;
 }

@@ -24,28 +24,17 @@ std::vector<double> field_values(const std::string& transcript, int field) {
   return values;
 }
 
-std::map<std::string, std::vector<double>> expected() {
-  std::map<std::string, std::vector<double>> values;
-  std::ifstream in(std::string(VORN_FIXTURES_DIR) + "/xanes_expected.txt");
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream words(line);
-    std::string key;
-    words >> key;
-    for (double v; words >> v;) values[key].push_back(v);
-  }
-  return values;
-}
 
 // A field shows 8 significant digits.
 constexpr double kShown = 1e-6;
 
 TEST(XanesSession, SyntheticEdgeAsParametersRangesAndKindsAreEdited) {
   ReferenceSandbox sandbox;
-  write_xanes_ini(sandbox.folder("WORK"), "SYNTH.INI", {}, [](float e) { return synthetic_edge(e); });
+  write_xanes_ini(sandbox.folder("WORK"), "SYNTH.INI", {}, synthetic_measurement);
   XanesIni narrow;
   narrow.first = -100;
   narrow.last = 200;
-  write_xanes_ini(sandbox.folder("WORK"), "NARROW.INI", narrow, [](float e) { return synthetic_edge(e); });
+  write_xanes_ini(sandbox.folder("WORK"), "NARROW.INI", narrow, synthetic_measurement);
   // Every edit redraws (1147 and 1148 put again): the model of other
   // parameters is complete at the 6th drawing, the true model at the 13th.
   // A width of 0 is refused. The numerical area; a background file, whose
@@ -63,7 +52,7 @@ TEST(XanesSession, SyntheticEdgeAsParametersRangesAndKindsAreEdited) {
       "button 1\nclose\n");
   ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
   const std::string& t = session.transcript;
-  const auto want = expected();
+  const auto want = xanes_expected();
   EXPECT_TRUE(has(t, "dialog 120: shown\nchooser: Select XANES file | .INI file|*.INI| -> ")) << t;
   EXPECT_TRUE(has(t, "dialog 120: title XANES analysis of SYNTH.INI\ndialog 120 field 1136 = SYNTH.INI\n"
                      "dialog 120 field 1143 = 0\ndialog 120 field 1144 = 1\ndialog 120 field 1145 = 1\n"
@@ -95,7 +84,7 @@ TEST(XanesSession, MeasurementNotNormalisedOrNoneChosenEndsTheCommand) {
   ReferenceSandbox sandbox;
   XanesIni step3;
   step3.reduction_step = core::ipar::kStepBackground;
-  write_xanes_ini(sandbox.folder("WORK"), "STEP3.INI", step3, [](float e) { return synthetic_edge(e); });
+  write_xanes_ini(sandbox.folder("WORK"), "STEP3.INI", step3, synthetic_measurement);
   const auto session = sandbox.run("menu 40034\nfile STEP3.INI\nbox ok\nbox ok\nmenu 40034\nfile cancel\nclose\n");
   ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
   const std::string& t = session.transcript;
@@ -106,9 +95,27 @@ TEST(XanesSession, MeasurementNotNormalisedOrNoneChosenEndsTheCommand) {
   EXPECT_TRUE(has(t, "-> cancel\ndialog 120: hidden\ndialog 120: unloaded\nprompt: Enter Number: \n")) << t;
 }
 
+TEST(XanesSession, RepeatedEnergyOfABackgroundFileEndsThatActionOnly) {
+  ReferenceSandbox sandbox;
+  write_xanes_ini(sandbox.folder("WORK"), "SYNTH.INI", {}, synthetic_measurement);
+  XanesIni repeated;
+  repeated.energies = {8900, 8950, 8950, 9000, 9100};
+  write_xanes_ini(sandbox.folder("WORK"), "DUP.INI", repeated, synthetic_measurement);
+  const auto session = sandbox.run("menu 40034\nfile SYNTH.INI\nfocus 1139\noption 1139 2\nfocus 1141\nfile DUP.INI\n"
+                                   "box ok\nfield 1150 0.6\nbutton 1\nclose\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  EXPECT_TRUE(has(t, "box: VORN - Error from CSAKM |     The following abcissa datapoints are not distinct: /"
+                     "     Point            2, value:   -29.00000 /     Point            3, value:   -29.00000 -> ok\n"
+                     "dialog 120 field 1139 = 1\n"))
+      << "the box of the spline, then ArcTangent again\n" << t;
+  EXPECT_TRUE(has(t, "dialog 120 field 1149 = 1.8849558\n")) << "the dialog goes on: pi 0.6 / sqrt(1)\n" << t;
+  EXPECT_TRUE(has(t, "dialog 120: hidden\ndialog 120: unloaded\nprompt: Enter Number: \nexit: 0")) << t;
+}
+
 TEST(XanesSession, CopperFoilIntegratedNumerically) {
   ReferenceSandbox sandbox;
-  const auto want = expected();
+  const auto want = xanes_expected();
   const std::vector<double>& header = want.at("cu_header");  // E0, pre-edge c and d, jump
   XanesIni cu;
   cu.e0 = static_cast<float>(header[0]);

@@ -5,32 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <map>
-#include <sstream>
 
 #include "numeric/callor.h"
 #include "numeric/csakm.h"
+#include "xanes_inis.h"
 
 namespace {
-
-// Lines "key v1 v2 ..." of the fixture; curve lines keyed by their x.
-std::map<std::string, std::vector<double>> expected() {
-  std::map<std::string, std::vector<double>> values;
-  std::ifstream in(std::string(VORN_FIXTURES_DIR) + "/xanes_expected.txt");
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream words(line);
-    std::string key;
-    words >> key;
-    if (key == "curve") {
-      std::string x;
-      words >> x;
-      key += " " + x;
-    }
-    for (double v; words >> v;) values[key].push_back(v);
-  }
-  return values;
-}
 
 struct Params {
   float low, high, skew, bshift, height, width, pshift;
@@ -50,16 +30,12 @@ struct Edge {
 // The synthetic normalised MuX, as make_xanes.py rounds it.
 std::vector<float> measured(const std::vector<float>& x) {
   std::vector<float> y(x.size());
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    const double e = x[i];
-    y[i] = static_cast<float>(kTrue.low + (kTrue.high - kTrue.low) * (std::atan(kTrue.skew * (e - kTrue.bshift)) / M_PI + 0.5) +
-                              kTrue.height / (kTrue.width * (e - kTrue.pshift) * (e - kTrue.pshift) + 1));
-  }
+  for (std::size_t i = 0; i < x.size(); ++i) y[i] = static_cast<float>(synthetic_edge(x[i]));
   return y;
 }
 
 TEST(Xanes, CurvesAndResidualSumsMatchNumpy) {
-  const auto want = expected();
+  const auto want = xanes_expected();
   const Edge other(kOther);
   for (int i = 0; i < 1201; i += 100) {
     char key[32];
@@ -90,7 +66,7 @@ TEST(Xanes, CurvesAndResidualSumsMatchNumpy) {
 
 TEST(Xanes, AreasAnalyticAndNumerical) {
   EXPECT_FLOAT_EQ(fit::lorentzian_area(2.0f, 4.0f), 3.1415927f);
-  const auto want = expected();
+  const auto want = xanes_expected();
   const Edge exact(kTrue);
   float area = 0, error = 1;
   int status = 1;
