@@ -1,0 +1,190 @@
+// Compare Models' figures and lines against the synthetic data set of
+// tests/fit/fixtures/compare/make_compare.py: F values and their
+// probabilities from numpy and scipy, table lines from gfortran.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <sstream>
+
+#include "fit/compare_ftest.h"
+#include "fit/compare_table.h"
+#include "support/captured_console.h"
+
+namespace {
+
+const std::string kCompareFixtures = std::string(VORN_FIXTURES_DIR) + "/compare";
+
+// Sums and statistics in double: only rounding separates us from numpy.
+constexpr double kRelative = 1e-9;
+// FPROB works in single precision; P is in percent.
+constexpr double kPercent = 1e-4;
+
+struct ExpectedModel {
+  std::string name;
+  int first = 0, last = 0, nfree = 0;
+  double nall = 0, eps2 = 0, q = 0, chi0 = 0;
+  std::array<double, 4> sums{};
+  double nu() const { return nall - nfree; }
+};
+
+struct Expected {
+  std::map<int, ExpectedModel> models;
+  std::map<std::pair<int, int>, std::vector<std::array<double, 4>>> ftests;  // a, b, F, P
+  std::map<std::pair<int, int>, std::array<double, 2>> ratios;               // F, P
+};
+
+const Expected& expected() {
+  static const Expected figures = [] {
+    Expected e;
+    std::ifstream in(kCompareFixtures + "/compare_expected.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+      std::istringstream s(line);
+      std::string kind;
+      s >> kind;
+      if (kind == "model") {
+        int m;
+        ExpectedModel model;
+        s >> m >> model.name >> model.first >> model.last >> model.nall >> model.nfree >>
+            model.eps2 >> model.q >> model.chi0;
+        for (double& v : model.sums) s >> v;
+        e.models[m] = model;
+      } else if (kind == "ftest") {
+        int m1, m2, row;
+        std::array<double, 4> v;
+        s >> m1 >> m2 >> row >> v[0] >> v[1] >> v[2] >> v[3];
+        e.ftests[{m1, m2}].push_back(v);
+      } else if (kind == "ratio") {
+        int m1, m2;
+        std::array<double, 2> v;
+        s >> m1 >> m2 >> v[0] >> v[1];
+        e.ratios[{m1, m2}] = v;
+      }
+    }
+    return e;
+  }();
+  return figures;
+}
+
+fit::FTestModel ftest_model(const ExpectedModel& m) {
+  return {m.nu(), m.eps2, m.chi0, m.sums};
+}
+
+std::vector<std::string> fixture_lines(const std::string& name) {
+  std::ifstream in(kCompareFixtures + "/" + name);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(CompareFTest, RowsAgreeWithScipyOnMoreAndWorseShells) {
+  ASSERT_EQ(expected().models.size(), 5u);
+  for (const auto& [pair, rows] : expected().ftests) {
+    SCOPED_TRACE(testing::Message() << "models " << pair.first << " and " << pair.second);
+    CapturedConsole console;
+    const auto got = fit::ftest_rows(ftest_model(expected().models.at(pair.first)),
+                                     ftest_model(expected().models.at(pair.second)));
+    ASSERT_EQ(rows.size(), got.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      SCOPED_TRACE(testing::Message() << "row " << r);
+      EXPECT_NEAR(got[r].model1, rows[r][0], kRelative * std::fabs(rows[r][0]));
+      EXPECT_NEAR(got[r].model2, rows[r][1], kRelative * std::fabs(rows[r][1]));
+      EXPECT_NEAR(got[r].decrease, rows[r][0] - rows[r][1],
+                  kRelative * std::fabs(rows[r][0] - rows[r][1]));
+      EXPECT_NEAR(got[r].f, rows[r][2], kRelative * std::fabs(rows[r][2]));
+      EXPECT_NEAR(got[r].p, rows[r][3], kPercent);
+    }
+    // A worse model 2 gives P 0 without FPROB's error lines or pause.
+    EXPECT_EQ(console.console_lines.size(), 0u);
+    EXPECT_EQ(console.pauses.size(), 0u);
+  }
+}
+
+TEST(CompareFTest, VarianceRatioPutsTheWorseModelFirst) {
+  for (const auto& [pair, want] : expected().ratios) {
+    SCOPED_TRACE(testing::Message() << "models " << pair.first << " and " << pair.second);
+    const ExpectedModel& a = expected().models.at(pair.first);
+    const ExpectedModel& b = expected().models.at(pair.second);
+    const fit::VarianceRatio ratio = fit::variance_ratio(a.eps2, a.nu(), b.eps2, b.nu());
+    EXPECT_EQ(ratio.exchanged, a.eps2 < b.eps2);
+    EXPECT_NEAR(ratio.f, want[0], kRelative * want[0]);
+    EXPECT_NEAR(ratio.p, want[1], kPercent);
+  }
+}
+
+TEST(CompareFTest, ProbabilityOfNoImprovementIsZeroAndOfAPerfectFitHundred) {
+  CapturedConsole console;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(fit::ftest_probability(-2.5, 4, 11.5), 0.0);
+  EXPECT_EQ(fit::ftest_probability(0.0, 4, 11.5), 0.0);
+  EXPECT_EQ(fit::ftest_probability(nan, 4, 11.5), 0.0);
+  EXPECT_EQ(fit::ftest_probability(inf, 4, 11.5), 100.0);
+  EXPECT_TRUE(console.console_lines.empty());
+
+  // Model 2 without residual: F divides by 0 and shows asterisks.
+  fit::FTestModel one{15.5, 2.0, 30.0, {1, 2, 3, 4}}, perfect{11.5, 0.0, 0.0, {0, 0, 0, 0}};
+  const auto rows = fit::ftest_rows(one, perfect);
+  const auto lines = fit::ftest_row_lines(rows);
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(line.substr(64, 8), "********");
+    EXPECT_EQ(line.find("inf"), std::string::npos);
+    EXPECT_EQ(line.find("nan"), std::string::npos);
+  }
+}
+
+TEST(CompareFTest, ResidualSumsWeightByPowersOfK) {
+  const std::array k{1.0, 2.0}, data{1.0, 1.0}, model{0.0, 0.5};
+  const auto sums = fit::residual_power_sums(k, data, model);
+  EXPECT_EQ(sums, (std::array{1.25, 2.0, 5.0, 17.0}));
+}
+
+TEST(CompareLines, TableAndFTestLinesMatchGfortranForms) {
+  const std::vector<std::string> want = fixture_lines("compare_lines.txt");
+  ASSERT_EQ(want.size(), 1u + 5u + 16u);
+  std::vector<std::string> got;
+  fit::CompareSlot slot0{2.0, 16.0, 1.0, 6.0, 46.563384065730695};
+  got.push_back(fit::modtab_data_line("CMPSYN.CHI", slot0));
+  const double kmin[] = {3, 3, 3, 3, 4}, kmax[] = {14, 14, 14, 14, 12};
+  const double rmin[] = {1, 1, 1, 1, 1.5}, rmax[] = {3.5, 3.5, 3.5, 3.5, 3};
+  const int shells[] = {1, 2, 2, 1, 1};
+  for (const auto& [m, model] : expected().models) {
+    fit::CompareSlot slot{kmin[m - 1], kmax[m - 1], rmin[m - 1], rmax[m - 1], model.nall,
+                          model.eps2,  model.q,     shells[m - 1], model.nfree, model.name};
+    got.push_back(fit::modtab_model_line(m, slot));
+  }
+  for (const auto& pair : {std::pair{1, 2}, std::pair{1, 3}}) {
+    const auto rows = fit::ftest_rows(ftest_model(expected().models.at(pair.first)),
+                                      ftest_model(expected().models.at(pair.second)));
+    for (const std::string& line : fit::ftest_row_lines(rows)) got.push_back(line);
+  }
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    std::string line = got[i];
+    line.erase(line.find_last_not_of(' ') + 1);
+    EXPECT_EQ(line, want[i]) << "line " << i;
+  }
+}
+
+TEST(CompareLines, HeadingsMessagesAndStamp) {
+  const auto heading = fit::ftest_heading_lines("ONE.FIN      ", "TWO.FIN");
+  EXPECT_EQ(heading[0],
+            "                        Model 1      Model 2       decrease       F       P %");
+  EXPECT_EQ(heading[1], "                        ONE.FIN      TWO.FIN");
+  const auto equal = fit::equal_free_lines("ONE.FIN  ", "SHIFT.FIN");
+  EXPECT_EQ(equal[0], "ONE.FIN and SHIFT.FIN have an equal number of free parameters!");
+  EXPECT_EQ(equal[1], "ONE.FIN and SHIFT.FIN have the same degrees of freedom!");
+  EXPECT_EQ(fit::variance_ratio_line("ONE.FIN      ", "CMPSYN.CHI   ", "SHIFT.FIN    ", 55.44264),
+            "The chance that ONE.FIN describes CMPSYN.CHI better than SHIFT.FIN is larger "
+            "than 55.4 %.");
+  const auto stamp = fit::log_stamp_lines({2026, 12, 14, 9, 5, 7});
+  EXPECT_EQ(stamp[0], "");
+  EXPECT_EQ(stamp[1], std::string(59, '='));
+  EXPECT_EQ(stamp[2], "Date: 12/14/26 Time: 09:05:07 ");
+}
+
+}  // namespace
