@@ -8,9 +8,13 @@
 #include <map>
 #include <sstream>
 
+#include <complex>
+
 #include "core/files/wrchi.h"
+#include "core/files/wrftfl.h"
 #include "transform/reference_session.h"
 #include "transform/transform_cases.h"
+#include "xanes_inis.h"
 
 namespace {
 
@@ -118,6 +122,71 @@ TEST_F(PcaSession, ReversedRangeIsAnErrorInDataSelection) {
                                       "prompt: Press <RETURN> to continue... \nentered: \nconsole: Available actions:"))
       << session.transcript;
   EXPECT_FALSE(has(session.transcript, "Eigenvalues")) << session.transcript;
+}
+
+TEST(PcaKinds, TransformsEnterByTheirImaginaryPart) {
+  ReferenceSandbox sandbox;
+  // Three transforms, the third 1 and 2 times the first two: rank 2 in
+  // the imaginary part (not in the modulus).
+  std::vector<double> r;
+  std::vector<std::complex<double>> t[3];
+  for (int i = 0; i <= 200; ++i) {
+    const double x = 0.05 * i;
+    r.push_back(x);
+    t[0].push_back(std::exp(-(x - 2) * (x - 2)) * std::polar(1.0, 5 * x));
+    t[1].push_back(std::exp(-(x - 3) * (x - 3)) * std::polar(1.0, 7 * x));
+    t[2].push_back(t[0].back() + 2.0 * t[1].back());
+  }
+  const std::vector<std::string> sources = {"A.CHI"};
+  const std::vector<double> k_lower = {3}, k_upper = {12};
+  for (int f = 0; f < 3; ++f) {
+    const core::TransformFile file{sources, 14, k_lower, k_upper, 2, 0, "", r, t[f], {}};
+    std::string text;
+    for (const std::string& line : core::ft_file_lines(file)) text += line + "\n";
+    write_text_file(sandbox.work(std::string(1, static_cast<char>('A' + f)) + ".FT"), text);
+  }
+  const auto session = sandbox.run("menu 40035\nfile A.FT\nfile B.FT C.FT\nline 1\ncheck 1162 1 1 1\n"
+                                   "check 1162 2 1 1\ncheck 1162 3 1 1\nbutton 1\nline 2\nline 5\nline\nline 0\nclose\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t3 = session.transcript;
+  EXPECT_TRUE(has(t3, "console: Analysis range was       0.00 -      10.00 A\n")) << t3;
+  EXPECT_TRUE(has(t3, "entered: 2\nconsole: Available actions:")) << "no plot of transforms\n" << t3;
+  const auto rows = report_rows(t3, t3.find("Data were used as read"));
+  ASSERT_EQ(rows.size(), 3u) << t3;
+  EXPECT_LT(rows[2][0], 1e-9 * rows[0][0]) << t3;
+}
+
+TEST(PcaKinds, MeasurementsWithFlagsThatOutliveTheCommand) {
+  ReferenceSandbox sandbox;
+  write_xanes_ini(sandbox.folder("WORK"), "A.INI", {}, synthetic_measurement);
+  write_xanes_ini(sandbox.folder("WORK"), "B.INI", {}, [](float e) { return std::atan(e - 8979.0) / M_PI + 0.5; });
+  XanesIni step3;
+  step3.reduction_step = core::ipar::kStepBackground;
+  write_xanes_ini(sandbox.folder("WORK"), "C.INI", step3, synthetic_measurement);
+  // C is not normalised: its box, and zeros. All three as read, then on
+  // the grid; a second run analyses at once with the same files and grid;
+  // Cancel at the grid question keeps it.
+  const std::string files = "menu 40035\nfile A.INI\nfile B.INI C.INI\nbox ok\n";
+  const auto session = sandbox.run(files + kTickAll.substr(0, kTickAll.find("check 1162 4")) + "button 1\n" +
+                                   "line 5\nline\nline 4\nbox yes\nline 0\n" + files +
+                                   "line 5\nline\nline 4\nbox cancel\nline 5\nline\nline 0\nclose\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  EXPECT_TRUE(has(t, "box: VORN - Error from DATCAL | Not enough information to calculate normalized MuX. -> ok\n"))
+      << t;
+  const std::size_t as_read = t.find("Data were used as read from files.\nconsole: Analysis range was    -200.00 -     400.00 eV\n");
+  ASSERT_NE(as_read, std::string::npos) << t;
+  const auto rows = report_rows(t, as_read);
+  ASSERT_EQ(rows.size(), 3u) << t;
+  EXPECT_TRUE(has(t.substr(as_read), "***************")) << "F(2) of the zero spectrum is infinite\n" << t;
+  EXPECT_EQ(rows[1].back(), 0.0) << "Q(2) = 0";
+  EXPECT_TRUE(has(t, "box:  | Do you want to put the data on a common grid ? -> cancel\n"))
+      << "with the grid flag set, the box whose default is No\n" << t;
+  std::size_t grids = 0;
+  for (std::size_t at = t.find("Data were put on a common grid"); at != std::string::npos;
+       at = t.find("Data were put on a common grid", at + 1))
+    ++grids;
+  EXPECT_EQ(grids, 2u) << "the second run: the same three files on the grid, also after Cancel\n" << t;
 }
 
 }  // namespace
