@@ -9,8 +9,14 @@
 #include <map>
 #include <sstream>
 
+#include "core/files/drdchi.h"
+#include "core/files/rdref.h"
 #include "fit/compare_ftest.h"
+#include "fit/compare_model.h"
 #include "fit/compare_table.h"
+#include "numeric/csakm.h"
+#include "numeric/dgami.h"
+#include "numeric/pntrng.h"
 #include "support/captured_console.h"
 
 namespace {
@@ -78,6 +84,76 @@ std::vector<std::string> fixture_lines(const std::string& name) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+// A reference as the fit reads it: amplitude and phase splines of the table.
+struct SplineReference {
+  std::vector<double> amp_breaks, amp_coef, pha_breaks, pha_coef;
+  explicit SplineReference(const std::string& name) {
+    std::vector<double> k(4096), chi(4096), amp(4096), pha(4096);
+    core::ReferenceHeader header;
+    int n = 0;
+    EXPECT_TRUE(core::read_ref_file(kCompareFixtures + "/" + name, header, {k, chi, amp, pha}, n).ok);
+    for (auto* v : {&k, &amp, &pha}) v->resize(n);
+    amp_breaks.resize(n), pha_breaks.resize(n), amp_coef.resize(4 * n), pha_coef.resize(4 * n);
+    numeric::DCSAKM(k, amp, amp_breaks, amp_coef);
+    numeric::DCSAKM(k, pha, pha_breaks, pha_coef);
+  }
+  fit::ShellReference shell() const { return {amp_breaks, amp_coef, pha_breaks, pha_coef}; }
+};
+
+TEST(CompareModel, FiguresOfEachModelAgreeWithNumpy) {
+  numeric::DGAMTL(0, 0, 0, 0);  // as at start-up
+  std::vector<double> k(4096), chi(4096), sd(4096);
+  int n = 0;
+  ASSERT_TRUE(core::read_chi_file(kCompareFixtures + "/CMPSYN.CHI", k, chi, sd, n).ok);
+  for (auto* v : {&k, &chi, &sd}) v->resize(n);
+  const SplineReference a("CMPA.REF"), b("CMPB.REF");
+  // The models as make_compare.py writes them: N, delta sigma^2, R per shell.
+  struct Shell { const SplineReference* ref; double n, ds2, r; };
+  struct Model { double kmin, kmax, rmin, rmax; std::vector<Shell> shells; };
+  const Shell first{&a, 12.0, 0.003, 2.55}, second{&b, 1.5, 0.006, 3.61};
+  const Model models[] = {
+      {3, 14, 1, 3.5, {first}},
+      {3, 14, 1, 3.5, {first, second}},
+      {3, 14, 1, 3.5, {first, {&b, 4.0, 0.006, 3.30}}},
+      {3, 14, 1, 3.5, {{&a, 12.0, 0.003, 2.553}}},
+      {4, 12, 1.5, 3.0, {first}},
+  };
+  for (int m = 1; m <= 5; ++m) {
+    SCOPED_TRACE(testing::Message() << "model " << m);
+    const Model& model = models[m - 1];
+    const ExpectedModel& want = expected().models.at(m);
+    std::vector<fit::ShellReference> refs;
+    std::vector<double> params;
+    for (const Shell& s : model.shells) {
+      refs.push_back(s.ref->shell());
+      params.insert(params.end(), {0, s.n, s.n, s.ds2, s.r, 0, 0, 0});
+    }
+    const int shells = static_cast<int>(model.shells.size());
+    fit::CompareSlot slot{model.kmin, model.kmax, model.rmin, model.rmax};
+    slot.nfree = 4 * shells;
+    slot.nshell = shells;
+    const numeric::PointRange range = numeric::PNTRNG(k, slot.kmin, slot.kmax, 1);
+    std::vector<double> chish(k.size() * shells), modelled(k.size(), 1.0);
+    fit::model_chi(k, refs, params, shells, range.first, range.last, chish, modelled);
+    EXPECT_EQ(modelled[range.first - 1], 0.0);
+    EXPECT_EQ(modelled[range.last + 1], 0.0);
+
+    CapturedConsole console;
+    const fit::ModelFigures got = fit::chi_model_figures(slot, k, chi, sd, modelled);
+    EXPECT_TRUE(console.console_lines.empty()) << console.text();
+    EXPECT_EQ(got.first, want.first);
+    EXPECT_EQ(got.last, want.last);
+    EXPECT_NEAR(got.nall, want.nall, kRelative * want.nall);
+    EXPECT_NEAR(got.eps2, want.eps2, kRelative * want.eps2);
+    EXPECT_NEAR(got.q, want.q, kRelative * want.q);
+    EXPECT_NEAR(got.ftest.chi0, want.chi0, kRelative * want.chi0);
+    EXPECT_NEAR(got.ftest.nu, want.nu(), kRelative * want.nu());
+    for (int w = 0; w < 4; ++w) {
+      EXPECT_NEAR(got.ftest.sums[w], want.sums[w], kRelative * want.sums[w]) << "w " << w;
+    }
+  }
 }
 
 TEST(CompareFTest, RowsAgreeWithScipyOnMoreAndWorseShells) {
