@@ -153,6 +153,12 @@ def main():
         corpus.add('raw', os.path.basename(path),
                    text + raw_trailer(n_header, n_columns, 3, 1, [1, 2, 2, last, 0, 2, 1, 0]))
 
+    # The import: the same files as Convert reads them, with the kinds of
+    # experiment and monitor and the answer for runs of equal energies.
+    for path in real('raw/*') + real('mu/*'):
+        corpus.add('import', os.path.basename(path), read(path) + struct.pack('<BBBB', 0, 3, 0, 0))
+        corpus.add('import', os.path.basename(path), read(path) + struct.pack('<BBBB', 2, 0, 1, 4))
+
     # McKale tables: rows of four numbers, as the FEFF and column files
     # come closest to them.
     for path in real('feff6/feffcu01.dat') + real('mu/cu.xmu'):
