@@ -69,7 +69,7 @@ const std::string kTickAll =
 TEST_F(PcaSession, FiveSpectraAsReadAndOnTheGridMatchNumpy) {
   // No file takes part before choice 1: a report without rows. Then all
   // five, k 3.02-12, as read; then on the common grid.
-  const auto session = sandbox.run(kFiles + "line 5\nline\n" + kTickAll +
+  const auto session = sandbox.run(kFiles + "line 5\nline\n" + kTickAll + "line 2\nkey 13\n" +
                                    "line 3\nline 3.02\nline 12\nline 5\nline\nline 4\nbox yes\nline 5\nline\nline 0\n"
                                    "close\n");
   ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
@@ -168,7 +168,7 @@ TEST(PcaKinds, MeasurementsWithFlagsThatOutliveTheCommand) {
   // Cancel at the grid question keeps it.
   const std::string files = "menu 40035\nfile A.INI\nfile B.INI C.INI\nbox ok\n";
   const auto session = sandbox.run(files + kTickAll.substr(0, kTickAll.find("check 1162 4")) + "button 1\n" +
-                                   "line 5\nline\nline 4\nbox yes\nline 0\n" + files +
+                                   "line 2\nkey 13\nline 5\nline\nline 4\nbox yes\nline 0\n" + files +
                                    "line 5\nline\nline 4\nbox cancel\nline 5\nline\nline 0\nclose\n");
   ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
   const std::string& t = session.transcript;
