@@ -222,4 +222,53 @@ std::vector<std::string> deviation_table_lines(
   return lines;
 }
 
+std::string parameter_field(double value, int width, int decimals, bool free) {
+  return numeric::format_F(value, width - 1, decimals) + (free ? "*" : " ");
+}
+
+std::vector<std::string> parameter_table_lines(const ShellModel& model,
+                                               std::span<const std::string> backscatterers,
+                                               std::span<const std::string> reference_files) {
+  auto padded = [](std::string text) {
+    text.resize(128, ' ');
+    return " " + text;
+  };
+  std::vector<std::string> lines = {
+      padded("Shell  Backsc    Ref.file     Lambda  N-cor    N   "
+             "  Delta-S^2    R     Eo-corr      C3          C4"),
+      padded("=====  ======  =============  ======  =====  ======"
+             "  =========  ======  =======  ===========  ==========")};
+  // Fields of lambda .. E0: first column, width (to the next table
+  // column) and decimals; lambda and Ncor carry no star.
+  struct Field {
+    int slot, column, width, decimals;
+  };
+  static constexpr Field kFields[] = {{par::kLambda, 29, 8, 2}, {par::kNcor, 37, 7, 2},
+                                      {par::kN, 44, 8, 2},      {par::kSigma2, 52, 11, 5},
+                                      {par::kR, 63, 8, 3},      {par::kE0, 71, 9, 2}};
+  auto name_of = [](std::span<const std::string> names, int s, std::size_t width) {
+    std::string name = s < static_cast<int>(names.size()) ? names[s] : "";
+    name.resize(width, ' ');
+    return name;
+  };
+  for (int s = 0; s < model.n_shells; ++s) {
+    const ShellModel::Row& p = model.param[s];
+    std::string text(128, ' ');
+    put(text, 1, numeric::format_I(s + 1, 3));
+    put(text, 8, name_of(backscatterers, s, 6));
+    put(text, 16, name_of(reference_files, s, 13));
+    for (const Field& f : kFields) {
+      const bool starred = f.slot >= par::kN && model.free[s][f.slot] == 1;
+      put(text, f.column, parameter_field(p[f.slot], f.width, f.decimals, starred));
+    }
+    put(text, 82, numeric::format_D(p[par::kC3], 10, 3));
+    const int c3_end = last_non_blank(text);
+    if (model.free[s][par::kC3] == 1) put(text, c3_end + 1, "*");
+    put(text, c3_end + 3, numeric::format_D(p[par::kC4], 10, 3));
+    if (model.free[s][par::kC4] == 1) put(text, last_non_blank(text) + 1, "*");
+    lines.push_back(" " + cut_trailing(text));
+  }
+  return lines;
+}
+
 }  // namespace fit

@@ -66,4 +66,17 @@ std::vector<std::string> deviation_table_lines(
     const ShellModel& model, std::span<const std::string> backscatterers,
     const std::array<ShellModel::Row, kMaxShells>& deviations);
 
+// A parameter field of the tables: the value as a fixed-point number
+// right-aligned in the first width − 1 characters and "*" (free) or a
+// blank in the last (FMTPAR).
+std::string parameter_field(double value, int width, int decimals, bool free);
+
+// The parameter table (PRPARS) after its summary line: heading,
+// underline (both 128 characters) and one line per shell with the
+// backscatterer, the reference file and lambda, Ncor, N, Δσ², R, E0, C3
+// and C4, free parameters starred (file lines).
+std::vector<std::string> parameter_table_lines(const ShellModel& model,
+                                               std::span<const std::string> backscatterers,
+                                               std::span<const std::string> reference_files);
+
 }  // namespace fit

@@ -107,6 +107,26 @@ TEST(FitReport, DeviationTableColumns) {
   EXPECT_EQ(row.substr(82), "  0.200E-03 0.10E-04   0.500E-04 0.20E-05");
 }
 
+TEST(FitReport, ParameterTableStarsTheFreeParameters) {
+  EXPECT_EQ(fit::parameter_field(1.5, 8, 2, true), "   1.50*");
+  EXPECT_EQ(fit::parameter_field(1.5, 8, 2, false), "   1.50 ");
+  fit::ShellModel model = one_shell();
+  const std::vector<std::string> names = {"Cu"}, files = {"CUFEFF.REF"};
+  const Lines lines = fit::parameter_table_lines(model, names, files);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].size(), 129u);
+  EXPECT_EQ(lines[0].substr(0, 60), " Shell  Backsc    Ref.file     Lambda  N-cor    N     Delta-");
+  EXPECT_EQ(lines[2],
+            "   1    Cu      CUFEFF.REF      0.00  11.50   11.07*   0.00350*  2.546*   -0.73*   "
+            "0.000D+00   0.000D+00");
+  // Free cumulants: the C3 star behind its value, C4 three columns after
+  // the C3 value.
+  model.param[0][fit::par::kC3] = 0.0002, model.param[0][fit::par::kC4] = -0.00005;
+  model.free[0][fit::par::kC3] = model.free[0][fit::par::kC4] = 1;
+  EXPECT_EQ(fit::parameter_table_lines(model, names, files)[2].substr(81),
+            "  0.200D-03* -0.500D-04*");
+}
+
 TEST(FitReport, CrossCorrelationsInBlocksOfNine) {
   fit::ShellModel model = one_shell();
   std::array<double, 256> cor{};
