@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "fit/fit_report.h"
 #include "numeric/lmdif.h"
 #include "transform/ftf.h"
 
@@ -189,7 +190,14 @@ FitOutcome refine_model(const FitData& data, ShellModel& model, FitWork& work,
           if (flag == 0) return;  // printing call
           ++evaluations;
           if (on_evaluation) on_evaluation(evaluations);
-          fit_residuals(data, model, x_in, f.first(m_in), work);
+          const ResidualCheck check = fit_residuals(data, model, x_in, f.first(m_in), work);
+          if (check != ResidualCheck::ok && outcome.residual_lines.empty()) {
+            int free_count = 0;
+            for (int s = 0; s < model.n_shells; ++s)
+              for (int j = 0; j < kParamsPerShell; ++j) free_count += model.free[s][j] == 1;
+            outcome.residual_lines = residual_check_lines(check, static_cast<int>(x_in.size()),
+                                                          free_count, m_in, data.n_k());
+          }
         };
     int nfev = 0;
     numeric::bounded::lmdif(residuals, m, n, x, lower, upper, fvec, s.ftol, s.xtol, s.gtol,

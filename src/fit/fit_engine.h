@@ -10,6 +10,7 @@
 #include <complex>
 #include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "fit/fit_statistics.h"
@@ -143,6 +144,8 @@ struct FitOutcome {
   double n_idp = 0;
   double good = 0, vark0 = 0, varkw = 0, varftm = 0, varfti = 0;
   ModelNotes notes;
+  // The console lines of the first evaluation that could not run.
+  std::vector<std::string> residual_lines;
 };
 
 // Refines the free parameters of `model` (none: calculates it) against

@@ -1,0 +1,89 @@
+// The fit as the user sees it: the console dialogue of FITMUL and the fit
+// log (head, parameter table, Results, Errors, Correlations) with a fixed
+// clock.
+#include "fit/fitmul.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/files/channel.h"
+#include "core/files/clock.h"
+#include "cu_foil.h"
+#include "kit/scripted.h"  // tests/kit
+#include "support/work_dir.h"
+
+namespace {
+
+constexpr int kLog = 4;
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct FixedClock {
+  FixedClock() { core::set_clock([] { return core::ClockTime{2026, 12, 14, 19, 30, 5}; }); }
+  ~FixedClock() { core::set_clock({}); }
+};
+
+const fit::FitTexts kTexts = {
+    "r-space fit CU10K.CHI     k2 k: 3.00-14.00 FT: no correction        r: 1.70-2.90",
+    {"Cu"},
+    {"CUFEFF.REF"}};
+
+TEST(FitmulSession, CuFoilLogFromHeadToCorrelations) {
+  TemporaryWorkDir dirs;
+  FixedClock clock;
+  CuFoilFit fit;
+  const std::string log = dirs.work("CU.LOG");
+  ASSERT_TRUE(core::open_channel(kLog, log, true));
+  ScriptedKit session("");
+  int weight = 0;
+  const fit::FitOutcome outcome = fit::FITMUL(fit.data, fit.model, weight, kLog, kTexts);
+  fit::write_results(kLog, fit.data.k_weight, fit.model, outcome, kTexts);
+  fit::Deviations sd{};
+  ASSERT_TRUE(fit::ERRPAR(fit.data, fit.model, kLog, kTexts, sd));
+  fit::Correlations cor{};
+  int n_free = 0;
+  ASSERT_TRUE(fit::COVARS(fit.data, fit.model, kLog, kTexts, cor, n_free));
+  core::close_channel(kLog);
+  EXPECT_EQ(n_free, 4);
+
+  EXPECT_EQ(session.transcript(), "console: A fit with  4 free parameters will be done.\n")
+      << "an R-space fit asks nothing";
+  const std::string golden = std::string(VORN_FIXTURES_DIR) + "/cu_foil_log.txt";
+  EXPECT_EQ(read_file(log), read_file(golden));
+}
+
+TEST(FitmulSession, KSpaceAtWeightZeroAsksForTheWeighting) {
+  TemporaryWorkDir dirs;
+  FixedClock clock;
+  CuFoilFit fit;
+  fit.data.fit_type = fit::kChiInK;
+  fit.data.k_weight = 0;
+  for (int j = fit::par::kN; j <= fit::par::kC4; ++j) fit.model.free[0][j] = 0;
+  const std::string log = dirs.work("CALC.LOG");
+  ASSERT_TRUE(core::open_channel(kLog, log, true));
+  ScriptedKit session("box yes\n");
+  int weight = 0;
+  const fit::FitOutcome outcome = fit::FITMUL(fit.data, fit.model, weight, kLog, kTexts);
+  core::close_channel(kLog);
+  EXPECT_EQ(weight, 1);
+  EXPECT_EQ(outcome.n_free, 0);
+  EXPECT_EQ(session.transcript(),
+            "box: VORN | Weigh data by inverse errors ? -> yes\n"
+            "console: An EXAFS will be calculated.\n");
+  const std::string text = read_file(log);
+  EXPECT_NE(text.find("\n A calculation with the following parameters will be done.\n \n"),
+            std::string::npos)
+      << text;
+  // A calculation still gives the corrected N and the figures.
+  EXPECT_GT(outcome.vark0, 0.0);
+  EXPECT_GT(outcome.good, 0.0);
+}
+
+}  // namespace
