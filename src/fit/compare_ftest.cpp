@@ -5,9 +5,12 @@
 
 #include "core/console/nrmstr.h"
 #include "core/files/numfmt.h"
+#include "core/files/textfile.h"
 #include "numeric/fprob.h"
 
 namespace fit {
+
+using core::put_at;
 
 std::array<double, 4> residual_power_sums(std::span<const double> k,
                                           std::span<const double> data,
@@ -65,12 +68,6 @@ VarianceRatio variance_ratio(double eps2_1, double nu1, double eps2_2, double nu
   return ratio;
 }
 
-void put_at(std::string& line, int column, std::string_view text) {
-  const std::size_t start = static_cast<std::size_t>(column - 1);
-  if (line.size() < start + text.size()) line.resize(start + text.size(), ' ');
-  line.replace(start, text.size(), text);
-}
-
 namespace {
 
 // The G form, or asterisks for a value that is not a finite number (an F
@@ -81,8 +78,7 @@ std::string general(double value, int width, int digits) {
 }
 
 std::string trimmed(std::string_view text) {
-  std::size_t end = text.find_last_not_of(' ');
-  return std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
+  return numeric::without_trailing_blanks(std::string(text));
 }
 
 }  // namespace

@@ -70,8 +70,4 @@ std::array<std::string, 2> equal_free_lines(std::string_view name1, std::string_
 std::string variance_ratio_line(std::string_view better, std::string_view data_file,
                                 std::string_view worse, double p);
 
-// Text placed into a line from 1-based `column`, replacing what stood
-// there (the line is blank-filled up to it).
-void put_at(std::string& line, int column, std::string_view text);
-
 }  // namespace fit

@@ -1,9 +1,11 @@
 #include "fit/compare_table.h"
 
 #include "core/files/numfmt.h"
-#include "fit/compare_ftest.h"
+#include "core/files/textfile.h"
 
 namespace fit {
+
+using core::put_at;
 
 namespace {
 
