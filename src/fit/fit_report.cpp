@@ -102,6 +102,23 @@ std::vector<std::string> range_check_lines(const RangeCheckInput& in) {
     pair("Maximum value of fit range larger than maximum value of combined reliability range for "
          "references!!!",
          "Kmax: ", in.kmax, ", RELmax: ", in.reference_high);
+  if (in.n_residuals < in.n_free) {
+    lines.push_back("Number of fit points less than number of free parameters!!!");
+    lines.push_back("  Points: " + numeric::format_I(in.n_residuals, 5) + "  , free parameters: " +
+                    numeric::format_I(in.n_free, 3));
+  }
+  if (in.n_free > 0 && in.n_free >= in.n_idp) {
+    lines.push_back("Number of free parameters not less than number of independent points!!!");
+    lines.push_back("  Free parameters: " + numeric::format_I(in.n_free, 3) +
+                    "  , independent points: " + numeric::format_F(in.n_idp, 6, 2));
+  }
+  for (std::size_t i = 0; i < in.errors.size() && i < in.error_positions.size(); ++i) {
+    if (in.errors[i] > 0.0) continue;
+    lines.push_back("Data error not positive in fit range!!!");
+    lines.push_back("  at: " + numeric::format_F(in.error_positions[i], 5, 2) + "  , error: " +
+                    numeric::format_G(in.errors[i], 10, 3));
+    break;
+  }
   for (std::size_t w = 0; w < in.e0_lower.size(); ++w)
     if (in.kmin * in.kmin <= -kE0ToK2 * in.e0_lower[w])
       lines.push_back("Shell " + numeric::format_I(static_cast<long long>(w) + 1, 4) +

@@ -32,10 +32,19 @@ struct RangeCheckInput {
   double data_first_k = 0, data_last_k = 0;  // reliable range of the data file
   double reference_low = 0, reference_high = 0;  // combined range of the references
   std::vector<double> e0_lower;                  // lower E0 limit of each shell
+  // Counts of the fit: residuals, free parameters, independent points.
+  int n_residuals = 0, n_free = 0;
+  double n_idp = 0;
+  // The errors of the data in the fit range and where they stand (k in
+  // 1/Å, or R in Å for transform data).
+  std::vector<double> error_positions, errors;
 };
 
 // The console lines of every failed condition (all are tested); none
-// when the fit range lies within the reliable ranges.
+// when the fit range lies within the reliable ranges, there are more
+// residuals than free parameters, fewer free parameters than independent
+// points, and every data error in the range is positive (the first
+// that is not is named).
 std::vector<std::string> range_check_lines(const RangeCheckInput& input);
 
 // The head of a fit in the log, before the parameter table: lines as

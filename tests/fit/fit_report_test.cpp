@@ -37,23 +37,30 @@ TEST(FitReport, RangeCheckListsEveryFailure) {
     Lines lines;
   };
   const Case cases[] = {
-      {"inside", {3, 14, 0.05, 16, 1.9, 20, {-10, -15}}, {}},
+      {"inside", {3, 14, 0.05, 16, 1.9, 20, {-10, -15}, 0, 0, 0, {}, {}}, {}},
       {"below the data and the references",
-       {2.5, 14, 2.6, 16, 2.7, 20, {0}},
+       {2.5, 14, 2.6, 16, 2.7, 20, {0}, 0, 0, 0, {}, {}},
        {"Minimum value of fit range less than first reliable point of input file!!!",
         "  Kmin:  2.50  , first point:  2.60",
         "Minimum value of fit range less than minimum value of combined reliability range for "
         "references!!!",
         "  Kmin:  2.50  , RELmin:  2.70"}},
       {"above both",
-       {3, 17, 0.05, 16, 1.9, 15.5, {}},
+       {3, 17, 0.05, 16, 1.9, 15.5, {}, 0, 0, 0, {}, {}},
        {"Maximum value of fit range larger than last reliable point of input file!!!",
         "  Kmax: 17.00  , last point: 16.00",
         "Maximum value of fit range larger than maximum value of combined reliability range for "
         "references!!!",
         "  Kmax: 17.00  , RELmax: 15.50"}},
+      {"counts and errors",
+       {3, 14, 0.05, 16, 1.9, 20, {}, 3, 4, 4.0, {3.0, 3.05, 3.1}, {0.1, 0.0, -1.0}},
+       {"Number of fit points less than number of free parameters!!!",
+        "  Points:     3  , free parameters:   4",
+        "Number of free parameters not less than number of independent points!!!",
+        "  Free parameters:   4  , independent points:   4.00",
+        "Data error not positive in fit range!!!", "  at:  3.05  , error:  0.000E+00"}},
       {"an E0 limit that removes kmin",
-       {3, 14, 0.05, 16, 1.9, 20, {-10, -40}},
+       {3, 14, 0.05, 16, 1.9, 20, {-10, -40}, 0, 0, 0, {}, {}},
        {"Shell    2, E0 shift : lower limit may cause crash during fit."}},
   };
   for (const Case& c : cases) {
@@ -151,7 +158,9 @@ TEST(FitReport, CrossCorrelationsInBlocksOfNine) {
   EXPECT_EQ(ten[13], " 1 N     0.010" + std::string(67, ' '));
   EXPECT_EQ(ten[22], " 3 DW    1.000" + std::string(67, ' '));
   for (const std::string& line : ten)
-    if (line != " CrossCorrelations:") EXPECT_EQ(line.size(), 81u);
+    if (line != " CrossCorrelations:") {
+      EXPECT_EQ(line.size(), 81u);
+    }
 }
 
 }  // namespace
