@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/files/wrftfl.h"
 #include "fit/fit_report.h"
 #include "numeric/lmdif.h"
 #include "transform/ftf.h"
@@ -18,15 +19,6 @@ void transform_of(const FitData& data, std::span<const double> signal, int weigh
   transform::forward_transform(data.k.subspan(data.ik1, data.n_k()), signal, data.kmin, data.kmax,
                                weight, data.correction_kind, data.correction, work.grid,
                                work.sine_table, work.r, work.ft);
-}
-
-// Magnitude without overflow: max·sqrt(1 + (min/max)²); 0 for 0.
-double magnitude(std::complex<double> z) {
-  const double a = std::abs(z.real()), b = std::abs(z.imag());
-  const double big = std::max(a, b), small = std::min(a, b);
-  if (big == 0.0) return 0.0;
-  const double ratio = small / big;
-  return big * std::sqrt(1.0 + ratio * ratio);
 }
 
 void merge_notes(ModelNotes& into, const ModelNotes& from) {
@@ -232,8 +224,8 @@ FitOutcome refine_model(const FitData& data, ShellModel& model, FitWork& work,
   if (n_r > 0 && !data.ft_data.empty()) {
     std::vector<double> data_mag(n_r), model_mag(n_r), data_im(n_r), model_im(n_r);
     for (int i = 0; i < n_r; ++i) {
-      data_mag[i] = magnitude(data.ft_data[data.ir1 + i]);
-      model_mag[i] = magnitude(outcome.model_ft[data.ir1 + i]);
+      data_mag[i] = core::transform_modulus(data.ft_data[data.ir1 + i]);
+      model_mag[i] = core::transform_modulus(outcome.model_ft[data.ir1 + i]);
       data_im[i] = data.ft_data[data.ir1 + i].imag();
       model_im[i] = outcome.model_ft[data.ir1 + i].imag();
     }

@@ -39,8 +39,12 @@ void check_leading_dimension(int ldc) {
   numeric::fatal_exit("");
 }
 
-// Clears the lower triangle, diagonal included, of all 16 rows.
-void clear_lower(std::span<double> cov, int ldc) {
+// The start of both covariance routines: the work-space check, then the
+// lower triangle, diagonal included, cleared for all 16 rows.
+void begin_normal_matrix(std::span<double> cov, int n_par, int ldc) {
+  check_leading_dimension(ldc);
+  assert(n_par <= kMaxFree && cov.size() >= static_cast<std::size_t>(ldc) * ldc);
+  (void)n_par;
   for (int q = 0; q < ldc; ++q)
     for (int p = q; p < ldc; ++p) cov[static_cast<std::size_t>(q) * ldc + p] = 0.0;
 }
@@ -156,9 +160,7 @@ bool invert_normal_matrix(std::span<double> cov, int n_par, int ldc) {
 
 bool CALCOV(std::span<const double> der, std::span<const double> errors, int n, int n_par,
             std::span<double> cov, int ldd, int ldc) {
-  check_leading_dimension(ldc);
-  assert(n_par <= kMaxFree && cov.size() >= static_cast<std::size_t>(ldc) * ldc);
-  clear_lower(cov, ldc);
+  begin_normal_matrix(cov, n_par, ldc);
   if (n_par == 0) return true;
   for (int i = 0; i < n; ++i) {
     const double w = 1.0 / (errors[i] * errors[i]);
@@ -175,9 +177,7 @@ bool CALCOV(std::span<const double> der, std::span<const double> errors, int n, 
 bool CALCVC(std::span<const std::complex<double>> der,
             std::span<const std::complex<double>> errors, int n, int n_par,
             std::span<double> cov, int ldd, int ldc) {
-  check_leading_dimension(ldc);
-  assert(n_par <= kMaxFree && cov.size() >= static_cast<std::size_t>(ldc) * ldc);
-  clear_lower(cov, ldc);
+  begin_normal_matrix(cov, n_par, ldc);
   if (n_par == 0) return true;
   for (int i = 0; i < n; ++i) {
     const double w_re = 1.0 / (errors[i].real() * errors[i].real());

@@ -115,13 +115,16 @@ struct Synthetic {
   }
 };
 
+// One fit of the synthetic shells: its type, k-weight, R range and
+// whether k-space residuals are divided by the errors.
+struct Case {
+  const char* what;
+  int type, k_weight;
+  double rmin, rmax;
+  int weight;
+};
+
 TEST(FitRecovery, NoiseFreeDataGiveTheTruthBack) {
-  struct Case {
-    const char* what;
-    int type, k_weight;
-    double rmin, rmax;
-    int weight;
-  };
   const Case cases[] = {
       {"k space, k^2", fit::kChiInK, 2, 1.0, 3.5, 0},
       {"k space, divided by errors", fit::kChiInK, 0, 1.0, 3.5, 1},
@@ -159,12 +162,6 @@ TEST(FitRecovery, FilteredTransformInKSpaceFindsDistancesAndNumbers) {
 // Noise of known size: the reported deviations describe the scatter of
 // the fitted values.
 TEST(FitRecovery, DeviationsMatchTheScatterOverManySeeds) {
-  struct Case {
-    const char* what;
-    int type, k_weight;
-    double rmin, rmax;
-    int weight;
-  };
   const Case cases[] = {
       {"k space, k^0, divided by errors", fit::kChiInK, 0, 1.0, 3.5, 1},
       {"k space, k^2, divided by errors", fit::kChiInK, 2, 1.0, 3.5, 1},
