@@ -86,4 +86,26 @@ TEST(FitmulSession, KSpaceAtWeightZeroAsksForTheWeighting) {
   EXPECT_GT(outcome.good, 0.0);
 }
 
+TEST(FitmulSession, AParameterOnItsLimitIsReportedAndPauses) {
+  TemporaryWorkDir dirs;
+  FixedClock clock;
+  CuFoilFit fit;
+  fit.model.upper[0][fit::par::kN] = 10.0;  // below the 11.1 the data want
+  fit.model.param[0][fit::par::kN] = 9.5;
+  const std::string log = dirs.work("LIMIT.LOG");
+  ASSERT_TRUE(core::open_channel(kLog, log, true));
+  ScriptedKit session("line\n");
+  int weight = 0;
+  const fit::FitOutcome outcome = fit::FITMUL(fit.data, fit.model, weight, kLog, kTexts);
+  core::close_channel(kLog);
+  EXPECT_EQ(fit.model.param[0][fit::par::kN], 10.0);
+  ASSERT_EQ(outcome.limit_hits.size(), 1u);
+  EXPECT_EQ(session.transcript(),
+            "console: A fit with  4 free parameters will be done.\n"
+            "console: Shell 1\n"
+            "console:    Coordination number equal to upper limit\n"
+            "prompt: Press <RETURN> to continue... \n"
+            "entered: \n");
+}
+
 }  // namespace
