@@ -213,3 +213,43 @@ TEST(FitRecovery, DeviationsMatchTheScatterOverManySeeds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Noise on the transform itself (each real and imaginary part of known
+// size): an R-space fit of the transform reports the scatter it has.
+TEST(FitRecovery, TransformDataDeviationsMatchTheScatter) {
+  constexpr int kSeeds = 60;
+  constexpr double kSigma = 0.02;  // of each real and imaginary part
+  Synthetic fit;
+  fit.prepare(fit::kTransformInR, 2, 1.5, 3.4, 0);
+  const std::vector<std::complex<double>> clean = fit.data_ft;
+  std::array<std::vector<double>, 12> values;
+  std::array<double, 12> reported{};
+  for (int seed = 0; seed < kSeeds; ++seed) {
+    std::mt19937_64 engine(5000 + seed);
+    std::normal_distribution<double> normal(0.0, kSigma);
+    for (std::size_t j = 0; j < clean.size(); ++j)
+      fit.data_ft[j] = clean[j] + std::complex<double>(normal(engine), normal(engine));
+    fit.ft_errors.assign(401, {kSigma, kSigma});
+    fit::ShellModel model = fit.start;
+    CapturedConsole console;
+    fit::refine_model(fit.data, model, fit.work);
+    if (seed == 0) {
+      const auto sd = fit::parameter_deviations(model, fit::fit_covariance(fit.data, model, fit.work));
+      for (int p = 0; p < 12; ++p) reported[p] = sd[p / 4][kSlots[p % 4]];
+    }
+    for (int p = 0; p < 12; ++p) values[p].push_back(model.param[p / 4][kSlots[p % 4]]);
+  }
+  for (int p = 0; p < 12; ++p) {
+    SCOPED_TRACE(p);
+    double mean = 0, scatter = 0;
+    for (double v : values[p]) mean += v / kSeeds;
+    for (double v : values[p]) scatter += (v - mean) * (v - mean) / (kSeeds - 1);
+    scatter = std::sqrt(scatter);
+    EXPECT_GT(scatter / reported[p], 0.7);
+    EXPECT_LT(scatter / reported[p], 1.35);
+  }
+}
+
+}  // namespace
