@@ -5,8 +5,10 @@
 #include <cctype>
 #include <cmath>
 
+#include "core/console/askint.h"
 #include "core/console/msglin.h"
 #include "core/console/nrmstr.h"
+#include "fit/ask_until.h"
 #include "fit/fit_engine.h"
 #include "numeric/pntrng.h"
 
@@ -34,6 +36,15 @@ int fit_type_for(int fit_type, DataKind kind) {
 
 double data_error_value(double answer, DataKind kind) {
   return kind == DataKind::transform ? answer * 0.7071067811865475 : answer;
+}
+
+bool ask_data_error(std::span<double> errors, DataKind kind) {
+  double answer = 0.0;
+  if (!ask_until_accepted("Enter a value for the error in your data: ",
+                          [&](int& status) { core::GETDBL(answer, status); }))
+    return false;
+  std::fill(errors.begin(), errors.end(), data_error_value(answer, kind));
+  return true;
 }
 
 KRange reference_reliable_range(std::span<const double> low, std::span<const double> high,

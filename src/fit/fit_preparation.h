@@ -35,6 +35,12 @@ KRange reference_reliable_range(std::span<const double> low, std::span<const dou
                                 int n_shells, int correction_kind,
                                 std::span<const double> e0_lower, double kmin);
 
+// The question for data without errors, "Enter a value for the error in
+// your data: ", asked until a number is taken; every error (for a
+// transform each real and imaginary part, as data_error_value) gets it.
+// An escape changes nothing and returns false: the reading ends there.
+bool ask_data_error(std::span<double> errors, DataKind kind);
+
 // Index ranges of a fit, 0-based and inclusive: the data points around
 // [kmin, kmax], the data points inside the references' reliable range,
 // and the R points around [rmin, rmax].

@@ -89,4 +89,18 @@ TEST(FitPreparation, ErrorListHeadOnceThenEachError) {
             "console: Shell no. 2: you haven't defined the reference file.\n");
 }
 
+TEST(FitPreparation, DataErrorAskedUntilANumberOrEscape) {
+  std::vector<double> errors(4, 0.0);
+  {
+    ScriptedKit session("line abc\nline 0.002\n");
+    EXPECT_TRUE(fit::ask_data_error(errors, fit::DataKind::transform));
+    EXPECT_EQ(session.transcript().find("prompt: Enter a value for the error in your data: \n"), 0u)
+        << session.transcript();
+  }
+  for (double e : errors) EXPECT_DOUBLE_EQ(e, 0.002 * 0.7071067811865475);
+  ScriptedKit session("line \\ESCAPE\n");
+  EXPECT_FALSE(fit::ask_data_error(errors, fit::DataKind::chi));
+  for (double e : errors) EXPECT_DOUBLE_EQ(e, 0.002 * 0.7071067811865475) << "unchanged";
+}
+
 }  // namespace
