@@ -16,7 +16,6 @@
 #include "core/files/drdchi.h"
 #include "core/files/rdraw.h"
 #include "core/files/rnwini.h"
-#include "core/startup/rdcfg.h"
 #include "reduction/rawmux.h"
 #include "support/vorn_session.h"
 
@@ -57,15 +56,7 @@ struct Stored {
 // of every session fixed at 2026-12-04 09:05:07.
 class ImportSandbox {
  public:
-  ImportSandbox() : sandbox_(VORN_BINARY) {
-    for (const char* sub : {"DATA", "REF", "WORK"}) fs::create_directories(sandbox_.root() / sub);
-    core::DirectoryEntries entries;
-    entries.DATDIR = dir("DATA");
-    entries.HLPDIR = sandbox_.program_dir();
-    entries.REFDIR = dir("REF");
-    entries.WRKDIR = dir("WORK");
-    write_text_file(sandbox_.config_path(), core::format_directories_group(entries));
-  }
+  ImportSandbox() : sandbox_(VORN_BINARY) { sandbox_.use_own_directories(); }
 
   void link_data(const std::string& relative, const std::string& name) const {
     fs::create_symlink(realdata(relative), dir("DATA") + name);
@@ -85,7 +76,7 @@ class ImportSandbox {
     return result;
   }
 
-  std::string dir(const std::string& sub) const { return (sandbox_.root() / sub).string() + "/"; }
+  std::string dir(const std::string& sub) const { return sandbox_.dir(sub); }
   std::string work(const std::string& name) const { return dir("WORK") + name; }
   std::string bytes(const std::string& name) const { return read_text_file(work(name)); }
   std::vector<std::string> work_files() const {
@@ -283,10 +274,10 @@ TEST(ImportSession, RefusalsAndCancelsWriteNothing) {
        "box: VORN error | No data points could be read from X10C.DAT -> ok"},
       {"an eV file without plane", import_of("CU.012") + "button 1069\nbox ok\nbutton 2\n",
        "box: VORN for Windows: File Read Error | Monochromator information needs to be entered -> ok"},
-      {"column 9 kept from a wider file",
-       import_of("XDAC.DAT") + "cell 1054 1 1 9\nbutton 2\n" + import_of("FE.060") +
+      {"column 9 kept from a wider file for a five-column file",
+       import_of("XDAC.DAT") + "cell 1054 1 1 9\nbutton 2\n" + import_of("LYTLE.DAT") +
            "field 1041 111\nbutton 1069\nbox ok\nbutton 2\n",
-       "box: VORN error | Column 9 in row Energy of Data is not a column of the file: columns 1 to 3 can be "
+       "box: VORN error | Column 9 in row Energy of Data is not a column of the file: columns 1 to 5 can be "
        "read. -> ok"},
       {"Cancel in 103", import_of("PF9A.DAT") + "button 2\n", "dialog 103: unloaded"},
       {"Stop in 121", import_of("PF9A.DAT") + "button 1069\nbutton 2\n", "dialog 121: unloaded"},
@@ -299,7 +290,7 @@ TEST(ImportSession, RefusalsAndCancelsWriteNothing) {
     box.link_data("raw/x10c.dat", "X10C.DAT");
     box.link_data("raw/cu.012", "CU.012");
     box.link_data("raw/NSLS_XDAC_2011.dat", "XDAC.DAT");
-    box.link_data("raw/fe.060", "FE.060");
+    box.link_data("raw/lytle.dat", "LYTLE.DAT");
     box.link_data("raw/PF9A_2022.dat", "PF9A.DAT");
     const auto session = box.run(c.script);
     EXPECT_EQ(session.status, 0) << session.transcript << session.errors;

@@ -14,7 +14,6 @@
 #include "core/blocks/fixtext.h"
 #include "core/files/rnwini.h"
 #include "core/files/wnwini.h"
-#include "core/startup/rdcfg.h"
 #include "support/reduction_inis.h"
 #include "support/vorn_session.h"
 
@@ -30,20 +29,14 @@ struct StoredMeasurement {
 class ReductionSandbox {
  public:
   explicit ReductionSandbox(const RawSpectrum& spectrum) : sandbox_(VORN_BINARY), spectrum_(spectrum) {
-    for (const char* sub : {"DATA", "REF", "WORK"}) std::filesystem::create_directories(sandbox_.root() / sub);
-    core::DirectoryEntries entries;
-    entries.DATDIR = dir("DATA");
-    entries.HLPDIR = sandbox_.program_dir();
-    entries.REFDIR = dir("REF");
-    entries.WRKDIR = dir("WORK");
-    write_text_file(sandbox_.config_path(), core::format_directories_group(entries));
+    sandbox_.use_own_directories();
     points_ = write_reduction_ini(spectrum, work(""));
   }
 
   // One session of `script`, then the program is closed.
   VornSandbox::Result run(const std::string& script) const { return sandbox_.run(script + "close\n"); }
 
-  std::string dir(const std::string& sub) const { return (sandbox_.root() / sub).string() + "/"; }
+  std::string dir(const std::string& sub) const { return sandbox_.dir(sub); }
   std::string work(const std::string& name) const { return dir("WORK") + name; }
   std::string ini() const { return spectrum_.ini_name; }
   std::string journal() const { return ini().substr(0, ini().find('.') + 1) + "JOU"; }

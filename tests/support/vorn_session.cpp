@@ -1,5 +1,7 @@
 #include "support/vorn_session.h"
 
+#include "core/startup/rdcfg.h"
+
 #include <sys/wait.h>
 
 #include <atomic>
@@ -50,6 +52,16 @@ VornSandbox::VornSandbox(const std::string& binary) {
 VornSandbox::~VornSandbox() {
   std::error_code error;
   fs::remove_all(root_, error);
+}
+
+void VornSandbox::use_own_directories() const {
+  for (const char* sub : {"DATA", "REF", "WORK"}) fs::create_directories(root_ / sub);
+  core::DirectoryEntries entries;
+  entries.DATDIR = dir("DATA");
+  entries.HLPDIR = program_dir();
+  entries.REFDIR = dir("REF");
+  entries.WRKDIR = dir("WORK");
+  write_text_file(config_path(), core::format_directories_group(entries));
 }
 
 VornSandbox::Result VornSandbox::run(const std::string& script) const {

@@ -23,6 +23,12 @@ class VornSandbox {
   // QT_QPA_PLATFORM=offscreen; a session that hangs is ended after a minute.
   Result run(const std::string& script) const;
 
+  // Gives the sessions data, reference and work directories of their own,
+  // DATA/, REF/ and WORK/ in the sandbox (dir gives their paths), through
+  // a VORN.CFG naming them and the program directory as the help folder.
+  void use_own_directories() const;
+  std::string dir(const std::string& sub) const { return (root_ / sub).string() + "/"; }
+
   std::filesystem::path root() const { return root_; }
   // The program directory, with its trailing "/".
   std::string program_dir() const { return (root_ / "bin").string() + "/"; }
