@@ -40,7 +40,7 @@ inline constexpr int kMaxMergeNotes = 128;
 
 // What merging gave.
 struct MergeResult {
-  int n_points = 0;
+  int n_points = 0;  // points left (kDone only)
   std::vector<std::int32_t> notes;  // 1-based point of each merged point, in final numbering
   enum Status { kDone, kStopped, kTooMany } status = kDone;
 };
@@ -48,7 +48,8 @@ struct MergeResult {
 // Replaces every run of consecutive equal energies among the first `n`
 // points by one point, asking `ask` for each run: the mean of the run's
 // columns, or the chosen point (a number beyond the run keeps its last
-// point), or stop (kStopped, the columns partly merged). The run's point
+// point), or stop (kStopped: the arrays are left half merged, fit only to
+// be dropped). The run's point
 // number is noted once for each point merged into it; more than 128 notes
 // end with kTooMany after that run.
 MergeResult merge_equal_energies(std::span<float> energy, const ImportColumns& columns, int n,
