@@ -271,8 +271,11 @@ Covariance fit_covariance(const FitData& data, const ShellModel& model, FitWork&
     const int columns = free_model_parameters(model.free[s]);
     if (columns == 0) continue;
     der.resize(static_cast<std::size_t>(n_par + columns) * n_k);
+    ModelNotes shell_notes;
     CALDER(model.param[s], model.free[s], data.k, data.references[s], data.ik1, data.ik2, n_k,
-           std::span(der).subspan(static_cast<std::size_t>(n_par) * n_k));
+           std::span(der).subspan(static_cast<std::size_t>(n_par) * n_k), &shell_notes);
+    shell_notes.first_shell = s;
+    merge_notes(result.notes, shell_notes);
     n_par += columns;
   }
   result.n_par = std::min(n_par, kMaxFree);

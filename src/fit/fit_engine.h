@@ -165,6 +165,7 @@ struct Covariance {
   bool ok = false;  // false: singular (after CALCOV's message) or nothing free
   int n_par = 0;
   std::array<double, kMaxFree * kMaxFree> cov{};
+  ModelNotes notes;  // the first point where a derivative left its table
   double operator()(int p, int q) const { return cov[q * kMaxFree + p]; }
 };
 Covariance fit_covariance(const FitData& data, const ShellModel& model, FitWork& work);

@@ -107,6 +107,7 @@ bool ERRPAR(const FitData& data, const ShellModel& model, int unit, const FitTex
             Deviations& deviations) {
   FitWork work;
   const Covariance covariance = fit_covariance(data, model, work);
+  report_outside(data, covariance.notes);
   deviations = parameter_deviations(model, covariance);
   if (!covariance.ok) return false;
   if (core::channel_is_open(unit)) {
@@ -122,6 +123,7 @@ bool COVARS(const FitData& data, const ShellModel& model, int unit, const FitTex
             Correlations& cor, int& n_free) {
   FitWork work;
   const Covariance covariance = fit_covariance(data, model, work);
+  report_outside(data, covariance.notes);
   n_free = covariance.n_par;
   cor = correlations(covariance);
   if (!covariance.ok) return false;

@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "fit/fitmul.h"
 #include "fit_cases.h"
+#include "core/files/channel.h"
+#include "kit/scripted.h"  // tests/kit
+#include "support/work_dir.h"
 #include "numeric/pntrng.h"
 #include "support/captured_console.h"
 #include "transform/ftf.h"
@@ -217,6 +221,29 @@ TEST(FitTies, CorrectedNumbersAndTiedDeviations) {
   EXPECT_DOUBLE_EQ(sd[0][fit::par::kNcor], 0.2 * std::exp(2 * 0.1 / 8.0));
   EXPECT_DOUBLE_EQ(sd[1][fit::par::kN], 0.1) << "|ratio| times the partner's";
   EXPECT_DOUBLE_EQ(sd[1][fit::par::kNcor], 0.1);
+}
+
+}  // namespace
+
+namespace {
+
+// k' below the reference table at many points: its lines once per fit.
+TEST(FitEngine, ReferenceLeftOnceReportsOnce) {
+  ThreeShells fit;
+  fit.prepare(-1);
+  for (int s = 0; s < 3; ++s) fit.model.free[s].fill(0);
+  fit.model.param[0][fit::par::kE0] = -5.0;
+  fit.data.ikr1 = 0;  // the final model from the first point
+  TemporaryWorkDir dirs;
+  ASSERT_TRUE(core::open_channel(4, dirs.work("NOTES.LOG"), true));
+  ScriptedKit session("box yes\n");
+  CapturedConsole console;  // the spline's lines go through the reporter
+  int weight = 1;
+  const fit::FitOutcome outcome = fit::FITMUL(fit.data, fit.model, weight, 4, {});
+  core::close_channel(4);
+  EXPECT_GT(outcome.notes.outside, 1);
+  ASSERT_EQ(console.console_lines.size(), 2u) << console.text();
+  EXPECT_EQ(console.console_lines[0], " DCSDER: XINT OUT OF RANGE");
 }
 
 }  // namespace
