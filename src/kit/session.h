@@ -123,6 +123,8 @@
 //     image: PATH                    a drawing saved as an image file
 //                                    (followed by " not written" when
 //                                    the file could not be written)
+//     status: PART TEXT              a text written into part PART of the
+//                                    plot window's status bar
 //     debug: TEXT                    a line of the program's debug trace
 //                                    (IDebug, IDebugInteger)
 //     fatal: MESSAGE                 the message of a controlled exit

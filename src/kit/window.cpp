@@ -5,11 +5,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QShortcut>
+#include <QStatusBar>
 #include <map>
+#include <vector>
 
 #include "kit/graphics_internal.h"
 #include "kit/kit_internal.h"
@@ -51,6 +55,12 @@ struct Windows {
 Windows& windows() {
   static Windows w;
   return w;
+}
+
+// The parts of the root window's status bar, left to right.
+std::vector<QPointer<QLabel>>& status_parts() {
+  static std::vector<QPointer<QLabel>> parts;
+  return parts;
 }
 
 const MenuResource& EditorMenu() {
@@ -201,6 +211,32 @@ void WMenuSetState(int item_id, int what, int state) {
       }
     }
   }
+}
+
+void WindowStatusBarParts(std::span<const int> widths) {
+  QMainWindow* window = internal::WindowWidget(0);
+  if (!window) return;
+  QStatusBar* bar = window->statusBar();
+  for (const QPointer<QLabel>& part : status_parts()) {
+    if (!part) continue;
+    bar->removeWidget(part);
+    delete part;
+  }
+  status_parts().clear();
+  for (int width : widths) {
+    QLabel* part = new QLabel(bar);
+    bar->addWidget(part, width > 0 ? width : 1);
+    status_parts().emplace_back(part);
+  }
+  bar->show();
+}
+
+void WindowOutStatusBar(int part, const std::string& text) {
+  if (part < 1 || static_cast<std::size_t>(part) > status_parts().size()) return;
+  QLabel* label = status_parts()[static_cast<std::size_t>(part - 1)];
+  if (!label) return;
+  label->setText(internal::ToQt(text));
+  TranscriptLine("status: " + std::to_string(part) + " " + text);
 }
 
 namespace internal {

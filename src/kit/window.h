@@ -1,6 +1,7 @@
 // The program's windows: the root window (handle 0), its child windows and
 // their menus.
 #pragma once
+#include <span>
 #include <string>
 
 namespace kit {
@@ -55,5 +56,14 @@ void WMenuItemInsert(int reference_item, int offset, int item_id, const std::str
 // Item state of menu item `item_id` in every window: `what` 1 sets enabled
 // (state 1) or greyed (0); `what` 2 checked (1) or not (0).
 void WMenuSetState(int item_id, int what, int state);
+
+// Divides the status bar of the root window into `widths.size()` parts
+// whose widths stand in the ratio of `widths`; every part starts blank.
+void WindowStatusBarParts(std::span<const int> widths);
+
+// Writes `text` into part `part` (1, 2, ...) of the root window's status
+// bar; the transcript gets "status: PART TEXT". A part beyond those made
+// by WindowStatusBarParts is ignored.
+void WindowOutStatusBar(int part, const std::string& text);
 
 }  // namespace kit

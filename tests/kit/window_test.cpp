@@ -1,11 +1,15 @@
 // The two windows, their menus from the resource table, and F1.
 #include "kit/window.h"
 
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include "kit/editor.h"
 #include "kit/kit_internal.h"
@@ -88,4 +92,27 @@ TEST(Windows, MenuItemsAndF1InBothWindowsBecomeMenuMessages) {
     EXPECT_EQ(record.value1, 9);
     EXPECT_EQ(record.win, handle);
   }
+}
+
+TEST(Windows, StatusBarOfThePlotWindowShowsItsPartsInTheTranscript) {
+  OpenProgramWindows();
+  ScriptedKit session("");
+  const std::array widths = {3500, 1000, 1000};
+  kit::WindowStatusBarParts(widths);
+  kit::WindowOutStatusBar(1, "Select first and last suspect point with mouse.");
+  kit::WindowOutStatusBar(3, "Last point:   17");
+  kit::WindowOutStatusBar(4, "beyond the parts");
+  kit::WindowOutStatusBar(0, "before the parts");
+  QMainWindow* plot = kit::internal::WindowWidget(0);
+  QList<QLabel*> parts;
+  for (QLabel* label : plot->statusBar()->findChildren<QLabel*>())
+    if (label->isVisibleTo(plot)) parts.push_back(label);
+  ASSERT_EQ(parts.size(), 3);
+  EXPECT_EQ(session.transcript(),
+            "status: 1 Select first and last suspect point with mouse.\n"
+            "status: 3 Last point:   17\n");
+  // A second division replaces the first.
+  kit::WindowStatusBarParts(std::array{1, 1});
+  kit::WindowOutStatusBar(3, "gone");
+  EXPECT_EQ(session.transcript().find("gone"), std::string::npos);
 }
