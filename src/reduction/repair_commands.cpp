@@ -1,10 +1,10 @@
 // Binding of the commands of the Reduction menu: DeGlitch and Multiple (reduction with a template).
-#include "reduction/commands.h"
-
 #include "core/startup/xmain.h"
+#include "reduction/commands.h"
+#include "reduction/deglitch.h"
 
 namespace reduction {
 
-void bind_repair_commands() {}
+void bind_repair_commands() { core::bind_command("DGLMEN", DGLMEN); }
 
 }  // namespace reduction
