@@ -39,23 +39,39 @@ void add_ftest_figures(ModelFigures& figures, const CompareSlot& slot, int first
 
 }  // namespace
 
-ModelFigures chi_model_figures(const CompareSlot& slot, std::span<const double> k,
-                               std::span<const double> data, std::span<const double> errors,
-                               std::span<const double> model) {
+namespace {
+
+// Nall, and eps2 = `reduced(first, n)` over the points of `grid` around
+// [lo, hi] with Q = CALQ(nu·eps2, nu).
+template <class Reduced>
+ModelFigures table_figures(const CompareSlot& slot, std::span<const double> grid, double lo,
+                           double hi, Reduced&& reduced) {
   ModelFigures figures;
   figures.nall = CALNID(slot.kmin, slot.kmax, slot.rmin, slot.rmax);
-  const numeric::PointRange range = numeric::PNTRNG(k, slot.kmin, slot.kmax, 1);
+  const numeric::PointRange range = numeric::PNTRNG(grid, lo, hi, 1);
   figures.first = range.first;
   figures.last = range.last;
   if (range.first >= 0 && range.last >= range.first) {
-    const std::size_t n = static_cast<std::size_t>(range.last - range.first + 1);
-    figures.eps2 = RCHISQ(slot.nfree, figures.nall, static_cast<int>(n),
-                          data.subspan(range.first, n), model.subspan(range.first, n),
-                          errors.subspan(range.first, n));
+    figures.eps2 = reduced(static_cast<std::size_t>(range.first),
+                           static_cast<std::size_t>(range.last - range.first + 1));
   }
   const double nu = figures.nall - slot.nfree;
   figures.q = CALQ(nu * figures.eps2, nu);
-  add_ftest_figures(figures, slot, range.first, range.last, k, data, errors, model);
+  return figures;
+}
+
+}  // namespace
+
+ModelFigures chi_model_figures(const CompareSlot& slot, std::span<const double> k,
+                               std::span<const double> data, std::span<const double> errors,
+                               std::span<const double> model) {
+  ModelFigures figures =
+      table_figures(slot, k, slot.kmin, slot.kmax, [&](std::size_t first, std::size_t n) {
+        return RCHISQ(slot.nfree, CALNID(slot.kmin, slot.kmax, slot.rmin, slot.rmax),
+                      static_cast<int>(n), data.subspan(first, n), model.subspan(first, n),
+                      errors.subspan(first, n));
+      });
+  add_ftest_figures(figures, slot, figures.first, figures.last, k, data, errors, model);
   return figures;
 }
 
@@ -66,19 +82,12 @@ ModelFigures transform_model_figures(const CompareSlot& slot, std::span<const do
                                      std::span<const std::complex<double>> ft_data,
                                      std::span<const std::complex<double>> ft_model,
                                      std::span<const std::complex<double>> ft_errors) {
-  ModelFigures figures;
-  figures.nall = CALNID(slot.kmin, slot.kmax, slot.rmin, slot.rmax);
-  const numeric::PointRange range = numeric::PNTRNG(r, slot.rmin, slot.rmax, 1);
-  figures.first = range.first;
-  figures.last = range.last;
-  if (range.first >= 0 && range.last >= range.first) {
-    const std::size_t n = static_cast<std::size_t>(range.last - range.first + 1);
-    figures.eps2 = RCHISZ(slot.nfree, figures.nall, static_cast<int>(n),
-                          ft_data.subspan(range.first, n), ft_model.subspan(range.first, n),
-                          ft_errors.subspan(range.first, n));
-  }
-  const double nu = figures.nall - slot.nfree;
-  figures.q = CALQ(nu * figures.eps2, nu);
+  ModelFigures figures =
+      table_figures(slot, r, slot.rmin, slot.rmax, [&](std::size_t first, std::size_t n) {
+        return RCHISZ(slot.nfree, CALNID(slot.kmin, slot.kmax, slot.rmin, slot.rmax),
+                      static_cast<int>(n), ft_data.subspan(first, n),
+                      ft_model.subspan(first, n), ft_errors.subspan(first, n));
+      });
   const numeric::PointRange k_range = numeric::PNTRNG(k, slot.kmin, slot.kmax, 1);
   add_ftest_figures(figures, slot, k_range.first, k_range.last, k, data, errors, model);
   return figures;
