@@ -1,6 +1,7 @@
 #include "core/choosers/datapath.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -25,8 +26,14 @@ bool file_exists(const std::string& path) {
 }
 
 bool replace_file(const std::string& path, std::span<const unsigned char> bytes) {
+  int error_number = 0;
+  return replace_file(path, bytes, error_number);
+}
+
+bool replace_file(const std::string& path, std::span<const unsigned char> bytes, int& error_number) {
   const std::string temporary = path + ".~" + std::to_string(::getpid());
   bool written = false;
+  errno = 0;
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (out) {
@@ -35,8 +42,10 @@ bool replace_file(const std::string& path, std::span<const unsigned char> bytes)
       written = !out.fail();
     }
   }
+  error_number = errno;
   std::error_code error;
   if (written) fs::rename(temporary, path, error);
+  if (written && error) error_number = error.value();
   if (!written || error) {
     fs::remove(temporary, error);
     return false;

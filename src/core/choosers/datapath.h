@@ -21,6 +21,10 @@ bool file_exists(const std::string& path);
 // temporary file is removed, `path` is left as it was, and false returned.
 bool replace_file(const std::string& path, std::span<const unsigned char> bytes);
 
+// The same; on failure `error_number` is the system's error number of the
+// step that failed (creating or writing the temporary file, or renaming it).
+bool replace_file(const std::string& path, std::span<const unsigned char> bytes, int& error_number);
+
 // The whole content of the file at `path`; false when it cannot be read.
 bool read_file(const std::string& path, std::string& bytes);
 
