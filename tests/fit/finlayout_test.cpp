@@ -1,0 +1,338 @@
+#include "fit/finlayout.h"
+#include "fit/rdsetf.h"
+#include "fit/wrsetf.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <random>
+
+#include "core/console/msglin.h"
+#include "fit/fmtpar.h"
+#include "members.h"
+#include "support/fake_console.h"
+#include "support/work_dir.h"
+
+namespace {
+
+std::string fixture_text(const std::string& name) {
+  return TemporaryWorkDir::read(std::string(VORN_FIXTURES_DIR) + "/" + name);
+}
+
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + '\n';
+  return text;
+}
+
+// The model of the version 4.0 fixture, built from its members.
+fit::Fitmod fixture_model() {
+  fit::Fitmod model;
+  members::set(model, members::fixture("MODEL40"));
+  return model;
+}
+
+// A model whose every member the files carry holds a value no file gives,
+// so that a member the reader leaves alone shows.
+fit::Fitmod sentinel_model() {
+  fit::Fitmod model;
+  for (int w = 1; w <= fit::kShells; ++w)
+    for (int j = 1; j <= fit::kParams; ++j) {
+      model.param(j, w) = 99.0 + j;
+      model.free_flag(j, w) = 1;
+      model.lower(j, w) = -77.0;
+      model.upper(j, w) = 77.0;
+      model.haslow(j, w) = 1;
+      model.hasupp(j, w) = 1;
+    }
+  for (int k = 0; k <= 9; ++k)
+    for (int i = 0; i <= 9; ++i) model.comb(i, k) = 5;
+  model.NPLOT = 7;
+  model.FITTYP = 2;
+  model.CORKND = 1;
+  model.corfil() = "OLD.REF";
+  for (int j = 1; j <= 8; ++j) model.sumlst(j, 0) = 4;
+  return model;
+}
+
+fit::FinReadStatus read_text(const std::string& text, fit::Fitmod& model) {
+  const std::vector<std::string> lines = split_lines(text);
+  return fit::read_fin_layout(lines, model);
+}
+
+TEST(FinLayout, WritesTheGeneratedVersion4FileByteForByte) {
+  EXPECT_EQ(joined(fit::fin_layout(fixture_model())), fixture_text("MODEL40.FIN"));
+}
+
+TEST(FinLayout, ReadsEveryVersionWithTheMembersItGives) {
+  struct Case { const char* name; bool keeps_cumulants; };
+  const Case cases[] = {{"MODEL40", false}, {"MODEL30", true}, {"MODEL20", true}, {"MODEL10", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fit::Fitmod model = sentinel_model();
+    const fit::FinReadStatus status = read_text(fixture_text(std::string(c.name) + ".FIN"), model);
+    ASSERT_TRUE(status.ok) << status.bad_line;
+    members::expect(model, members::fixture(c.name));
+    if (!c.keeps_cumulants) continue;
+    const fit::Fitmod before = sentinel_model();
+    for (int w = 1; w <= 3; ++w)
+      for (int j : {fit::par::kC3, fit::par::kC4}) {
+        EXPECT_EQ(model.param(j, w), before.param(j, w));
+        EXPECT_EQ(model.free_flag(j, w), 1);
+        EXPECT_EQ(model.lower(j, w), -77.0);
+        EXPECT_EQ(model.upper(j, w), 77.0);
+        EXPECT_EQ(model.haslow(j, w), 1);
+        EXPECT_EQ(model.hasupp(j, w), 1);
+      }
+  }
+}
+
+TEST(FinLayout, ReadWriteReadWriteGivesTheSameModelAndFile) {
+  for (const char* name : {"MODEL40", "MODEL30", "MODEL20", "MODEL10"}) {
+    SCOPED_TRACE(name);
+    fit::Fitmod first = sentinel_model();
+    ASSERT_TRUE(read_text(fixture_text(std::string(name) + ".FIN"), first).ok);
+    const std::string written = joined(fit::fin_layout(first));
+    fit::Fitmod second = sentinel_model();
+    ASSERT_TRUE(read_text(written, second).ok);
+    members::expect(second, members::fixture(name));
+    EXPECT_EQ(joined(fit::fin_layout(second)), written);
+  }
+}
+
+// Lines of the 4.0 fixture with `edit` applied.
+std::string edited(const std::function<void(std::vector<std::string>&)>& edit) {
+  std::vector<std::string> lines = split_lines(fixture_text("MODEL40.FIN"));
+  edit(lines);
+  return joined(lines);
+}
+
+std::size_t line_index(const std::vector<std::string>& lines, const std::string& start) {
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].starts_with(start)) return i;
+  ADD_FAILURE() << "no line " << start;
+  return 0;
+}
+
+// Members of the 4.0 fixture up to the section named by `last` ("limits",
+// "combinations", "plots" or "all").
+std::vector<members::Member> members_through(const std::string& last) {
+  std::vector<members::Member> list;
+  for (const members::Member& m : members::fixture("MODEL40")) {
+    const bool combination = m.name == "COMB";
+    const bool plot = m.name.starts_with("PL") || m.name == "CURVES" || m.name == "NPLOT";
+    const bool tie = m.name.starts_with("RAT") || m.name.starts_with("SUM");
+    if (last == "limits" && (combination || plot || tie)) continue;
+    if (last == "combinations" && (plot || tie)) continue;
+    if (last == "plots" && tie) continue;
+    list.push_back(m);
+  }
+  return list;
+}
+
+TEST(FinLayout, ToleratesSpacingShortFilesAndForeignLines) {
+  auto cut_after = [](const std::string& start, int extra) {
+    return [=](std::vector<std::string>& lines) {
+      lines.resize(line_index(lines, start) + static_cast<std::size_t>(extra));
+    };
+  };
+  struct Case { const char* what; std::function<void(std::vector<std::string>&)> edit; const char* read_through; };
+  const Case cases[] = {
+      {"tabs and extra blanks", [](std::vector<std::string>& lines) {
+         for (std::size_t i = 0; i < line_index(lines, " RATIOS"); ++i)
+           for (std::size_t at = lines[i].find("  "); at != std::string::npos; at = lines[i].find("  ", at + 2))
+             lines[i][at] = '\t';
+         lines[3] = "  \t  " + lines[3] + "   ";
+       }, "all"},
+      {"CR LF line ends", [](std::vector<std::string>& lines) { for (auto& l : lines) l += '\r'; }, "all"},
+      {"ends after the upper limits", cut_after(" SHELL COMBINATIONS", 0), "limits"},
+      {"ends after the combinations", cut_after(" PLOTS", 0), "combinations"},
+      {"ends after the plots", cut_after(" RATIOS", 0), "plots"},
+      {"a foreign line after the plots", [](std::vector<std::string>& lines) {
+         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(line_index(lines, " RATIOS")), " Comment");
+       }, "plots"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fit::Fitmod model = sentinel_model();
+    const fit::FinReadStatus status = read_text(edited(c.edit), model);
+    ASSERT_TRUE(status.ok) << status.bad_line;
+    members::expect(model, members_through(c.read_through));
+    if (std::string(c.read_through) != "all") {
+      EXPECT_EQ(model.ratref(3, 1), 0);  // not read: stays 0
+    }
+  }
+}
+
+TEST(FinLayout, AZeroSumTotalKeepsTheCount) {
+  fit::Fitmod model = sentinel_model();
+  ASSERT_TRUE(read_text(fixture_text("MODEL40.FIN"), model).ok);
+  EXPECT_EQ(model.sumval(4), 0.0);
+  EXPECT_EQ(model.sumlst(4, 0), 4);  // as before reading
+  EXPECT_EQ(model.sumlst(3, 0), 2);
+}
+
+TEST(FinLayout, BlankNamesWideNumbersAndLongCurveStringsReadBack) {
+  struct Case { const char* what; std::function<void(fit::Fitmod&)> change; };
+  const Case cases[] = {
+      {"blank absorber, data and correction file", [](fit::Fitmod& m) {
+         m.ABSORB = "";
+         m.DATFIL = "";
+         m.corfil() = "";
+       }},
+      {"shell without backscatterer", [](fit::Fitmod& m) { m.backsc(2) = ""; }},
+      {"shell without reference", [](fit::Fitmod& m) { m.reffil(1) = ""; }},
+      {"shell without either", [](fit::Fitmod& m) { m.backsc(3) = ""; m.reffil(3) = ""; }},
+      {"plot without curves", [](fit::Fitmod& m) {
+         for (int i = -9; i <= 9; ++i) m.curves(i, 1) = 0;
+       }},
+      {"nineteen curves", [](fit::Fitmod& m) {
+         m.NSHELL = 9;
+         for (int i = -9; i <= 9; ++i) m.curves(i, 2) = 1;
+       }},
+      {"numbers too wide for their fields", [](fit::Fitmod& m) {
+         m.param(1, 1) = 123456.0;
+         m.param(4, 2) = -0.5e12;
+         m.free_flag(4, 2) = 1;
+         m.lower(5, 1) = 1.0e9;
+         m.upper(3, 1) = -2.5e10;
+         m.ratio(5, 3) = 12345.0;
+         m.sumval(3) = 1.0e7;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fit::Fitmod model = fixture_model();
+    c.change(model);
+    const std::vector<std::string> written = fit::fin_layout(model);
+    fit::Fitmod read = sentinel_model();
+    const fit::FinReadStatus status = fit::read_fin_layout(written, read);
+    ASSERT_TRUE(status.ok) << status.bad_line;
+    EXPECT_EQ(fit::fin_layout(read), written);
+    EXPECT_EQ(read.ABSORB, model.ABSORB);
+    EXPECT_EQ(read.DATFIL, model.DATFIL);
+    EXPECT_EQ(read.corfil(), model.corfil());
+    for (int w = 1; w <= 3; ++w) {
+      EXPECT_EQ(read.backsc(w), model.backsc(w));
+      EXPECT_EQ(read.reffil(w), model.reffil(w));
+    }
+    for (int p = 1; p <= 2; ++p)
+      for (int i = -9; i <= 9; ++i) EXPECT_EQ(read.curves(i, p), model.curves(i, p));
+  }
+}
+
+TEST(FinLayout, WritesAnOverflowingParameterInAnExponentForm) {
+  fit::Fitmod model = fixture_model();
+  model.param(1, 1) = 123456.0;  // lambda: F7.2 would be asterisks
+  const std::string line = fit::fin_layout(model)[13];
+  EXPECT_EQ(line.substr(29, 8), " .1E+06 ");
+  fit::Fitmod read;
+  ASSERT_TRUE(fit::read_fin_layout(fit::fin_layout(model), read).ok);
+  EXPECT_EQ(read.param(1, 1), 100000.0);  // the one digit the width holds
+  // The log's own fields keep the asterisks.
+  std::string field;
+  int status = -1;
+  fit::FMTPAR(123456.0, field, 8, 2, 1, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(field.substr(0, 8), "********");
+}
+
+// ------------------------------------------------------------ RDSETF
+
+struct Damaged {
+  const char* what;
+  std::function<std::string()> bytes;  // the file's content
+  std::string bad_line;                // the line shown; "*" any
+};
+
+std::string replaced(const std::string& from, const std::string& to) {
+  std::string text = fixture_text("MODEL40.FIN");
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return text.replace(at, from.size(), to);
+}
+
+std::string line_of(const std::string& text, const std::string& part) {
+  for (const std::string& line : split_lines(text))
+    if (line.find(part) != std::string::npos) return line;
+  return "?";
+}
+
+TEST(Rdsetf, ReportsADamagedFileAndLeavesItUntouched) {
+  const std::string letter = replaced("2.553*", "2.5x3*");
+  const std::string nine = replaced("   1 -1  0  0  0  0  0  0  0  0", "   1 -1  0  0  0  0  0  0  0");
+  const std::string kind = replaced("   1   CHI", "   1   XHI");
+  const std::string curve = replaced("RA1  ", "RZ   ");
+  const std::string shells = replaced("    3              %Number", "   12              %Number");
+  const std::string ratio = replaced("  2  1.414", " 15  1.414");
+  const std::string full = fixture_text("MODEL40.FIN");
+  std::vector<std::string> header_lines = split_lines(full);
+  header_lines.resize(6);
+  const std::string header = joined(header_lines);
+  std::mt19937 random(23);
+  std::string noise(3000, ' ');
+  for (char& c : noise) c = static_cast<char>(random() & 0xFF);
+  const Damaged cases[] = {
+      {"a letter in a parameter", [&] { return letter; }, line_of(letter, "2.5x3*")},
+      {"nine integers in a combination line", [&] { return nine; }, "   1 -1  0  0  0  0  0  0  0"},
+      {"plot kind X", [&] { return kind; }, line_of(kind, "XHI")},
+      {"curve RZ", [&] { return curve; }, line_of(curve, "RZ ")},
+      {"NSHELL 12", [&] { return shells; }, "   12              %Number of shells"},
+      {"ratio shell 15", [&] { return ratio; }, line_of(ratio, " 15  1.414")},
+      {"a truncated header", [&] { return header; }, "   3.0000000       %Minimum k-value in fit"},
+      {"0 bytes", [] { return std::string(); }, ""},
+      {"random bytes", [&] { return noise; }, "*"},
+  };
+  for (const Damaged& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryWorkDir dirs;
+    const std::string bytes = c.bytes();
+    TemporaryWorkDir::write(dirs.work("BAD.FIN"), bytes);
+    FakeConsole console;
+    fit::Fitmod model = fixture_model();
+    EXPECT_FALSE(fit::RDSETF("BAD.FIN   ", model));
+    ASSERT_GE(console.lines.size(), 2u);
+    EXPECT_EQ(console.lines[0], "Error while reading setup file.The following record causes trouble:");
+    if (c.bad_line != "*") {
+      std::vector<std::string> shown = core::wrap_console_line(c.bad_line);
+      if (shown.empty()) shown.push_back("");
+      EXPECT_EQ(std::vector<std::string>(console.lines.begin() + 1, console.lines.end()), shown);
+    }
+    EXPECT_EQ(model.NSHELL, 0);
+    EXPECT_EQ(TemporaryWorkDir::read(dirs.work("BAD.FIN")), bytes);
+  }
+}
+
+TEST(Rdsetf, AMissingFileKeepsTheModel) {
+  TemporaryWorkDir dirs;
+  FakeConsole console;
+  fit::Fitmod model = fixture_model();
+  EXPECT_FALSE(fit::RDSETF("NONE.FIN", model));
+  EXPECT_EQ(console.text(), "File NONE.FIN cannot be opened (I/O error number 2).\n");
+  EXPECT_EQ(fit::fin_layout(model), fit::fin_layout(fixture_model()));
+}
+
+TEST(Rdsetf, ReadsTheModelBlockFromTheWorkDirectory) {
+  TemporaryWorkDir dirs;
+  TemporaryWorkDir::write(dirs.work("CU.FIN"), fixture_text("MODEL40.FIN"));
+  FakeConsole console;
+  const fit::Fitmod saved = fit::FITMOD;
+  EXPECT_TRUE(fit::RDSETF("CU.FIN"));
+  members::expect(fit::FITMOD, members::fixture("MODEL40"));
+  EXPECT_TRUE(console.lines.empty());
+  fit::FITMOD = saved;
+}
+
+}  // namespace
