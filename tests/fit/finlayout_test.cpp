@@ -249,6 +249,42 @@ TEST(FinLayout, WritesAnOverflowingParameterInAnExponentForm) {
   EXPECT_EQ(field.substr(0, 8), "********");
 }
 
+TEST(FinLayout, DamagedCopiesOfAModelNeverCrashTheReader) {
+  // Bytes changed, lines dropped or repeated: the reader either reads the
+  // model or reports a line, with the counts inside the capacities.
+  const std::vector<std::string> good = split_lines(fixture_text("MODEL40.FIN"));
+  std::mt19937 random(6102);
+  const std::string alphabet = " \t*&%.-+0123456789ERCFAIPLOTSUMRATIOSVORNx";
+  for (int copy = 0; copy < 3000; ++copy) {
+    std::vector<std::string> lines = good;
+    for (int change = 0; change < 1 + static_cast<int>(random() % 4); ++change) {
+      std::string& line = lines[random() % lines.size()];
+      switch (random() % 4) {
+        case 0:
+          if (!line.empty()) line[random() % line.size()] = alphabet[random() % alphabet.size()];
+          break;
+        case 1:
+          line.erase(random() % (line.size() + 1));
+          break;
+        case 2:
+          lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(random() % lines.size()));
+          break;
+        default:
+          lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(random() % lines.size()), line);
+      }
+    }
+    fit::Fitmod model = sentinel_model();
+    const fit::FinReadStatus status = fit::read_fin_layout(lines, model);
+    if (!status.ok) {
+      ASSERT_EQ(model.NSHELL, 0);
+    }
+    ASSERT_GE(model.NSHELL, 0);
+    ASSERT_LE(model.NSHELL, 9);
+    ASSERT_GE(model.NPLOT, 0);
+    ASSERT_LE(model.NPLOT, 8);
+  }
+}
+
 // ------------------------------------------------------------ RDSETF
 
 struct Damaged {
