@@ -6,31 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/blocks/pltwin.h"
 #include "fit/finlayout.h"
-#include "kit/editor.h"
-#include "kit/kit_internal.h"
 #include "kit/scripted.h"
-#include "kit/window.h"
 #include "members.h"
+#include "support/program_windows.h"
 #include "support/work_dir.h"
 
 namespace {
-
-// The program's console window, which the scripted session answers in.
-void open_console() {
-  if (kit::internal::WindowWidget(0)) return;
-  kit::WindowSpec spec;
-  spec.flags = 47;
-  spec.menu = 30002;
-  spec.title = "VORN Plot";
-  kit::WindowOpen(spec, 0);
-  core::PLTWIN = 0;
-  spec.flags = 7;
-  spec.title = "VORN Console";
-  kit::WindowOpenChild(spec, core::CONWIN);
-  kit::WEditFile(" ", 2, 30003, 29, 1);
-}
 
 std::string expected_file() {
   return TemporaryWorkDir::read(std::string(VORN_FIXTURES_DIR) + "/MODEL40.FIN");
@@ -49,7 +31,7 @@ bool shows(const std::string& transcript, const std::string& line) {
 TEST(Wrsetf, WritesANewFileAndSaysSo) {
   TemporaryWorkDir dirs;
   ScriptedKit session("");
-  open_console();
+  open_program_windows();
   EXPECT_TRUE(fit::WRSETF(" CU.FIN ", false, fixture_model()));
   EXPECT_EQ(TemporaryWorkDir::read(dirs.work("CU.FIN")), expected_file());
   EXPECT_TRUE(shows(session.transcript(), "console: File " + dirs.work("CU.FIN").substr(0, 64) + " has been created."))
@@ -69,7 +51,7 @@ TEST(Wrsetf, AsksBeforeReplacingAFile) {
     TemporaryWorkDir dirs;
     TemporaryWorkDir::write(dirs.work("CU.FIN"), "old model\n");
     ScriptedKit session(c.script);
-    open_console();
+    open_program_windows();
     EXPECT_EQ(fit::WRSETF("CU.FIN", c.confirmed, fixture_model()), c.replaced);
     const std::string transcript = session.transcript();
     EXPECT_EQ(TemporaryWorkDir::read(dirs.work("CU.FIN")), c.replaced ? expected_file() : "old model\n");
@@ -89,7 +71,7 @@ TEST(Wrsetf, AFolderThatCannotBeWrittenKeepsTheOldFile) {
   std::filesystem::create_directory(dirs.work("CU.FIN.~" + std::to_string(::getpid())));
   ::chmod(std::filesystem::path(dirs.work("")).parent_path().c_str(), 0555);
   ScriptedKit session("line\n");
-  open_console();
+  open_program_windows();
   EXPECT_FALSE(fit::WRSETF("CU.FIN", true, fixture_model()));
   ::chmod(std::filesystem::path(dirs.work("")).parent_path().c_str(), 0755);
   const std::string transcript = session.transcript();

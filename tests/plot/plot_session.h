@@ -20,20 +20,7 @@
 #include "kit/kit_internal.h"
 #include "kit/session.h"
 #include "kit/window.h"
-
-inline void open_program_windows() {
-  if (kit::internal::WindowWidget(0)) return;
-  kit::WindowSpec spec;
-  spec.flags = 47;
-  spec.menu = 30002;
-  spec.title = "VORN Plot";
-  kit::WindowOpen(spec, 0);
-  core::PLTWIN = 0;
-  spec.flags = 7;
-  spec.title = "VORN Console";
-  kit::WindowOpenChild(spec, core::CONWIN);
-  kit::WEditFile(" ", 2, 30003, 29, 1);
-}
+#include "support/program_windows.h"
 
 class PlotSession {
  public:
