@@ -34,6 +34,7 @@ ParsedCombination PRSCMB(std::string_view text, int number, int n_shells,
   auto invalid = [&](std::string rest) {
     ParsedCombination bad;
     bad.invalid_rest = std::move(rest);
+    bad.shells_above = parsed.shells_above;
     return bad;
   };
   if (expr.size() >= 2 && expr[1] == ':') {

@@ -19,8 +19,8 @@ inline constexpr int kMaxPlotCurves = 5;         // curves a fit plot holds
 // "A".."I") to store `entries` in, 0 when the text is invalid; then
 // `invalid_rest` is the text from the failing term on, for the message
 // "Invalid answer: ...". `shells_above` are the shell numbers above the
-// model's shells in term order, which the user must confirm one by one
-// before anything is stored (a No abandons the entry).
+// model's shells in term order (up to a failing term), which the user
+// must confirm one by one before anything else (a No abandons the entry).
 struct ParsedCombination {
   int number = 0;
   std::array<std::int32_t, kCombinationElements> entries{};
