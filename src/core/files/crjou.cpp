@@ -44,11 +44,10 @@ std::string journal_of(const std::string& ini_name) {
   return (dot == std::string::npos ? name + "." : name.substr(0, dot + 1)) + "JOU";
 }
 
-void Crjou(const std::string& journal_name, const std::string& raw_name,
-           std::span<const std::string> header_lines, std::span<const std::string> experiment_texts,
-           std::span<const std::string> source_names, std::span<const float> energies,
-           std::span<const std::int32_t> notes) {
-  const ClockTime now = clock_now();
+std::string journal_head(const std::string& journal_name, const std::string& raw_name,
+                         std::span<const std::string> header_lines, std::span<const std::string> experiment_texts,
+                         std::span<const std::string> source_names, std::span<const float> energies,
+                         std::span<const std::int32_t> notes, const ClockTime& now) {
   const auto* ipar = EQINI.IPAR;
   const auto* rpar = EQINI.RPAR;
   auto table_text = [](std::span<const std::string> table, std::int32_t number, std::size_t width) {
@@ -97,7 +96,15 @@ void Crjou(const std::string& journal_name, const std::string& raw_name,
     line("Energy axis was shifted from " + format_F(rpar[rpar::kMonitorEdge], 10, 2) + " eV to " +
          format_F(shifted_to, 10, 2) + " eV.");
   }
+  return text;
+}
 
+void Crjou(const std::string& journal_name, const std::string& raw_name,
+           std::span<const std::string> header_lines, std::span<const std::string> experiment_texts,
+           std::span<const std::string> source_names, std::span<const float> energies,
+           std::span<const std::int32_t> notes) {
+  const std::string text = journal_head(journal_name, raw_name, header_lines, experiment_texts, source_names,
+                                        energies, notes, clock_now());
   const std::string path = journal_path(journal_name);
   const std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char*>(text.data()), text.size());
   if (!replace_file(path, bytes)) numeric::fatal_exit("Error while writing file " + path);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/files/clock.h"
+
 namespace core {
 
 // Creates the journal `journal_name` in the work directory for a measurement
@@ -20,6 +22,11 @@ void Crjou(const std::string& journal_name, const std::string& raw_name,
            std::span<const std::string> header_lines, std::span<const std::string> experiment_texts,
            std::span<const std::string> source_names, std::span<const float> energies,
            std::span<const std::int32_t> notes);
+// The text Crjou writes, stamped with `now`, each line ended by LF.
+std::string journal_head(const std::string& journal_name, const std::string& raw_name,
+                         std::span<const std::string> header_lines, std::span<const std::string> experiment_texts,
+                         std::span<const std::string> source_names, std::span<const float> energies,
+                         std::span<const std::int32_t> notes, const ClockTime& now);
 
 // Appends `lines` to the journal `journal_name` in the work directory, each
 // behind one blank, creating the journal when there is none. Ends the
