@@ -21,6 +21,7 @@
 #include "plot/plcurv.h"
 #include "reduction/background.h"
 #include "reduction/background_plots.h"
+#include "reduction/message_states.h"
 #include "reduction/preedge.h"
 #include "reduction/measurement.h"
 #include "reduction/steps.h"
@@ -49,30 +50,6 @@ constexpr std::array<PlotFields, 3> kPlotFields = {
     PlotFields{1126, 1028, 1026, 1024, 1130}, {1030, 1127, 1128, 1129, 1131}, {1029, 1017, 1031, 1135, 1134}};
 
 const char* unit_of(int kind) { return kind == 1 ? "eV" : kind == 2 ? "1/\xC5" : "\xC5"; }
-
-// The message types a dialog loop acts on are enabled, the others not;
-// the earlier states come back when the loop ends.
-class MessageStates {
- public:
-  explicit MessageStates(std::initializer_list<int> wanted) : wanted_(wanted) {
-    for (int type = 1; type <= kit::kMessageTypes; ++type) saved_[type - 1] = kit::WInfoMessage(type);
-    apply();
-  }
-  void apply() const {
-    for (int type = 1; type <= kit::kMessageTypes; ++type)
-      kit::WMessageEnable(type, std::find(wanted_.begin(), wanted_.end(), type) != wanted_.end() ? 1 : 0);
-  }
-  ~MessageStates() { restore(); }
-  MessageStates(const MessageStates&) = delete;
-  MessageStates& operator=(const MessageStates&) = delete;
-  void restore() const {
-    for (int type = 1; type <= kit::kMessageTypes; ++type) kit::WMessageEnable(type, saved_[type - 1]);
-  }
-
- private:
-  std::vector<int> wanted_;
-  std::array<int, kit::kMessageTypes> saved_{};
-};
 
 // The comparison dialog's settings, kept from one use to the next in a run.
 struct Comparison {

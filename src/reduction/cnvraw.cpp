@@ -55,11 +55,6 @@ constexpr int kOkButton = 1;
 constexpr int kOtherCrystal = 4;
 constexpr int kNoMonitor = ipar::kMonitorNone;
 
-const std::array<std::string, 4> kExperimentTexts = {"Transmission", "Fluorescence with single element detector",
-                                                     "Fluorescence with multi element detector", "unknown"};
-const std::array<std::string, 11> kSourceNames = {"Stanford", "Daresbury", "Brookhaven", "SSRL",
-                                                  "unknown",  "LURE",      "Tsukuba",    "Spring-8",
-                                                  "unknown",  "ESRF",      "Feff"};
 const std::array<std::string, 4> kRowNames = {"Energy", "I0", "It", "Last"};
 const std::array<std::string, 4> kCrystalNames = {"Si", "Ge", "InSb", "other"};
 
@@ -197,18 +192,15 @@ void RAWPLT() {
   }
 }
 
-int RAWENG() {
-  ImportState& s = state();
-  int n = n_points();
-  convert_raw_energies(xcol(1).first(n), s.energy_unit, EQINI.RPAR[rpar::kDSpacing],
-                       energies_always_millidegrees(EQINI.IPAR[ipar::kSource], s.lines));
-  const ImportColumns columns = {ycol(1), ycol(2), ycol(3), ycol(4), ycol(5), ycol(6), ycol(7)};
-  sort_by_energy(xcol(1), columns, n);
+int raw_energies(std::span<float> energy, const ImportColumns& columns, int& n, int unit, float d_spacing,
+                 bool always_millidegrees, std::vector<std::int32_t>& notes) {
+  convert_raw_energies(energy.first(static_cast<std::size_t>(n)), unit, d_spacing, always_millidegrees);
+  sort_by_energy(energy, columns, n);
 
   kit::WDialogLoad(kSameEnergyDialog);
-  const MergeResult merged = merge_equal_energies(xcol(1), columns, n, [](float energy, int run) {
+  const MergeResult merged = merge_equal_energies(energy, columns, n, [](float at, int run) {
     kit::WDialogSelect(kSameEnergyDialog);
-    kit::WDialogPutReal(kRunEnergyField, energy, "F8.2");
+    kit::WDialogPutReal(kRunEnergyField, at, "F8.2");
     kit::WDialogPutInteger(kRunLengthField, run);
     constexpr int kModal = 1;
     kit::WDialogShow(-1, -1, 0, kModal);
@@ -223,9 +215,19 @@ int RAWENG() {
   kit::WDialogUnload(kSameEnergyDialog);
   if (merged.status == MergeResult::kTooMany) core::ERRBOX("More points with equal energy than VORN can handle");
   if (merged.status != MergeResult::kDone) return 1;
-  s.notes = merged.notes;
-  EQINI.IPAR[ipar::kPoints] = merged.n_points;
+  notes = merged.notes;
+  n = merged.n_points;
   return 0;
+}
+
+int RAWENG() {
+  ImportState& s = state();
+  int n = n_points();
+  const ImportColumns columns = {ycol(1), ycol(2), ycol(3), ycol(4), ycol(5), ycol(6), ycol(7)};
+  const int status = raw_energies(xcol(1), columns, n, s.energy_unit, EQINI.RPAR[rpar::kDSpacing],
+                                  energies_always_millidegrees(EQINI.IPAR[ipar::kSource], s.lines), s.notes);
+  if (status == 0) EQINI.IPAR[ipar::kPoints] = n;
+  return status;
 }
 
 namespace {

@@ -1,6 +1,11 @@
 // Convert, Datafile to VORN .INI file: a raw beamline file becomes a
 // measurement (.INI, step 0) with its journal.
 #pragma once
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "reduction/raweng.h"
 
 namespace reduction {
 
@@ -21,5 +26,13 @@ void RAWPLT();
 // equal energy as the user answers in dialog 121; 1 when the user
 // stopped (or the runs were too many to note), else 0.
 int RAWENG();
+
+// The same on given columns: converts the first `n` energies from `unit`
+// (or from millidegrees), orders the points and merges runs of equal
+// energy as the user answers in dialog 121; `n` and `notes` become those
+// of the merged points. 1 when the user stopped (or the runs were too
+// many to note), else 0.
+int raw_energies(std::span<float> energy, const ImportColumns& columns, int& n, int unit, float d_spacing,
+                 bool always_millidegrees, std::vector<std::int32_t>& notes);
 
 }  // namespace reduction

@@ -75,15 +75,24 @@ std::vector<std::string> raw_head_lines(std::string_view bytes) {
   return lines;
 }
 
+int raw_column_count(std::span<const std::string> lines) {
+  return lines.empty() ? 0 : std::min(field_count(lines.back()), kMaxRawColumns);
+}
+
+int raw_header_count(std::span<const std::string> lines, int n_col) {
+  // The header is what stands above the closing block of rows.
+  int n_head = 0;
+  for (int j = static_cast<int>(lines.size()); j >= 1 && holds_numbers(line_at(lines, j), n_col); --j) n_head = j - 1;
+  return n_head;
+}
+
 RawHead analyse_raw_head(std::span<const std::string> lines, const RawSettings& before) {
   RawHead head;
   head.settings = before;
   head.n_lines = std::min(static_cast<int>(lines.size()), kHeadLines);
   lines = lines.first(static_cast<std::size_t>(head.n_lines));
-  head.n_col = head.n_lines > 0 ? std::min(field_count(line_at(lines, head.n_lines)), kMaxRawColumns) : 0;
-
-  // The header is what stands above the closing block of rows.
-  for (int j = head.n_lines; j >= 1 && holds_numbers(line_at(lines, j), head.n_col); --j) head.n_head = j - 1;
+  head.n_col = raw_column_count(lines);
+  head.n_head = raw_header_count(lines, head.n_col);
 
   const std::string_view first = line_at(lines, 1);
   RawSettings& s = head.settings;

@@ -27,6 +27,15 @@ inline constexpr int kTsukuba = 7;
 inline constexpr int kFeff = 11;
 }  // namespace source
 
+// The journal's names of the sources 1..11 and of the kinds of
+// experiment 1..4.
+inline const std::array<std::string, 11> kSourceNames = {"Stanford", "Daresbury", "Brookhaven", "SSRL",
+                                                         "unknown",  "LURE",      "Tsukuba",    "Spring-8",
+                                                         "unknown",  "ESRF",      "Feff"};
+inline const std::array<std::string, 4> kExperimentTexts = {
+    "Transmission", "Fluorescence with single element detector", "Fluorescence with multi element detector",
+    "unknown"};
+
 // Energy units of the import's unit list.
 namespace energy_unit {
 inline constexpr int kEV = 1;
@@ -59,6 +68,14 @@ struct RawHead {
 // `bytes` (LF or CR LF ended), each cut to 255 bytes. Blank lines, and a
 // last line of only Ctrl-Z, at the end of what was taken do not count.
 std::vector<std::string> raw_head_lines(std::string_view bytes);
+
+// The number of columns of a head: the fields of its last line, at most
+// 64 (0 without lines).
+int raw_column_count(std::span<const std::string> lines);
+
+// The header lines of a head: those above the closing block of lines that
+// each hold `n_col` numbers in free form (0 when every line does).
+int raw_header_count(std::span<const std::string> lines, int n_col);
 
 // Analyses the head `lines` (as raw_head_lines gives them): the number of
 // columns from the last line, the header as the lines above the closing
