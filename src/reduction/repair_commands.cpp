@@ -2,9 +2,13 @@
 #include "core/startup/xmain.h"
 #include "reduction/commands.h"
 #include "reduction/deglitch.h"
+#include "reduction/template.h"
 
 namespace reduction {
 
-void bind_repair_commands() { core::bind_command("DGLMEN", DGLMEN); }
+void bind_repair_commands() {
+  core::bind_command("DGLMEN", DGLMEN);
+  core::bind_command("TMPRED", TMPRED);
+}
 
 }  // namespace reduction

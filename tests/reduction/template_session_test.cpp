@@ -1,0 +1,192 @@
+// Whole sessions of Multiple: raw files reduced with the reduced Cu foil
+// as template, against the interactive steps, and the files it leaves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "reduction/reduction_session.h"
+
+namespace {
+
+// PreEdge, Edge Position (optionally rescaled), Background with Refine,
+// Normalize by the edge jump and Calculate EXAFS, as offered.
+std::string reduce_to_chi(const std::string& edge_answers = "line 0\nline\n", const std::string& ini = "CU.INI") {
+  const std::string chi = ini.substr(0, ini.find('.') + 1) + "CHI";
+  return command(40016, ini) + "key 13\nline 0\nline\n" + command(40017, ini) + "key 13\n" + edge_answers +
+         command(40019, ini) + "button 1036\nbutton 1035\n" + command(40005, ini) +
+         "line 1\nkey 13\nline 0\nline\n" + command(40001, ini) + "key 13\nfile " + chi + "\nline\n";
+}
+
+const std::string kRawFolder = std::string(VORN_REALDATA_DIR) + "/raw/";
+
+// The template CU.INI reduced to step 4 and its raw file, with copies of
+// it under other names, in the data folder.
+struct TemplateFixture {
+  ReductionSandbox sandbox{kCopperFoil};
+  explicit TemplateFixture(const std::string& edge_answers = "line 0\nline\n") {
+    for (const char* name : {"cu.012", "CUA.012", "CUB.012", "CUC.012"})
+      std::filesystem::copy_file(kRawFolder + "cu.012", sandbox.dir("DATA") + name);
+    const auto session = sandbox.run(reduce_to_chi(edge_answers));
+    EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
+  }
+  std::string data(const std::string& name) const { return sandbox.dir("DATA") + name; }
+  // Multiple with CU.INI, the files chosen and the last step (option).
+  VornSandbox::Result run(const std::vector<std::string>& files, int last = 6, const std::string& answers = "") const {
+    std::string chosen;
+    for (const std::string& f : files) chosen += " " + data(f);
+    return sandbox.run(command(40060, "CU.INI") + "button 1219\nfile" + chosen + "\noption 1199 " +
+                       std::to_string(last) + "\nbutton 1070\n" + answers);
+  }
+  StoredMeasurement load(const std::string& ini) const {
+    StoredMeasurement m;
+    core::Comdir saved = core::COMDIR;
+    core::COMDIR.WRKDIR = sandbox.dir("WORK");
+    core::COMDIR.LENWRK = static_cast<std::int32_t>(sandbox.dir("WORK").size());
+    core::RNWINI(ini, m.title, m.energy, m.signal1, m.signal2, m.signal3, m.ipar, m.rpar, m.xtal);
+    core::COMDIR = saved;
+    return m;
+  }
+};
+
+bool has_line(const std::string& text, const std::string& line) {
+  return text.find(line + "\n") != std::string::npos;
+}
+
+// The (k, chi) rows of a .CHI file.
+std::vector<std::pair<double, double>> chi_rows(const std::string& text) {
+  std::vector<std::pair<double, double>> rows;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    double k = 0, chi = 0;
+    std::string rest;
+    if ((fields >> k >> chi) && !(fields >> rest)) rows.emplace_back(k, chi);
+  }
+  return rows;
+}
+
+void expect_same_reduction(const TemplateFixture& f, const std::string& ini, const std::string& chi) {
+  const StoredMeasurement interactive = f.sandbox.load(), batch = f.load(ini);
+  EXPECT_EQ(batch.title.trimmed(), ini.substr(0, ini.find('.')) + ".012");
+  EXPECT_EQ(batch.ipar[6], 4);
+  for (int slot : {5, 7, 8, 9, 10}) EXPECT_EQ(batch.ipar[slot], interactive.ipar[slot]) << "IPAR " << slot + 1;
+  for (int slot : {3, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17})
+    EXPECT_NEAR(batch.rpar[slot], interactive.rpar[slot], 2e-6f * std::max(1.0f, std::fabs(interactive.rpar[slot])))
+        << "RPAR " << slot + 1;
+  const auto a = chi_rows(f.sandbox.bytes("CU.CHI")), b = chi_rows(f.sandbox.bytes(chi));
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_FALSE(a.empty());
+  double amplitude = 0;
+  for (const auto& row : a) amplitude = std::max(amplitude, std::fabs(row.second));
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_NEAR(b[i].first, a[i].first, 1e-4);
+    EXPECT_NEAR(b[i].second, a[i].second, 1e-4 * amplitude) << "row " << i;
+  }
+}
+
+TEST(Multiple, ReducesACopyOfTheTemplatesRawFileAsTheInteractiveSteps) {
+  TemplateFixture f;
+  const auto session = f.run({"CUA.012"});
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  expect_same_reduction(f, "CUA.INI", "CUA.CHI");
+  const std::string journal = f.sandbox.bytes("CUA.JOU");
+  EXPECT_TRUE(journal.starts_with(" CUA.JOU       \n Header of rawdatafile: CUA.012       \n")) << journal;
+  for (const char* line : {" No point added to calculation interval.",
+                           "    NORMALISATION BY EDGE JUMP", "    FILE CUA.CHI CREATED"})
+    EXPECT_TRUE(has_line(journal, line)) << line << "\n" << journal;
+}
+
+TEST(Multiple, KeepsTheTemplatesRescaleOfTheEdge) {
+  TemplateFixture f("line 4\nline 8979.0\nkey 13\nline 0\nline\n");
+  const auto session = f.run({"CUA.012"});
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  EXPECT_EQ(f.sandbox.load().rpar[9], 8979.0f);
+  expect_same_reduction(f, "CUA.INI", "CUA.CHI");
+}
+
+TEST(Multiple, WritesEveryFileOrNothingOfIt) {
+  TemplateFixture f;
+  // A damaged copy between good ones: header only.
+  {
+    std::ofstream out(f.data("CUH.012"), std::ios::binary);
+    std::ifstream in(kRawFolder + "cu.012");
+    std::string line;
+    for (int i = 0; i < 12 && std::getline(in, line); ++i) out << line << "\n";
+  }
+  const auto three = f.run({"CUA.012", "CUH.012", "CUB.012"});
+  ASSERT_EQ(three.status, 0) << three.transcript << three.errors;
+  EXPECT_TRUE(has_line(three.transcript, "console: No data points could be read from CUH.012")) << three.transcript;
+  EXPECT_TRUE(has_line(three.transcript, "console: CUH.012 has been skipped."));
+  for (const char* name : {"CUA.JOU", "CUA.INI", "CUA.CHI", "CUB.JOU", "CUB.INI", "CUB.CHI"})
+    EXPECT_NE(f.sandbox.bytes(name), "") << name;
+  for (const char* name : {"CUH.JOU", "CUH.INI", "CUH.CHI"}) EXPECT_EQ(f.sandbox.bytes(name), "") << name;
+  EXPECT_EQ(f.load("CUB.INI").ipar[6], 4);
+
+  // No to the .INI after Yes to the .JOU: CUA's files stay as they were.
+  const std::string journal = f.sandbox.bytes("CUA.JOU"), ini = f.sandbox.bytes("CUA.INI"),
+                    chi = f.sandbox.bytes("CUA.CHI");
+  const auto again = f.run({"CUA.012", "CUC.012"}, 6, "box yes\nbox no\n");
+  ASSERT_EQ(again.status, 0) << again.transcript << again.errors;
+  EXPECT_TRUE(has_line(again.transcript, "box: VORN | CUA.JOU already exists. Do you want to overwrite this file ? -> yes"))
+      << again.transcript;
+  EXPECT_TRUE(has_line(again.transcript, "console: CUA.012 has been skipped."));
+  EXPECT_EQ(f.sandbox.bytes("CUA.JOU"), journal);
+  EXPECT_EQ(f.sandbox.bytes("CUA.INI"), ini);
+  EXPECT_EQ(f.sandbox.bytes("CUA.CHI"), chi);
+  EXPECT_NE(f.sandbox.bytes("CUC.CHI"), "");
+}
+
+TEST(Multiple, LastStepOneWritesAJournalAndAStepZeroMeasurement) {
+  TemplateFixture f;
+  const auto session = f.run({"CUA.012"}, 1);
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const StoredMeasurement m = f.load("CUA.INI");
+  EXPECT_EQ(m.ipar[6], 0);
+  EXPECT_EQ(m.rpar[3], 0.0f);
+  EXPECT_EQ(m.rpar[9], 0.0f);
+  EXPECT_NE(f.sandbox.bytes("CUA.JOU"), "");
+  EXPECT_EQ(f.sandbox.bytes("CUA.CHI"), "");
+}
+
+TEST(Multiple, RefusesATemplateBelowStep4OrWithoutItsRawFile) {
+  TemplateFixture f;
+  const std::string ini = f.sandbox.bytes("CU.INI");
+  f.sandbox.change([](StoredMeasurement& m) { m.ipar[6] = 3; });
+  auto session = f.sandbox.run(command(40060, "CU.INI") + "box ok\n");
+  EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
+  EXPECT_TRUE(has_line(session.transcript,
+                       "box: VORN error | CU.INI not ready to be used as a template for Data Reduction. -> ok"))
+      << session.transcript;
+  f.sandbox.change([](StoredMeasurement& m) { m.ipar[6] = 4; });
+  std::filesystem::remove(f.data("cu.012"));
+  session = f.sandbox.run(command(40060, "CU.INI") + "box ok\n");
+  EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
+  EXPECT_TRUE(has_line(session.transcript, "box: VORN error | cu.012 can not be found. -> ok")) << session.transcript;
+}
+
+TEST(Multiple, AnotherTemplateShowsAndUsesItsOwnHeaderLines) {
+  TemplateFixture f;
+  write_reduction_ini(kIronFoil, f.sandbox.work(""));
+  for (const char* name : {"fe.060", "FEA.060"}) std::filesystem::copy_file(kRawFolder + "fe.060", f.data(name));
+  ASSERT_EQ(f.sandbox.run(reduce_to_chi("line 0\nline\n", "FE.INI")).status, 0);
+  const auto session = f.sandbox.run(command(40060, "CU.INI") + "button 1218\nfile FE.INI\nbutton 1219\nfile " +
+                                     f.data("FEA.060") + "\nbutton 1070\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  const std::size_t shown = t.rfind("dialog 131 field 1064 = ");
+  ASSERT_NE(shown, std::string::npos) << t;
+  const std::string header = t.substr(shown, t.find("\ndialog", shown) - shown);
+  int lines = 0;
+  for (std::size_t at = header.find("\r\n"); at != std::string::npos; at = header.find("\r\n", at + 2)) ++lines;
+  EXPECT_EQ(lines, 18) << header;
+  const StoredMeasurement fe = f.load("FE.INI"), batch = f.load("FEA.INI");
+  EXPECT_EQ(batch.ipar[6], 4);
+  EXPECT_EQ(batch.ipar[5], fe.ipar[5]);
+  EXPECT_NEAR(batch.rpar[9], fe.rpar[9], 1e-3f);
+}
+
+}  // namespace
