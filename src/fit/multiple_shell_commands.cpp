@@ -2,9 +2,10 @@
 #include "fit/commands.h"
 
 #include "core/startup/xmain.h"
+#include "fit/mulshl.h"
 
 namespace fit {
 
-void bind_multiple_shell_commands() {}
+void bind_multiple_shell_commands() { core::bind_command("MULSHL", MULSHL); }
 
 }  // namespace fit

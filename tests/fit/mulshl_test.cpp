@@ -1,0 +1,161 @@
+// The Multiple Shell Analysis dialog driven by scripts: cells into the
+// model, ties through the Ratio and Sum dialogs, combinations, plots and
+// the model file.
+#include "fit/mulshl.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fit/fitmod.h"
+#include "kit/scripted.h"  // tests/kit
+#include "support/work_dir.h"
+
+namespace {
+
+using fit::FITMOD;
+
+// Runs the dialog on `script`; the model starts empty.
+std::string run_dialog(const std::string& script) {
+  FITMOD = fit::Fitmod{};
+  fit::FITFMT = fit::Fitfmt{};
+  ScriptedKit session(script);
+  EXPECT_EQ(ScriptedKit::ExitStatusOf(fit::MULSHL), -1) << session.transcript();
+  return session.transcript();
+}
+
+// Two shells typed into an empty dialog: Cu at 2.55 Å and Cu at 3.61 Å.
+const std::string kTwoShells =
+    "button 1081\n"
+    "cell 1052 1 1 Cu\n"
+    "cell 1052 1 5 12\n"
+    "check 1052 1 6 1\n"
+    "cell 1052 1 7 0.003\n"
+    "cell 1052 1 9 2.55\n"
+    "check 1052 1 10 1\n"
+    "cell 1052 1 11 1.5\n"
+    "button 1081\n"
+    "cell 1052 2 1 Cu\n"
+    "cell 1052 2 5 6\n"
+    "cell 1052 2 9 3.61\n"
+    "cell 1052 2 11 0.5\n";
+
+TEST(Mulshl, CellsLimitsAndFitSpaceReachTheModel) {
+  TemporaryWorkDir dirs;
+  const std::string transcript = run_dialog(kTwoShells +
+                                            "focus 1093\noption 1093 2\nfocus 1100\n"
+                                            "field 1100 3\nfield 1101 14\nfield 1105 2\n"
+                                            "field 1102 1.7\nfield 1103 2.9\n"
+                                            "tab 1050 108\n"
+                                            "cell 1052 1 10 2.4\n"
+                                            "cell 1052 1 11 2.7\n"
+                                            "button 8\n");
+  const fit::Fitmod& m = FITMOD;
+  EXPECT_EQ(m.NSHELL, 2);
+  EXPECT_EQ(m.backsc(1).trimmed(), "Cu");
+  EXPECT_EQ(m.param(fit::par::kN, 1), 12.0);
+  EXPECT_EQ(m.param(fit::par::kSigma2, 1), 0.003);
+  EXPECT_EQ(m.param(fit::par::kR, 2), 3.61);
+  EXPECT_EQ(m.param(fit::par::kE0, 2), 0.5);
+  EXPECT_EQ(m.free_flag(fit::par::kN, 1), 1);
+  EXPECT_EQ(m.free_flag(fit::par::kR, 1), 1);
+  EXPECT_EQ(m.free_flag(fit::par::kSigma2, 1), 0);
+  EXPECT_EQ(m.FITTYP, 1) << "a new model's R space";
+  EXPECT_EQ(m.KMIN, 3.0);
+  EXPECT_EQ(m.KMAX, 14.0);
+  EXPECT_EQ(m.KWEIGHT, 2);
+  EXPECT_EQ(m.RMAX, 2.9);
+  EXPECT_EQ(m.lower(fit::par::kR, 1), 2.4);
+  EXPECT_EQ(m.haslow(fit::par::kR, 1), 1);
+  EXPECT_EQ(m.upper(fit::par::kR, 1), 2.7);
+  EXPECT_EQ(m.hasupp(fit::par::kR, 1), 1);
+  EXPECT_EQ(m.hasupp(fit::par::kN, 1), 0);
+  EXPECT_NE(transcript.find("dialog 105: unloaded"), std::string::npos) << transcript;
+}
+
+TEST(Mulshl, RatioAndSumRefuseBadEntriesThenTie) {
+  TemporaryWorkDir dirs;
+  const std::string transcript = run_dialog(
+      kTwoShells +
+      // E0(1) tied to itself, then E0(2) = 0 * E0(1), then 1.0 * E0(1).
+      "button 1186\n"
+      "cell 1052 1 8 1\n"
+      "button 1\nbox ok\n"
+      "cell 1052 1 8 0\n"
+      "cell 1052 2 8 1\n"
+      "cell 1052 2 9 0\n"
+      "button 1\nbox ok\n"
+      "cell 1052 2 9 1.0\n"
+      "button 1\n"
+      // N(1) + N(2) = 17: one shell refused, a total below N(1) declined once.
+      "button 1188\n"
+      "cell 1187 1 1 17\n"
+      "check 1187 1 2 1\n"
+      "button 1\nbox ok\n"
+      "check 1187 1 3 1\n"
+      "cell 1187 1 1 5\n"
+      "button 1\nbox no\n"
+      "cell 1187 1 1 17\n"
+      "button 1\n"
+      "button 8\n");
+  const fit::Fitmod& m = FITMOD;
+  EXPECT_NE(transcript.find("It is not possible to ratio a parameter with itself."), std::string::npos);
+  EXPECT_NE(transcript.find("Ratio can not be zero."), std::string::npos);
+  EXPECT_NE(transcript.find("A sum needs at least two components!"), std::string::npos);
+  EXPECT_NE(transcript.find("Sum is set to less than any of it's components. Continue ?"), std::string::npos);
+  EXPECT_EQ(m.ratref(fit::par::kE0, 2), 1);
+  EXPECT_EQ(m.param(fit::par::kE0, 2), 1.5);
+  EXPECT_EQ(m.free_flag(fit::par::kE0, 2), 0);
+  EXPECT_EQ(m.sumval(fit::par::kN), 17.0);
+  EXPECT_EQ(m.sumlst(fit::par::kN, 0), 2);
+  EXPECT_DOUBLE_EQ(m.param(fit::par::kN, 1) + m.param(fit::par::kN, 2), 17.0);
+  EXPECT_EQ(m.free_flag(fit::par::kN, 2), 0);
+  EXPECT_EQ(m.upper(fit::par::kN, 1), 17.0);
+  // The tied cells are locked after the dialogs.
+  EXPECT_NE(transcript.find("dialog 106 grid 1052 cell 2 11 = "), std::string::npos);
+}
+
+TEST(Mulshl, CombinationsPlotsAndTheModelFile) {
+  TemporaryWorkDir dirs;
+  const std::string transcript = run_dialog(kTwoShells +
+                                            "tab 1050 112\n"
+                                            "cell 1052 1 2 raw - 1 - 2\n"
+                                            "cell 1052 2 2 C:1+2\n"
+                                            "cell 1052 3 2 1++2\n"
+                                            "line\n"
+                                            "cell 1052 4 2 5\n"
+                                            "box no\n"
+                                            "button 1091\nbox ok\n"
+                                            "tab 1050 109\n"
+                                            "button 1081\n"
+                                            "cell 1052 1 2 R a 2 x\n"
+                                            "button 1107\nbox ok\n"
+                                            "tab 1050 106\n"
+                                            "button 1090\nfile CU.FIN\n"
+                                            "button 8\n");
+  const fit::Fitmod& m = FITMOD;
+  EXPECT_EQ(m.comb(0, 1), 1);
+  EXPECT_EQ(m.comb(1, 1), -1);
+  EXPECT_EQ(m.comb(2, 1), -1);
+  EXPECT_EQ(m.comb(1, 3), 1) << "C: defines combination C";
+  EXPECT_EQ(m.comb(0, 2), 0);
+  EXPECT_EQ(m.comb(5, 4), 0) << "shell 5 not confirmed";
+  EXPECT_NE(transcript.find("Invalid answer: ++2"), std::string::npos) << transcript;
+  EXPECT_NE(transcript.find("5 is greater than actual number of shells."), std::string::npos);
+  EXPECT_NE(transcript.find("You must first calculate or fit"), std::string::npos);
+  EXPECT_NE(transcript.find("before you can make plots!"), std::string::npos);
+  EXPECT_EQ(m.NPLOT, 1);
+  EXPECT_EQ(m.curves(0, 1), 1);
+  EXPECT_EQ(m.curves(-1, 1), 1);
+  EXPECT_EQ(m.curves(2, 1), 1);
+  EXPECT_NE(transcript.find("dialog 109 grid 1052 cell 1 2 = RA2"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(dirs.work("CU.FIN")));
+
+  // Opening the saved model shows the same cells.
+  const std::string reopened = run_dialog("button 1092\nfile CU.FIN\nbutton 8\n");
+  EXPECT_EQ(FITMOD.NSHELL, 2);
+  EXPECT_EQ(FITMOD.param(fit::par::kR, 2), 3.61);
+  EXPECT_NE(reopened.find("dialog 106 grid 1052 cell 2 9 = 3.610"), std::string::npos) << reopened;
+}
+
+}  // namespace
