@@ -175,4 +175,20 @@ TEST(Session, AConfigurationThatCannotBeWrittenEndsWithStatusTwo) {
   EXPECT_EQ(read_text_file(sandbox.config_path()), configuration("/d/", "/r/", "/w/"));
 }
 
+TEST(Session, AConfigurationThatCannotBeWrittenInDirectoriesEndsOnlyThatCommand) {
+  VornSandbox sandbox(VORN_BINARY);
+  write_text_file(sandbox.config_path(), configuration("/d/", "/r/", "/w/"));
+  fs::create_directory(sandbox.program_dir() + "VORN.CFG.tmp");  // stops the first write even for root
+  const auto session = sandbox.run("menu 40202\nbutton 1229\ndir /elsewhere\nbutton 1\nbox ok\n"
+                                   "menu 40202\nbutton 1\nclose\n");
+  EXPECT_EQ(session.status, 0) << session.transcript;
+  const std::string second = after(session.transcript, "box: VORN error | Cannot write the configuration file " +
+                                                           sandbox.config_path() + ". -> ok\n" + kPrompt);
+  ASSERT_NE(second, "") << session.transcript;
+  // The directories are as before the failed command, in the dialog and
+  // in the file the next Directories writes.
+  EXPECT_NE(second.find("dialog 135 field 1223 = /r/\n"), std::string::npos) << second;
+  EXPECT_EQ(read_configuration_file(sandbox).REFDIR, "/r/");
+}
+
 }  // namespace
