@@ -22,7 +22,8 @@ struct Reporter {
   std::function<void(const std::string& text)> vorn_error_box;
   // One line on the process's standard output (the library's reports).
   std::function<void(const std::string& line)> standard_output;
-  // Ends the program after `message`; must not return.
+  // Ends after `message`; must not return. The program's handler ends the
+  // command that runs (the program, outside one).
   std::function<void(const std::string& message)> fatal;
 };
 

@@ -25,7 +25,7 @@ FileStatus read_feff_chi_file(const std::string& path, std::span<double> k,
                               std::span<double> chi, int& n);
 
 // The command forms: the file `name` in the work directory. A failure
-// ends the program with its message, as an unhandled read error does.
+// ends the command with its message, as an unhandled read error does.
 void DRDCHI(std::string_view name, std::span<double> k, std::span<double> chi,
             std::span<double> sigma, int& n);
 void RDFCHI(std::string_view name, std::span<double> k, std::span<double> chi, int& n);

@@ -24,7 +24,7 @@ FileStatus read_inf_file(const std::string& path, const FilteredArrays& arrays, 
                          FilterRanges& ranges);
 
 // The command form: `name` in the work directory; a failure ends the
-// program with its message.
+// command with its message.
 void Drdinf(std::string_view name, const FilteredArrays& arrays, int& n, FilterRanges& ranges);
 
 }  // namespace core

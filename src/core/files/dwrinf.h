@@ -41,7 +41,7 @@ FileStatus write_inf_file(const std::string& path, std::string_view source_name,
 // EXAFS File" and writes the chosen .INF file into the work directory with
 // the points of `columns` inside the forward-transform k range; seven
 // columns when the first standard deviation of chi is not 0. Cancel
-// writes nothing; a failed write ends the program with its message.
+// writes nothing; a failed write ends the command with its message.
 void Dwrinf(const FilteredColumns& columns, std::string_view source_name,
             std::string_view reference_name, const FilterRanges& ranges);
 

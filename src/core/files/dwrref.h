@@ -41,7 +41,7 @@ FileStatus write_ref_file(const std::string& path, std::string_view source_name,
 // The command: offers the default name in the chooser "Reference File" and
 // writes the chosen .REF file into the reference directory with the points
 // of `data` inside the forward-transform k range and the chosen name on
-// line 12. Cancel writes nothing; a failed write ends the program.
+// line 12. Cancel writes nothing; a failed write ends the command.
 void DWRREF(const ReferenceData& data, std::string_view source_name, const FilterRanges& ranges,
             std::span<const std::string> comments);
 

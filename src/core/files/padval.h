@@ -18,7 +18,7 @@ double PADVAL(std::string_view field, int npack);
 // Reads "!" lines of packed reals (RPADR4) or "$" lines of packed complex
 // pairs (RPADC8) from `in` until `nmax` values are stored; returns the
 // number stored, fewer when the input ends. A line with another tag or
-// without a whole field ends the program with the line in the message.
+// without a whole field ends the command with the line in the message.
 int RPADR4(std::istream& in, int npack, std::span<float> values, int nmax);
 int RPADC8(std::istream& in, int npack, std::span<std::complex<float>> values, int nmax);
 

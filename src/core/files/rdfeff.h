@@ -21,7 +21,7 @@ struct FeffPath {
 };
 
 // What went wrong, if anything: a box message (the path is given up, no
-// points), or a condition that ends the program.
+// points), or a condition that ends the command.
 struct FeffRead {
   enum class Outcome { ok, box, fatal } outcome = Outcome::ok;
   std::string message;
@@ -41,7 +41,7 @@ FeffRead read_feff_path(const std::string& path, std::size_t n_slots, std::size_
 
 // The command form: `name` in the work directory. A box message is shown
 // in the error box and the path comes back without points; a fatal one
-// ends the program.
+// ends the command.
 void RDFEFF(std::string_view name, std::size_t n_slots, std::size_t slot_length, FeffPath& result);
 
 }  // namespace core

@@ -30,7 +30,7 @@ FileStatus read_ft_file(const std::string& path, TransformHeader& header, std::s
                         std::size_t source_length, std::size_t reference_length);
 
 // The command form: `name` in the work directory; a failure ends the
-// program with its message.
+// command with its message.
 void RDFTFL(std::string_view name, TransformHeader& header, std::span<double> r,
             std::span<std::complex<double>> transform, std::span<std::complex<double>> spread,
             int& n, std::size_t source_length, std::size_t reference_length);

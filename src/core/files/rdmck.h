@@ -18,7 +18,7 @@ FileStatus read_mckale_table(const std::string& path, std::span<std::array<float
                              int& n_read);
 
 // The command form: `name` in the work directory; a missing file ends the
-// program with its message.
+// command with its message.
 void Rdmck(std::string_view name, std::span<std::array<float, 4>> rows, int& n_read);
 
 }  // namespace core

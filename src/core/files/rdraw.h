@@ -36,7 +36,7 @@ RawRead read_raw_columns(const std::string& path, int n_header, const std::array
 // The command form: reads `name` from the data directory with the kinds of
 // experiment and monitor of EQINI and sets its number of points. No row
 // read gives the box "No data points could be read from NAME", arrays
-// filled to the last point a warning box; a missing file ends the program
+// filled to the last point a warning box; a missing file ends the command
 // with its message.
 void RDRAW(std::string_view name, int n_header, const std::array<int, 8>& columns, int n_columns,
            const RawColumns& out);

@@ -39,7 +39,7 @@ FileStatus read_ref_file(const std::string& path, ReferenceHeader& header,
 std::string rdref_path(std::string_view name);
 std::string srdref_path(std::string_view name);
 
-// The command forms; a missing or unreadable file ends the program with
+// The command forms; a missing or unreadable file ends the command with
 // its message.
 void Rdref(std::string_view name, ReferenceHeader& header, const ReferenceArrays<double>& arrays,
            int& n);

@@ -42,8 +42,10 @@ std::string header_line(std::string_view value, std::string_view comment);
 std::string work_path(std::string_view name);
 std::string ref_path(std::string_view name);
 
-// Ends the program with a reader's or writer's failure message, as the
-// run-time's error report does.
+// Ends with a reader's or writer's failure message, as the run-time's
+// error report does: inside a command that command ends with the message
+// in the box "VORN error" (core/startup/failure.h); outside one the
+// program ends with status 2.
 [[noreturn]] void io_error_exit(const FileStatus& status);
 
 }  // namespace core

@@ -12,7 +12,7 @@ namespace core {
 // header IPAR (64) and RPAR (96), the crystal `xtal` and N = IPAR(6) points
 // of energy (eV) and signals 1..3 (none when N <= 0). An existing file
 // (also one whose name differs only in letter case) is replaced whole; a
-// failed write leaves it intact and ends the program with a message.
+// failed write leaves it intact and ends the command with a message.
 void WNWINI(const std::string& ini_name, const std::string& title, std::span<const float> energy,
             std::span<const float> signal1, std::span<const float> signal2,
             std::span<const float> signal3, std::span<const std::int32_t> ipar,

@@ -34,7 +34,7 @@ FileStatus write_ascii_columns(const std::string& path, const PlottedCurves& cur
 
 // The command "Save Data": offers the first curve's name in the chooser
 // and writes the chosen .ASC file into the work directory. Cancel writes
-// nothing; a failed write ends the program with its message.
+// nothing; a failed write ends the command with its message.
 void Wrasci(const PlottedCurves& curves, float x_low, float x_high, std::span<const int> part_flags,
             std::span<const int> curve_flags);
 

@@ -32,7 +32,7 @@ FileStatus write_chi_file(const std::string& path, std::string_view name,
 // directory. When it exists the console says so and the user is asked
 // whether to overwrite it; No leaves it, says "*** No file written ***"
 // and waits for RETURN. `with_sigma` adds the standard deviations. A
-// failed write ends the program with its message.
+// failed write ends the command with its message.
 void Dwrchi(std::span<const double> k, std::span<const double> chi, bool with_sigma,
             std::span<const double> sigma, std::string_view name,
             std::span<const std::string> comments);

@@ -35,7 +35,7 @@ std::vector<std::string> ft_file_lines(const TransformFile& data);
 
 // Writes the .FT file `name` into the work directory (replacing a file
 // there) and tells the user on the console where it went. A write failure
-// ends the program with its message.
+// ends the command with its message.
 void WRFTFL(std::string_view name, const TransformFile& data);
 
 }  // namespace core
