@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kSlots[] = {fit::par::kN, fit::par::kSigma2, fit::par::kR, fit::par::kE0};
+constexpr int kSlots[] = {fit::slot::kN, fit::slot::kSigma2, fit::slot::kR, fit::slot::kE0};
 
 // A smooth reference on k 0.5-20 1/Å as splines, and noisy data of three
 // shells on k 0.05-16 1/Å.

@@ -78,7 +78,7 @@ void apply_ties(ShellModel& model) {
       const int partner = model.ratio_partner[s][j];
       if (partner >= 0) model.param[s][j] = model.param[partner][j] * model.ratio[s][j];
     }
-  for (int j : {par::kE0, par::kR, par::kSigma2, par::kN}) {
+  for (int j : {slot::kE0, slot::kR, slot::kSigma2, slot::kN}) {
     const std::vector<int>& shells = model.sum_shells[j];
     // A sum of fewer than two shells is refused before a fit; never applied.
     if (model.sum_value[j] == 0.0 || shells.size() < 2) continue;
@@ -101,10 +101,10 @@ void apply_ties(ShellModel& model) {
 void correct_coordination(ShellModel& model) {
   for (int s = 0; s < model.n_shells; ++s) {
     ShellModel::Row& p = model.param[s];
-    p[par::kNcor] = p[par::kLambda] > 0.0
-                        ? p[par::kN] * std::exp(2.0 * (p[par::kR] - model.reference_distance[s]) /
-                                                p[par::kLambda])
-                        : p[par::kN];
+    p[slot::kNcor] = p[slot::kLambda] > 0.0
+                        ? p[slot::kN] * std::exp(2.0 * (p[slot::kR] - model.reference_distance[s]) /
+                                                p[slot::kLambda])
+                        : p[slot::kN];
   }
 }
 
@@ -395,16 +395,16 @@ std::array<ShellModel::Row, kMaxShells> parameter_deviations(const ShellModel& m
   if (!covariance.ok) return sd;
   auto ncor_factor = [&](int s) {
     const ShellModel::Row& p = model.param[s];
-    return p[par::kLambda] > 0.0
-               ? std::exp(2.0 * (p[par::kR] - model.reference_distance[s]) / p[par::kLambda])
+    return p[slot::kLambda] > 0.0
+               ? std::exp(2.0 * (p[slot::kR] - model.reference_distance[s]) / p[slot::kLambda])
                : 1.0;
   };
   int n = 0;
   for (int s = 0; s < model.n_shells; ++s)
-    for (int j = par::kN; j <= par::kC4; ++j) {
+    for (int j = slot::kN; j <= slot::kC4; ++j) {
       if (model.free[s][j] != 1 || n >= covariance.n_par) continue;
       sd[s][j] = std::sqrt(covariance(n, n));
-      if (j == par::kN) sd[s][par::kNcor] = sd[s][j] * ncor_factor(s);
+      if (j == slot::kN) sd[s][slot::kNcor] = sd[s][j] * ncor_factor(s);
       ++n;
     }
   for (int s = 0; s < model.n_shells; ++s)
@@ -412,7 +412,7 @@ std::array<ShellModel::Row, kMaxShells> parameter_deviations(const ShellModel& m
       const int partner = model.ratio_partner[s][j];
       if (partner < 0 || model.free[partner][j] != 1) continue;
       sd[s][j] = sd[partner][j] * std::abs(model.ratio[s][j]);
-      if (j == par::kN) sd[s][par::kNcor] = sd[s][j] * ncor_factor(s);
+      if (j == slot::kN) sd[s][slot::kNcor] = sd[s][j] * ncor_factor(s);
     }
   return sd;
 }

@@ -14,19 +14,20 @@
 #include <vector>
 
 #include "fit/fit_statistics.h"
+#include "fit/fitmod.h"
 #include "fit/shell_model.h"
 #include "transform/ftgrid.h"
 
 namespace fit {
 
-// Fit types: the space of the fit and the kind of data.
-inline constexpr int kTransformInK = -2;  // k space, back-transformed .FT data
-inline constexpr int kChiInK = -1;        // k space, chi(k) data
-inline constexpr int kTransformInR = 1;   // R space, .FT data
-inline constexpr int kChiInR = 2;         // R space, chi(k) data
+// Fit types: those of the model block.
+using fittype::kChiInK;
+using fittype::kChiInR;
+using fittype::kTransformInK;
+using fittype::kTransformInR;
 
 // A multiple-shell model as the fit sees it. Shells, parameter slots
-// (par::) and the partner shells of the ties are 0-based here.
+// (slot::) and the partner shells of the ties are 0-based here.
 struct ShellModel {
   using Row = std::array<double, kParamsPerShell>;
   using Flags = std::array<int, kParamsPerShell>;

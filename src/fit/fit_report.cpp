@@ -4,17 +4,14 @@
 #include <algorithm>
 #include <cassert>
 
+#include "core/files/textfile.h"
+#include "fit/fmtpar.h"
 #include "numeric/numfmt.h"
 
 namespace fit {
 namespace {
 
-// Writes `text` into `line` from 1-based `column`, widening it as needed.
-void put(std::string& line, int column, const std::string& text) {
-  const std::size_t at = static_cast<std::size_t>(column - 1);
-  if (line.size() < at + text.size()) line.resize(at + text.size(), ' ');
-  line.replace(at, text.size(), text);
-}
+void put(std::string& line, int column, const std::string& text) { core::put_at(line, column, text); }
 
 // 1-based column of the last non-blank character (0 for none).
 int last_non_blank(const std::string& line) {
@@ -59,7 +56,7 @@ std::vector<std::string> limit_report_lines(std::span<const LimitHit> hits) {
       "InnerPotential correction", "Third cumulant", "Fourth cumulant"};
   std::vector<std::string> lines;
   for (const LimitHit& hit : hits) {
-    if (hit.slot < par::kN) continue;
+    if (hit.slot < slot::kN) continue;
     lines.push_back("Shell " + numeric::format_I(hit.shell + 1, 1));
     lines.push_back(std::string("   ") + kNames[hit.slot] + " equal to " +
                     (hit.upper ? "upper" : "lower") + " limit");
@@ -174,7 +171,7 @@ std::vector<std::string> cross_correlation_lines(const ShellModel& model, int n_
   };
   std::vector<Label> labels;
   for (int s = 0; s < model.n_shells; ++s)
-    for (int j = par::kN; j <= par::kC4; ++j)
+    for (int j = slot::kN; j <= slot::kC4; ++j)
       if (model.free[s][j] == 1) labels.push_back({s + 1, j});
   assert(static_cast<int>(labels.size()) >= n_par);
   lines.push_back(" CrossCorrelations:");
@@ -210,8 +207,8 @@ std::vector<std::string> deviation_table_lines(
   struct Field {
     int slot, column, decimals;
   };
-  static constexpr Field kFields[] = {{par::kNcor, 8, 2}, {par::kN, 21, 2}, {par::kSigma2, 34, 5},
-                                      {par::kR, 52, 3},   {par::kE0, 69, 2}};
+  static constexpr Field kFields[] = {{slot::kNcor, 8, 2}, {slot::kN, 21, 2}, {slot::kSigma2, 34, 5},
+                                      {slot::kR, 52, 3},   {slot::kE0, 69, 2}};
   for (int s = 0; s < model.n_shells; ++s) {
     const ShellModel::Row& p = model.param[s];
     std::string text(128, ' ');
@@ -222,25 +219,28 @@ std::vector<std::string> deviation_table_lines(
       const int width = f.decimals + 4;
       put(text, f.column, numeric::format_F(p[f.slot], width, f.decimals));
       // Ncor shows its deviation when N is free.
-      const int flag_slot = f.slot == par::kNcor ? par::kN : f.slot;
+      const int flag_slot = f.slot == slot::kNcor ? slot::kN : f.slot;
       if (model.free[s][flag_slot] == 1)
         put(text, f.column + width, numeric::format_F(deviations[s][f.slot], width, f.decimals));
     }
-    put(text, 83, numeric::format_G(p[par::kC3], 10, 3));
+    put(text, 83, numeric::format_G(p[slot::kC3], 10, 3));
     const int c3_end = last_non_blank(text);
-    if (model.free[s][par::kC3] == 1)
-      put(text, c3_end + 1, numeric::format_G(deviations[s][par::kC3], 9, 2));
+    if (model.free[s][slot::kC3] == 1)
+      put(text, c3_end + 1, numeric::format_G(deviations[s][slot::kC3], 9, 2));
     const int c4_column = c3_end + 12;
-    put(text, c4_column, numeric::format_G(p[par::kC4], 10, 3));
-    if (model.free[s][par::kC4] == 1)
-      put(text, last_non_blank(text) + 1, numeric::format_G(deviations[s][par::kC4], 9, 2));
+    put(text, c4_column, numeric::format_G(p[slot::kC4], 10, 3));
+    if (model.free[s][slot::kC4] == 1)
+      put(text, last_non_blank(text) + 1, numeric::format_G(deviations[s][slot::kC4], 9, 2));
     lines.push_back(" " + cut_trailing(text));
   }
   return lines;
 }
 
 std::string parameter_field(double value, int width, int decimals, bool free) {
-  return numeric::format_F(value, width - 1, decimals) + (free ? "*" : " ");
+  std::string field;
+  int status = 0;
+  FMTPAR(value, field, width, decimals, free ? 1 : 0, status);
+  return field.substr(0, static_cast<std::size_t>(width));
 }
 
 std::vector<std::string> parameter_table_lines(const ShellModel& model,
@@ -260,9 +260,9 @@ std::vector<std::string> parameter_table_lines(const ShellModel& model,
   struct Field {
     int slot, column, width, decimals;
   };
-  static constexpr Field kFields[] = {{par::kLambda, 29, 8, 2}, {par::kNcor, 37, 7, 2},
-                                      {par::kN, 44, 8, 2},      {par::kSigma2, 52, 11, 5},
-                                      {par::kR, 63, 8, 3},      {par::kE0, 71, 9, 2}};
+  static constexpr Field kFields[] = {{slot::kLambda, 29, 8, 2}, {slot::kNcor, 37, 7, 2},
+                                      {slot::kN, 44, 8, 2},      {slot::kSigma2, 52, 11, 5},
+                                      {slot::kR, 63, 8, 3},      {slot::kE0, 71, 9, 2}};
   auto name_of = [](std::span<const std::string> names, int s, std::size_t width) {
     std::string name = s < static_cast<int>(names.size()) ? names[s] : "";
     name.resize(width, ' ');
@@ -275,14 +275,14 @@ std::vector<std::string> parameter_table_lines(const ShellModel& model,
     put(text, 8, name_of(backscatterers, s, 6));
     put(text, 16, name_of(reference_files, s, 13));
     for (const Field& f : kFields) {
-      const bool starred = f.slot >= par::kN && model.free[s][f.slot] == 1;
+      const bool starred = f.slot >= slot::kN && model.free[s][f.slot] == 1;
       put(text, f.column, parameter_field(p[f.slot], f.width, f.decimals, starred));
     }
-    put(text, 82, numeric::format_D(p[par::kC3], 10, 3));
+    put(text, 82, numeric::format_D(p[slot::kC3], 10, 3));
     const int c3_end = last_non_blank(text);
-    if (model.free[s][par::kC3] == 1) put(text, c3_end + 1, "*");
-    put(text, c3_end + 3, numeric::format_D(p[par::kC4], 10, 3));
-    if (model.free[s][par::kC4] == 1) put(text, last_non_blank(text) + 1, "*");
+    if (model.free[s][slot::kC3] == 1) put(text, c3_end + 1, "*");
+    put(text, c3_end + 3, numeric::format_D(p[slot::kC4], 10, 3));
+    if (model.free[s][slot::kC4] == 1) put(text, last_non_blank(text) + 1, "*");
     lines.push_back(" " + cut_trailing(text));
   }
   return lines;

@@ -155,9 +155,9 @@ void RESGRD(const ShellModel& model, const FitTexts& texts, const Deviations& sd
     const char* deviation_format;
   };
   static constexpr Column kColumns[] = {
-      {par::kNcor, 2, "F5.2", "F5.2"}, {par::kN, 4, "F5.2", "F5.2"},  {par::kSigma2, 6, "F9.5", "E8.2"},
-      {par::kR, 8, "F6.3", "F6.3"},    {par::kE0, 10, "F6.2", "F6.2"}, {par::kC3, 12, "F9.5", "E8.2"},
-      {par::kC4, 14, "F9.5", "E8.2"}};
+      {slot::kNcor, 2, "F5.2", "F5.2"}, {slot::kN, 4, "F5.2", "F5.2"},  {slot::kSigma2, 6, "F9.5", "E8.2"},
+      {slot::kR, 8, "F6.3", "F6.3"},    {slot::kE0, 10, "F6.2", "F6.2"}, {slot::kC3, 12, "F9.5", "E8.2"},
+      {slot::kC4, 14, "F9.5", "E8.2"}};
   for (const Column& c : kColumns) {
     std::vector<double> values(n);
     for (int s = 0; s < n; ++s) values[s] = model.param[s][c.slot];
@@ -165,17 +165,17 @@ void RESGRD(const ShellModel& model, const FitTexts& texts, const Deviations& sd
   }
   for (int s = 0; s < n; ++s)
     for (const Column& c : kColumns) {
-      if (c.slot == par::kNcor) continue;
+      if (c.slot == slot::kNcor) continue;
       const int partner = model.ratio_partner[s][c.slot];
       const bool shown = model.free[s][c.slot] == 1 ||
                          (partner >= 0 && model.free[partner][c.slot] == 1);
       if (shown) {
         kit::WGridPutCellDouble(kPageGrid, c.column + 1, s + 1, sd[s][c.slot], c.deviation_format);
-        if (c.slot == par::kN)
-          kit::WGridPutCellDouble(kPageGrid, 3, s + 1, sd[s][par::kNcor], "F5.2");
+        if (c.slot == slot::kN)
+          kit::WGridPutCellDouble(kPageGrid, 3, s + 1, sd[s][slot::kNcor], "F5.2");
       } else {
         kit::WGridClearCell(kPageGrid, c.column + 1, s + 1);
-        if (c.slot == par::kN) kit::WGridClearCell(kPageGrid, 3, s + 1);
+        if (c.slot == slot::kN) kit::WGridClearCell(kPageGrid, 3, s + 1);
       }
     }
 }
@@ -188,7 +188,7 @@ void CORGRD(const ShellModel& model, int n_free, const Correlations& cor) {
   kit::WGridColumns(kPageGrid, n_free);
   int n = 0;
   for (int s = 0; s < model.n_shells; ++s)
-    for (int j = par::kN; j <= par::kC4; ++j) {
+    for (int j = slot::kN; j <= slot::kC4; ++j) {
       if (model.free[s][j] != 1 || n >= n_free) continue;
       ++n;
       const std::string label = std::to_string((s + 1) % 10) + ", " + kLabels[j];

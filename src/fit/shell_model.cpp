@@ -65,7 +65,7 @@ ShellTerm shell_term(std::span<const double> p, const ShellReference& reference,
                      Hints& hints, bool& outside) {
   ShellTerm term;
   outside = false;
-  const double k2 = k * k + kE0ToK2 * p[par::kE0];
+  const double k2 = k * k + kE0ToK2 * p[slot::kE0];
   if (!(k2 > 0.0)) return term;
   const double kp = std::sqrt(k2);
   const SplinePoint a =
@@ -77,8 +77,8 @@ ShellTerm shell_term(std::span<const double> p, const ShellReference& reference,
     return term;
   }
   const double kp2 = kp * kp;
-  const double d = (2.0 / 3.0) * p[par::kC4] * kp2 * kp2 - 2.0 * kp2 * p[par::kSigma2];
-  const double arg = 2.0 * kp * p[par::kR] + phi.value - (4.0 / 3.0) * p[par::kC3] * kp2 * kp;
+  const double d = (2.0 / 3.0) * p[slot::kC4] * kp2 * kp2 - 2.0 * kp2 * p[slot::kSigma2];
+  const double arg = 2.0 * kp * p[slot::kR] + phi.value - (4.0 / 3.0) * p[slot::kC3] * kp2 * kp;
   term.zero = false;
   term.k_prime = kp;
   term.amplitude = a.value;
@@ -94,7 +94,7 @@ ShellTerm shell_term(std::span<const double> p, const ShellReference& reference,
 
 int free_model_parameters(std::span<const int> free) {
   int count = 0;
-  for (int j = par::kN; j <= par::kC4; ++j) count += free[j] == 1;
+  for (int j = slot::kN; j <= slot::kC4; ++j) count += free[j] == 1;
   return count;
 }
 
@@ -109,7 +109,7 @@ ModelNotes CALCHI(std::span<const double> k, std::span<const ShellReference> ref
   assert(chish.size() >= static_cast<std::size_t>(ldk) * (n_shells - 1) + last + 1);
   for (int s = 0; s < n_shells; ++s) {
     const std::span<const double> p = params.subspan(kParamsPerShell * s, kParamsPerShell);
-    const double n_over_r2 = p[par::kN] / (p[par::kR] * p[par::kR]);
+    const double n_over_r2 = p[slot::kN] / (p[slot::kR] * p[slot::kR]);
     Hints hints;
     double* out = chish.data() + static_cast<std::size_t>(s) * ldk;
     for (int i = first; i <= last; ++i) {
@@ -129,8 +129,8 @@ int CALDER(std::span<const double> p, std::span<const int> free, std::span<const
   if (columns == 0 || last < first) return columns;
   assert(last - first < ldd && static_cast<std::size_t>(last) < k.size());
   assert(der.size() >= static_cast<std::size_t>(ldd) * (columns - 1) + (last - first + 1));
-  const double n = p[par::kN], sigma2 = p[par::kSigma2], r = p[par::kR];
-  const double c3 = p[par::kC3], c4 = p[par::kC4];
+  const double n = p[slot::kN], sigma2 = p[slot::kSigma2], r = p[slot::kR];
+  const double c3 = p[slot::kC3], c4 = p[slot::kC4];
   Hints hints;
   for (int i = first; i <= last; ++i) {
     bool outside = false;
@@ -148,10 +148,10 @@ int CALDER(std::span<const double> p, std::span<const int> free, std::span<const
     const double per_n = t.amplitude * t.damping / (kp * r * r);
     const double am = n * per_n;
     const double chi = am * t.sin_arg;
-    if (free[par::kN] == 1) put(per_n * t.sin_arg);
-    if (free[par::kSigma2] == 1) put(-2.0 * kp2 * chi);
-    if (free[par::kR] == 1) put(-2.0 * chi / r + 2.0 * am * kp * t.cos_arg);
-    if (free[par::kE0] == 1) {
+    if (free[slot::kN] == 1) put(per_n * t.sin_arg);
+    if (free[slot::kSigma2] == 1) put(-2.0 * kp2 * chi);
+    if (free[slot::kR] == 1) put(-2.0 * chi / r + 2.0 * am * kp * t.cos_arg);
+    if (free[slot::kE0] == 1) {
       // dχ/dk' · dk'/dE0, dk'/dE0 = 0.262467/(2k'); the A'/A term is
       // N·A'·e^D·sin(ARG)/(k'R²), formed without dividing by A.
       const double d_amplitude = n * t.amplitude_slope * t.damping * t.sin_arg / (kp * r * r);
@@ -160,8 +160,8 @@ int CALDER(std::span<const double> p, std::span<const int> free, std::span<const
                            (t.phase_slope + 2.0 * r - 4.0 * c3 * kp2) * am * t.cos_arg;
       put(kE0ToK2 / (2.0 * kp) * d_chi);
     }
-    if (free[par::kC3] == 1) put(-(4.0 / 3.0) * kp2 * kp * am * t.cos_arg);
-    if (free[par::kC4] == 1) put((2.0 / 3.0) * kp2 * kp2 * chi);
+    if (free[slot::kC3] == 1) put(-(4.0 / 3.0) * kp2 * kp * am * t.cos_arg);
+    if (free[slot::kC4] == 1) put((2.0 / 3.0) * kp2 * kp2 * chi);
   }
   return columns;
 }

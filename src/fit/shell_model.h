@@ -9,8 +9,9 @@ namespace fit {
 inline constexpr int kParamsPerShell = 8;  // parameters of one shell
 inline constexpr int kMaxShells = 9;       // shells of one model
 
-// The slots of one shell's eight parameters (0-based).
-namespace par {
+// The slots of one shell's eight parameters, 0-based (the model block's
+// parameter numbers par:: count from 1).
+namespace slot {
 inline constexpr int kLambda = 0;  // mean free path, Å (corrected N only)
 inline constexpr int kNcor = 1;    // corrected coordination number
 inline constexpr int kN = 2;       // coordination number
@@ -19,7 +20,7 @@ inline constexpr int kR = 4;       // distance, Å
 inline constexpr int kE0 = 5;      // inner potential correction, eV
 inline constexpr int kC3 = 6;      // third cumulant, Å³
 inline constexpr int kC4 = 7;      // fourth cumulant, Å⁴
-}  // namespace par
+}  // namespace slot
 
 // k'² = k² + kE0ToK2·E0: the change of wave number with an edge shift.
 inline constexpr double kE0ToK2 = 0.262467;  // 2 m_e / hbar² in 1/(eV Å²)

@@ -21,12 +21,12 @@ TEST(CuFoil, FirstShellOfTwelveAt2Point55) {
   CapturedConsole console;
   const fit::FitOutcome outcome = fit::refine_model(data, model, work);
   const fit::ShellModel::Row& p = model.param[0];
-  EXPECT_NEAR(p[fit::par::kR], 2.55, 0.02);
-  EXPECT_GE(p[fit::par::kSigma2], 0.0025);
-  EXPECT_LE(p[fit::par::kSigma2], 0.0045);
-  EXPECT_GE(p[fit::par::kN], 9.0);
-  EXPECT_LE(p[fit::par::kN], 12.5);
-  EXPECT_NEAR(p[fit::par::kE0], 0.0, 5.0);
+  EXPECT_NEAR(p[fit::slot::kR], 2.55, 0.02);
+  EXPECT_GE(p[fit::slot::kSigma2], 0.0025);
+  EXPECT_LE(p[fit::slot::kSigma2], 0.0045);
+  EXPECT_GE(p[fit::slot::kN], 9.0);
+  EXPECT_LE(p[fit::slot::kN], 12.5);
+  EXPECT_NEAR(p[fit::slot::kE0], 0.0, 5.0);
   EXPECT_TRUE(outcome.limit_hits.empty());
   EXPECT_EQ(outcome.notes.outside, 0);
   EXPECT_GT(outcome.good, 0.0);
@@ -34,7 +34,7 @@ TEST(CuFoil, FirstShellOfTwelveAt2Point55) {
   const fit::Covariance covariance = fit::fit_covariance(data, model, work);
   ASSERT_TRUE(covariance.ok);
   const auto sd = fit::parameter_deviations(model, covariance);
-  for (int j = fit::par::kN; j <= fit::par::kE0; ++j) EXPECT_GT(sd[0][j], 0.0) << j;
+  for (int j = fit::slot::kN; j <= fit::slot::kE0; ++j) EXPECT_GT(sd[0][j], 0.0) << j;
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kFreeSlots[] = {fit::par::kN, fit::par::kSigma2, fit::par::kR, fit::par::kE0};
+constexpr int kFreeSlots[] = {fit::slot::kN, fit::slot::kSigma2, fit::slot::kR, fit::slot::kE0};
 
 // Three shells on the smooth reference, N, Δσ², R and E0 free, with the
 // data of fit_data.txt (or of a generated spectrum) and one fit type.
@@ -166,37 +166,37 @@ namespace {
 TEST(FitTies, RatiosThenSumsWithTheLastShellHeldAtItsLimit) {
   fit::ShellModel model;
   model.n_shells = 3;
-  for (int s = 0; s < 3; ++s) model.param[s][fit::par::kN] = 4.0 + s;  // 4, 5, 6
+  for (int s = 0; s < 3; ++s) model.param[s][fit::slot::kN] = 4.0 + s;  // 4, 5, 6
   // Shell 2's R is 1.1 times shell 1's.
-  model.param[0][fit::par::kR] = 2.0;
-  model.ratio_partner[1][fit::par::kR] = 0;
-  model.ratio[1][fit::par::kR] = 1.1;
+  model.param[0][fit::slot::kR] = 2.0;
+  model.ratio_partner[1][fit::slot::kR] = 0;
+  model.ratio[1][fit::slot::kR] = 1.1;
   fit::apply_ties(model);
-  EXPECT_DOUBLE_EQ(model.param[1][fit::par::kR], 2.2);
+  EXPECT_DOUBLE_EQ(model.param[1][fit::slot::kR], 2.2);
 
   // N of shells 1-3 add up to 14: the last takes up D = 1.
-  model.sum_value[fit::par::kN] = 14.0;
-  model.sum_shells[fit::par::kN] = {0, 1, 2};
+  model.sum_value[fit::slot::kN] = 14.0;
+  model.sum_shells[fit::slot::kN] = {0, 1, 2};
   fit::apply_ties(model);
-  EXPECT_DOUBLE_EQ(model.param[2][fit::par::kN], 5.0);
-  EXPECT_DOUBLE_EQ(model.param[0][fit::par::kN], 4.0);
+  EXPECT_DOUBLE_EQ(model.param[2][fit::slot::kN], 5.0);
+  EXPECT_DOUBLE_EQ(model.param[0][fit::slot::kN], 4.0);
 
   // D = 6 would put it at -1, below its lower limit 0.5: held at 0.5, the
   // others each lose (D - 0.5)/2 = 2.75 (the amount spread is D minus the
   // limit).
-  model.param[2][fit::par::kN] = 5.0;
-  model.param[0][fit::par::kN] = 7.0, model.param[1][fit::par::kN] = 8.0;
-  model.lower[2][fit::par::kN] = 0.5;
+  model.param[2][fit::slot::kN] = 5.0;
+  model.param[0][fit::slot::kN] = 7.0, model.param[1][fit::slot::kN] = 8.0;
+  model.lower[2][fit::slot::kN] = 0.5;
   fit::apply_ties(model);
-  EXPECT_DOUBLE_EQ(model.param[2][fit::par::kN], 0.5);
-  EXPECT_DOUBLE_EQ(model.param[0][fit::par::kN], 4.25);
-  EXPECT_DOUBLE_EQ(model.param[1][fit::par::kN], 5.25);
+  EXPECT_DOUBLE_EQ(model.param[2][fit::slot::kN], 0.5);
+  EXPECT_DOUBLE_EQ(model.param[0][fit::slot::kN], 4.25);
+  EXPECT_DOUBLE_EQ(model.param[1][fit::slot::kN], 5.25);
 
   // A sum of fewer than two shells is never applied.
-  model.sum_shells[fit::par::kN] = {2};
-  model.param[2][fit::par::kN] = 3.0;
+  model.sum_shells[fit::slot::kN] = {2};
+  model.param[2][fit::slot::kN] = 3.0;
   fit::apply_ties(model);
-  EXPECT_DOUBLE_EQ(model.param[2][fit::par::kN], 3.0);
+  EXPECT_DOUBLE_EQ(model.param[2][fit::slot::kN], 3.0);
 }
 
 TEST(FitTies, CorrectedNumbersAndTiedDeviations) {
@@ -205,22 +205,22 @@ TEST(FitTies, CorrectedNumbersAndTiedDeviations) {
   model.param[0] = {8.0, 0, 10.0, 0.003, 2.6, 0, 0, 0};
   model.param[1] = {0.0, 0, 5.0, 0.003, 2.6, 0, 0, 0};  // no lambda
   model.reference_distance = {2.5, 2.5};
-  model.free[0][fit::par::kN] = 1;
-  model.ratio_partner[1][fit::par::kN] = 0;
-  model.ratio[1][fit::par::kN] = -0.5;
+  model.free[0][fit::slot::kN] = 1;
+  model.ratio_partner[1][fit::slot::kN] = 0;
+  model.ratio[1][fit::slot::kN] = -0.5;
   fit::correct_coordination(model);
-  EXPECT_DOUBLE_EQ(model.param[0][fit::par::kNcor], 10.0 * std::exp(2 * 0.1 / 8.0));
-  EXPECT_DOUBLE_EQ(model.param[1][fit::par::kNcor], 5.0) << "lambda 0: N itself";
+  EXPECT_DOUBLE_EQ(model.param[0][fit::slot::kNcor], 10.0 * std::exp(2 * 0.1 / 8.0));
+  EXPECT_DOUBLE_EQ(model.param[1][fit::slot::kNcor], 5.0) << "lambda 0: N itself";
 
   fit::Covariance covariance;
   covariance.ok = true;
   covariance.n_par = 1;
   covariance.cov[0] = 0.04;
   const auto sd = fit::parameter_deviations(model, covariance);
-  EXPECT_DOUBLE_EQ(sd[0][fit::par::kN], 0.2);
-  EXPECT_DOUBLE_EQ(sd[0][fit::par::kNcor], 0.2 * std::exp(2 * 0.1 / 8.0));
-  EXPECT_DOUBLE_EQ(sd[1][fit::par::kN], 0.1) << "|ratio| times the partner's";
-  EXPECT_DOUBLE_EQ(sd[1][fit::par::kNcor], 0.1);
+  EXPECT_DOUBLE_EQ(sd[0][fit::slot::kN], 0.2);
+  EXPECT_DOUBLE_EQ(sd[0][fit::slot::kNcor], 0.2 * std::exp(2 * 0.1 / 8.0));
+  EXPECT_DOUBLE_EQ(sd[1][fit::slot::kN], 0.1) << "|ratio| times the partner's";
+  EXPECT_DOUBLE_EQ(sd[1][fit::slot::kNcor], 0.1);
 }
 
 }  // namespace
@@ -232,7 +232,7 @@ TEST(FitEngine, ReferenceLeftOnceReportsOnce) {
   ThreeShells fit;
   fit.prepare(-1);
   for (int s = 0; s < 3; ++s) fit.model.free[s].fill(0);
-  fit.model.param[0][fit::par::kE0] = -5.0;
+  fit.model.param[0][fit::slot::kE0] = -5.0;
   fit.data.ikr1 = 0;  // the final model from the first point
   TemporaryWorkDir dirs;
   ASSERT_TRUE(core::open_channel(4, dirs.work("NOTES.LOG"), true));

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kSlots[] = {fit::par::kN, fit::par::kSigma2, fit::par::kR, fit::par::kE0};
+constexpr int kSlots[] = {fit::slot::kN, fit::slot::kSigma2, fit::slot::kR, fit::slot::kE0};
 constexpr double kTruth[3][4] = {{6, 0.004, 2.05, -2}, {12, 0.006, 2.55, 1.5}, {4, 0.008, 3.1, 0.5}};
 constexpr double kOffsets[4] = {-0.9, 0.001, 0.03, 2.0};
 
@@ -154,8 +154,8 @@ TEST(FitRecovery, FilteredTransformInKSpaceFindsDistancesAndNumbers) {
   fit::refine_model(fit.data, model, fit.work);
   for (int s = 0; s < 3; ++s) {
     SCOPED_TRACE(s);
-    EXPECT_NEAR(model.param[s][fit::par::kR], kTruth[s][2], 0.005);
-    EXPECT_NEAR(model.param[s][fit::par::kN], kTruth[s][0], 0.02 * kTruth[s][0]);
+    EXPECT_NEAR(model.param[s][fit::slot::kR], kTruth[s][2], 0.005);
+    EXPECT_NEAR(model.param[s][fit::slot::kN], kTruth[s][0], 0.02 * kTruth[s][0]);
   }
 }
 

@@ -17,7 +17,7 @@ TEST(FitReport, SolverMessagesOnlyForCodesFourToEight) {
 }
 
 TEST(FitReport, LimitHitsAndResidualChecks) {
-  const std::vector<fit::LimitHit> hits = {{0, fit::par::kN, false}, {2, fit::par::kE0, true}};
+  const std::vector<fit::LimitHit> hits = {{0, fit::slot::kN, false}, {2, fit::slot::kE0, true}};
   EXPECT_EQ(fit::limit_report_lines(hits),
             (Lines{"Shell 1", "   Coordination number equal to lower limit", "Shell 3",
                    "   InnerPotential correction equal to upper limit"}));
@@ -107,9 +107,9 @@ TEST(FitReport, DeviationTableColumns) {
             "0.000E+00            0.000E+00");
   // Free cumulants: deviations right behind the values, C4 twelve columns
   // after the C3 value.
-  model.param[0][fit::par::kC3] = 0.0002, model.param[0][fit::par::kC4] = 0.00005;
-  model.free[0][fit::par::kC3] = model.free[0][fit::par::kC4] = 1;
-  sd[0][fit::par::kC3] = 0.00001, sd[0][fit::par::kC4] = 0.000002;
+  model.param[0][fit::slot::kC3] = 0.0002, model.param[0][fit::slot::kC4] = 0.00005;
+  model.free[0][fit::slot::kC3] = model.free[0][fit::slot::kC4] = 1;
+  sd[0][fit::slot::kC3] = 0.00001, sd[0][fit::slot::kC4] = 0.000002;
   const std::string row = fit::deviation_table_lines(model, names, sd)[2];
   EXPECT_EQ(row.substr(82), "  0.200E-03 0.10E-04   0.500E-04 0.20E-05");
 }
@@ -128,8 +128,8 @@ TEST(FitReport, ParameterTableStarsTheFreeParameters) {
             "0.000D+00   0.000D+00");
   // Free cumulants: the C3 star behind its value, C4 three columns after
   // the C3 value.
-  model.param[0][fit::par::kC3] = 0.0002, model.param[0][fit::par::kC4] = -0.00005;
-  model.free[0][fit::par::kC3] = model.free[0][fit::par::kC4] = 1;
+  model.param[0][fit::slot::kC3] = 0.0002, model.param[0][fit::slot::kC4] = -0.00005;
+  model.free[0][fit::slot::kC3] = model.free[0][fit::slot::kC4] = 1;
   EXPECT_EQ(fit::parameter_table_lines(model, names, files)[2].substr(81),
             "  0.200D-03* -0.500D-04*");
 }

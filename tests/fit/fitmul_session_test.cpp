@@ -65,7 +65,7 @@ TEST(FitmulSession, KSpaceAtWeightZeroAsksForTheWeighting) {
   CuFoilFit fit;
   fit.data.fit_type = fit::kChiInK;
   fit.data.k_weight = 0;
-  for (int j = fit::par::kN; j <= fit::par::kC4; ++j) fit.model.free[0][j] = 0;
+  for (int j = fit::slot::kN; j <= fit::slot::kC4; ++j) fit.model.free[0][j] = 0;
   const std::string log = dirs.work("CALC.LOG");
   ASSERT_TRUE(core::open_channel(kLog, log, true));
   ScriptedKit session("box yes\n");
@@ -90,15 +90,15 @@ TEST(FitmulSession, AParameterOnItsLimitIsReportedAndPauses) {
   TemporaryWorkDir dirs;
   FixedClock clock;
   CuFoilFit fit;
-  fit.model.upper[0][fit::par::kN] = 10.0;  // below the 11.1 the data want
-  fit.model.param[0][fit::par::kN] = 9.5;
+  fit.model.upper[0][fit::slot::kN] = 10.0;  // below the 11.1 the data want
+  fit.model.param[0][fit::slot::kN] = 9.5;
   const std::string log = dirs.work("LIMIT.LOG");
   ASSERT_TRUE(core::open_channel(kLog, log, true));
   ScriptedKit session("line\n");
   int weight = 0;
   const fit::FitOutcome outcome = fit::FITMUL(fit.data, fit.model, weight, kLog, kTexts);
   core::close_channel(kLog);
-  EXPECT_EQ(fit.model.param[0][fit::par::kN], 10.0);
+  EXPECT_EQ(fit.model.param[0][fit::slot::kN], 10.0);
   ASSERT_EQ(outcome.limit_hits.size(), 1u);
   EXPECT_EQ(session.transcript(),
             "console: A fit with  4 free parameters will be done.\n"

@@ -101,7 +101,7 @@ TEST(Calder, ColumnsAreTheCentralDifferencesOfCalchi) {
                                     rows, der);
     EXPECT_EQ(columns, fit::free_model_parameters(c.free));
     int column = 0;
-    for (int j = fit::par::kN; j <= fit::par::kC4; ++j) {
+    for (int j = fit::slot::kN; j <= fit::slot::kC4; ++j) {
       if (c.free[j] != 1) continue;
       SCOPED_TRACE(j);
       std::vector<double> up = model.params, down = model.params;
@@ -133,8 +133,8 @@ TEST(Calder, NothingFreeWritesNothingAndZeroNKeepsItsColumn) {
   // N = 0 with N free: the N column is A e^D sin(ARG)/(k'R^2), not chi/N.
   std::vector<double> p(model.params.begin() + 8, model.params.begin() + 16);
   std::vector<double> with_one = p;
-  p[fit::par::kN] = 0.0;
-  with_one[fit::par::kN] = 1.0;
+  p[fit::slot::kN] = 0.0;
+  with_one[fit::slot::kN] = 1.0;
   const std::array<int, 8> n_only = {0, 0, 1, 0, 0, 0, 0, 0};
   std::vector<double> chi_one(model.k.size());
   fit::CALCHI(model.k, std::span(model.references).first(1), with_one, 1, 0, model.n() - 1,
