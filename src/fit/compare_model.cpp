@@ -2,29 +2,23 @@
 
 #include <algorithm>
 #include <cassert>
-#include <vector>
 
 #include "fit/fit_statistics.h"
-#include "fit/shell_model.h"
 #include "numeric/pntrng.h"
 
 namespace fit {
 
-int model_chi(std::span<const double> k, std::span<const ShellTables> tables,
-              std::span<const double> params, int n_shells, int first, int last,
-              std::span<double> chish, std::span<double> model_chi) {
+ModelNotes model_chi(std::span<const double> k, std::span<const ShellReference> references,
+                     std::span<const double> params, int n_shells, int first, int last,
+                     std::span<double> chish, std::span<double> model_chi) {
   const int ldk = static_cast<int>(k.size());
   assert(model_chi.size() >= k.size() && chish.size() >= k.size() * std::max(n_shells, 0));
   std::fill(model_chi.begin(), model_chi.end(), 0.0);
-  std::vector<ShellReference> references;
-  for (const ShellTables& t : tables.first(static_cast<std::size_t>(std::max(n_shells, 0)))) {
-    references.push_back({t.amplitude_breaks, t.amplitude_coef, t.phase_breaks, t.phase_coef});
-  }
   const ModelNotes notes = CALCHI(k, references, params, n_shells, first, last, ldk, chish);
   for (int s = 0; s < n_shells; ++s) {
     for (int i = first; i <= last; ++i) model_chi[i] += chish[s * ldk + i];
   }
-  return notes.outside;
+  return notes;
 }
 
 namespace {

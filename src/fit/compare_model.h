@@ -7,27 +7,16 @@
 
 #include "fit/compare_ftest.h"
 #include "fit/compare_table.h"
+#include "fit/shell_model.h"
 
 namespace fit {
-
-// The reference of one shell as the fit's work block keeps it: amplitude
-// and phase splines in breakpoint form. (The same as the shell model's
-// ShellReference; kept apart so that the command, which reads the model
-// block, need not see the shell model's parameter names, which clash with
-// the block's.)
-struct ShellTables {
-  std::span<const double> amplitude_breaks, amplitude_coef;
-  std::span<const double> phase_breaks, phase_coef;
-};
 
 // The sum of the shells' chi(k) at the k indices first..last (0-based,
 // inclusive) into model_chi, which is 0 at every other point; params hold
 // eight parameters per shell. `chish` is scratch of n_shells·k.size().
-// Returns the number of points where a k' fell outside a reference table
-// (the shell's term is 0 there).
-int model_chi(std::span<const double> k, std::span<const ShellTables> tables,
-              std::span<const double> params, int n_shells, int first, int last,
-              std::span<double> chish, std::span<double> model_chi);
+ModelNotes model_chi(std::span<const double> k, std::span<const ShellReference> references,
+                     std::span<const double> params, int n_shells, int first, int last,
+                     std::span<double> chish, std::span<double> model_chi);
 
 // The figures of a model in the table and in the F-test.
 struct ModelFigures {

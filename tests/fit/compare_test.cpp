@@ -99,7 +99,7 @@ struct SplineReference {
     numeric::DCSAKM(k, amp, amp_breaks, amp_coef);
     numeric::DCSAKM(k, pha, pha_breaks, pha_coef);
   }
-  fit::ShellTables shell() const { return {amp_breaks, amp_coef, pha_breaks, pha_coef}; }
+  fit::ShellReference shell() const { return {amp_breaks, amp_coef, pha_breaks, pha_coef}; }
 };
 
 TEST(CompareModel, FiguresOfEachModelAgreeWithNumpy) {
@@ -124,7 +124,7 @@ TEST(CompareModel, FiguresOfEachModelAgreeWithNumpy) {
     SCOPED_TRACE(testing::Message() << "model " << m);
     const Model& model = models[m - 1];
     const ExpectedModel& want = expected().models.at(m);
-    std::vector<fit::ShellTables> refs;
+    std::vector<fit::ShellReference> refs;
     std::vector<double> params;
     for (const Shell& s : model.shells) {
       refs.push_back(s.ref->shell());
