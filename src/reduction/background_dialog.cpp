@@ -245,12 +245,10 @@ class BackgroundRun {
     const int first = EQINI.IPAR[ipar::kBackgroundFirst];
     const int last = first + EQINI.IPAR[ipar::kBackgroundCount] - 1;
     const float k_min = k_of_energy(x[first - 1]), k_max = k_of_energy(x[last - 1]);
-    const std::vector<std::string> records = {
-        journal_heading("BACKGROUND", 26, started),
-        "   EVKMIN=" + core::format_F(evkmin(), 7, 2) + "   K-MIN=" + core::format_F(k_min, 8, 4) +
-            "   EVKMAX=" + core::format_F(evkmax(), 7, 2) + "   K-MAX=" + core::format_F(k_max, 8, 4),
-        "   SM=" + core::format_F(sm(), 6, 4) + "   WE=" + core::format_F(we(), 5, 3) +
-            "   DC(PRELIM)=" + core::format_F(EQINI.RPAR[rpar::kPreliminaryJump], 8, 5)};
+    std::vector<std::string> records = {journal_heading("BACKGROUND", 26, started)};
+    for (const std::string& line :
+         background_lines(evkmin(), k_min, evkmax(), k_max, sm(), we(), EQINI.RPAR[rpar::kPreliminaryJump]))
+      records.push_back(line);
     EQINI.IPAR[ipar::kStep] = ipar::kStepBackground;
     save_step(m, records);
     core::MSGLIN("*** The files " + journal_name() + " and " + ini_name() + " were updated. ***");

@@ -77,14 +77,8 @@ struct EdgeRun {
   }
 };
 
-std::string value_line(const char* label, float value) {
-  return tab_to(std::string("   ") + label, 25) + core::format_F(value, 11, 3) + " eV.";
-}
-
 std::vector<std::string> value_lines(const EdgeRun& run) {
-  return {value_line("InflectionPoint  : ", run.inflection),
-          value_line("Edge energy      : ", EQINI.RPAR[rpar::kEdgeEnergy]),
-          value_line("Energy axis shift: ", EQINI.RPAR[rpar::kEdgeShift])};
+  return edge_value_lines(run.inflection, EQINI.RPAR[rpar::kEdgeEnergy], EQINI.RPAR[rpar::kEdgeShift]);
 }
 
 // Choice 2: the window of a new search; false when escaped.

@@ -14,7 +14,9 @@
 #include "core/files/textfile.h"
 #include "core/files/wnwini.h"
 #include "numeric/report.h"
+#include "core/files/numfmt.h"
 #include "reduction/background.h"
+#include "reduction/preedge.h"
 
 namespace reduction {
 
@@ -93,6 +95,35 @@ void save_step(const Measurement& m, const std::vector<std::string>& records) {
 }
 
 void append_journal(const std::vector<std::string>& records) { replace_journal(lengthened_journal(records)); }
+
+std::string pre_edge_kind_text(int kind) {
+  return kind == kModifiedVictoreen ? "modified Victoreen.  " : "2nd order polynomial.";
+}
+
+std::string pre_edge_interval_line(float start, float end) {
+  return "Interval for calculation of PreEdge: " + core::format_F(start, 8, 1) + " - " + core::format_F(end, 8, 1) +
+         " eV.";
+}
+
+std::vector<std::string> edge_value_lines(float inflection, float e0, float shift) {
+  const auto line = [](const char* label, float value) {
+    return tab_to(std::string("   ") + label, 25) + core::format_F(value, 11, 3) + " eV.";
+  };
+  return {line("InflectionPoint  : ", inflection), line("Edge energy      : ", e0), line("Energy axis shift: ", shift)};
+}
+
+std::vector<std::string> background_lines(float evkmin, float k_min, float evkmax, float k_max, float sm, float we,
+                                          float dc) {
+  return {"   EVKMIN=" + core::format_F(evkmin, 7, 2) + "   K-MIN=" + core::format_F(k_min, 8, 4) + "   EVKMAX=" +
+              core::format_F(evkmax, 7, 2) + "   K-MAX=" + core::format_F(k_max, 8, 4),
+          "   SM=" + core::format_F(sm, 6, 4) + "   WE=" + core::format_F(we, 5, 3) +
+              "   DC(PRELIM)=" + core::format_F(dc, 8, 5)};
+}
+
+std::vector<std::string> edge_jump_lines(float evnorm, float jump) {
+  return {"    NORMALISATION BY EDGE JUMP",
+          "    Normalisation Energy=" + core::format_F(evnorm, 7, 2) + "   Edge Jump=" + core::format_F(jump, 8, 5)};
+}
 
 StoredBackground stored_background(std::span<const float> x, std::span<const float> yn) {
   const int first = EQINI.IPAR[core::ipar::kBackgroundFirst];

@@ -53,6 +53,17 @@ void save_step(const Measurement& m, const std::vector<std::string>& records);
 // a rename; a failed write ends the program and leaves the journal.
 void append_journal(const std::vector<std::string>& records);
 
+// Lines the steps write to the journal and the console: the pre-edge
+// kind ("modified Victoreen.  " or "2nd order polynomial.") and interval,
+// the three edge values, the background's range and settings, and the
+// normalisation by the edge jump at EVNORM.
+std::string pre_edge_kind_text(int kind);
+std::string pre_edge_interval_line(float start, float end);
+std::vector<std::string> edge_value_lines(float inflection, float e0, float shift);
+std::vector<std::string> background_lines(float evkmin, float k_min, float evkmax, float k_max, float sm, float we,
+                                          float dc);
+std::vector<std::string> edge_jump_lines(float evnorm, float jump);
+
 // The background of the stored range of a measurement at step 3 or more
 // (IPAR(9), IPAR(10), SM, WE of EQINI), from x = E - E0 and yn = y / DC:
 // k, chi, bg, bg', bg'' of IPAR(10) points each, and BCKSPL's error code.

@@ -140,9 +140,7 @@ void NORMLZ() {
     }
     r[rpar::kNormalisationEnergy] = evnorm;
     r[rpar::kEdgeJump] = jump;
-    records.push_back("    NORMALISATION BY EDGE JUMP");
-    records.push_back("    Normalisation Energy=" + core::format_F(evnorm, 7, 2) + "   Edge Jump=" +
-                      core::format_F(jump, 8, 5));
+    for (const std::string& line : edge_jump_lines(evnorm, jump)) records.push_back(line);
   }
   p[ipar::kStep] = ipar::kStepNormalised;
   save_step(m, records);

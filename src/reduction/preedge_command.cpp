@@ -27,10 +27,6 @@ namespace ipar = core::ipar;
 namespace rpar = core::rpar;
 constexpr std::size_t kColumn = core::kMaxPoints;
 
-std::string kind_text(int kind) {
-  return kind == kModifiedVictoreen ? "modified Victoreen.  " : "2nd order polynomial.";
-}
-
 // The working state of one run: x (energy), y (MuX in column 1, the
 // pre-edge curve in column 2) and MuX minus the curve.
 struct PreEdgeRun {
@@ -84,11 +80,6 @@ struct PreEdgeRun {
   }
 };
 
-std::string interval_line(const float* r) {
-  return "Interval for calculation of PreEdge: " + core::format_F(r[rpar::kPreEdgeStart], 8, 1) +
-         " - " + core::format_F(r[rpar::kPreEdgeEnd], 8, 1) + " eV.";
-}
-
 std::string added_point_line(const float* r) {
   return "Coordinates of added point: " + core::format_F(r[rpar::kAddedPointEnergy], 8, 2) +
          " eV, " + core::format_F(r[rpar::kAddedPointMux], 8, 2);
@@ -97,8 +88,8 @@ std::string added_point_line(const float* r) {
 void show_menu(const PreEdgeRun& run) {
   const float* r = EQINI.RPAR;
   core::SKIPLN(1);
-  core::MSGLIN(interval_line(r));
-  core::MSGLIN("PreEdge will be approximated by " + kind_text(EQINI.IPAR[ipar::kPreEdgeKind]));
+  core::MSGLIN(pre_edge_interval_line(r[rpar::kPreEdgeStart], r[rpar::kPreEdgeEnd]));
+  core::MSGLIN("PreEdge will be approximated by " + pre_edge_kind_text(EQINI.IPAR[ipar::kPreEdgeKind]));
   core::MSGLIN(run.added ? added_point_line(r) : "No point added to calculation interval.");
   core::MSGLIN(core::free_form_line("Coefficients : ", run.fit.c, run.fit.d));
   core::SKIPLN(1);
@@ -141,8 +132,8 @@ void save(const PreEdgeRun& run, const Measurement& m, const core::ClockTime& st
   }
   std::vector<std::string> records = {
       journal_heading("PREEDGE", 26, started),
-      " PreEdge was approximated by a " + kind_text(EQINI.IPAR[ipar::kPreEdgeKind]),
-      " " + interval_line(r),
+      " PreEdge was approximated by a " + pre_edge_kind_text(EQINI.IPAR[ipar::kPreEdgeKind]),
+      " " + pre_edge_interval_line(r[rpar::kPreEdgeStart], r[rpar::kPreEdgeEnd]),
       run.added ? " " + added_point_line(r) : core::free_form_line("No point added to calculation interval."),
       core::free_form_line("Coefficients : ", run.fit.c, run.fit.d)};
   EQINI.IPAR[ipar::kStep] = ipar::kStepPreEdge;
@@ -187,7 +178,7 @@ void PreEdge() {
   const PreEdgeStart start = pre_edge_start(run.energy(), run.mux());
   if (start.spline_status != 0) core::ERRNUM("PreEdge, SC2FIT", start.spline_status);
   p[ipar::kPreEdgeKind] = start.kind;
-  core::MSGLIN("PreEdge will be approximated by " + kind_text(start.kind));
+  core::MSGLIN("PreEdge will be approximated by " + pre_edge_kind_text(start.kind));
   r[rpar::kPreEdgeStart] = start.start;
   r[rpar::kPreEdgeEnd] = start.end;
   run.refit();

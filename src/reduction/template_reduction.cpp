@@ -26,14 +26,6 @@ using core::format_F;
 // monochromator of that spacing reaches.
 constexpr float kHcRescale = 12398.501f;
 
-std::string kind_text(int kind) {
-  return kind == kModifiedVictoreen ? "modified Victoreen.  " : "2nd order polynomial.";
-}
-
-std::string edge_line(const char* label, float value) {
-  return tab_to(std::string("   ") + label, 25) + format_F(value, 11, 3) + " eV.";
-}
-
 TemplateReduction skipped(std::string reason) {
   TemplateReduction result;
   result.reason = std::move(reason);
@@ -94,9 +86,8 @@ TemplateReduction reduce_with_template(const RawMeasurement& raw, const Measurem
     if (!std::isfinite(fit.c) || !std::isfinite(fit.d)) return skipped("Its pre-edge fit is not finite.");
     r[rpar::kPreEdgeC] = fit.c;
     r[rpar::kPreEdgeD] = fit.d;
-    result.journal = {heading("PREEDGE", 26), " PreEdge was approximated by a " + kind_text(p[ipar::kPreEdgeKind]),
-                      " Interval for calculation of PreEdge: " + format_F(r[rpar::kPreEdgeStart], 8, 1) + " - " +
-                          format_F(r[rpar::kPreEdgeEnd], 8, 1) + " eV.",
+    result.journal = {heading("PREEDGE", 26), " PreEdge was approximated by a " + pre_edge_kind_text(p[ipar::kPreEdgeKind]),
+                      " " + pre_edge_interval_line(r[rpar::kPreEdgeStart], r[rpar::kPreEdgeEnd]),
                       core::free_form_line("No point added to calculation interval."),
                       core::free_form_line("Coefficients : ", fit.c, fit.d)};
     p[ipar::kStep] = ipar::kStepPreEdge;
@@ -111,9 +102,8 @@ TemplateReduction reduce_with_template(const RawMeasurement& raw, const Measurem
     numeric::PRESUB(x, mux, p[ipar::kPreEdgeKind], r[rpar::kPreEdgeC], r[rpar::kPreEdgeD], diff, curve);
     r[rpar::kEdgeEnergy] = numeric::EDGSPL(x, diff) + r[rpar::kEdgeShift];
     result.journal.push_back(heading("Edge Energy Determination", 40));
-    result.journal.push_back(edge_line("InflectionPoint  : ", r[rpar::kEdgeEnergy]));
-    result.journal.push_back(edge_line("Edge energy      : ", r[rpar::kEdgeEnergy]));
-    result.journal.push_back(edge_line("Energy axis shift: ", r[rpar::kEdgeShift]));
+    for (const std::string& line : edge_value_lines(r[rpar::kEdgeEnergy], r[rpar::kEdgeEnergy], r[rpar::kEdgeShift]))
+      result.journal.push_back(line);
     p[ipar::kStep] = ipar::kStepEdge;
   } else {
     r[rpar::kEdgeEnergy] = r[rpar::kEdgeShift] = 0.0f;
@@ -146,12 +136,10 @@ TemplateReduction reduce_with_template(const RawMeasurement& raw, const Measurem
       return skipped("Its background spline failed (error " + std::to_string(background.error) + ").");
     const int first = range.first, final = range.first + range.count - 1;
     result.journal.push_back(heading("BACKGROUND", 26));
-    result.journal.push_back("   EVKMIN=" + format_F(r[rpar::kBackgroundMin], 7, 2) + "   K-MIN=" +
-                             format_F(k_of_energy(x[first - 1]), 8, 4) + "   EVKMAX=" +
-                             format_F(r[rpar::kBackgroundMax], 7, 2) + "   K-MAX=" +
-                             format_F(k_of_energy(x[final - 1]), 8, 4));
-    result.journal.push_back("   SM=" + format_F(r[rpar::kSmoothing], 6, 4) + "   WE=" +
-                             format_F(r[rpar::kWeighting], 5, 3) + "   DC(PRELIM)=" + format_F(dc, 8, 5));
+    for (const std::string& line :
+         background_lines(r[rpar::kBackgroundMin], k_of_energy(x[first - 1]), r[rpar::kBackgroundMax],
+                          k_of_energy(x[final - 1]), r[rpar::kSmoothing], r[rpar::kWeighting], dc))
+      result.journal.push_back(line);
     p[ipar::kStep] = ipar::kStepBackground;
   } else {
     r[rpar::kBackgroundMin] = r[rpar::kBackgroundMax] = r[rpar::kPreliminaryJump] = 0.0f;
@@ -167,9 +155,8 @@ TemplateReduction reduce_with_template(const RawMeasurement& raw, const Measurem
     if (p[ipar::kNormalisation] == 2) {
       result.journal.push_back("    NORMALISATION BY BACKGROUND");
     } else {
-      result.journal.push_back("    NORMALISATION BY EDGE JUMP");
-      result.journal.push_back("    Normalisation Energy=" + format_F(r[rpar::kNormalisationEnergy], 7, 2) +
-                               "   Edge Jump=" + format_F(jump, 8, 5));
+      for (const std::string& line : edge_jump_lines(r[rpar::kNormalisationEnergy], jump))
+        result.journal.push_back(line);
     }
     p[ipar::kStep] = ipar::kStepNormalised;
   } else {
