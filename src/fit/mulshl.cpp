@@ -20,6 +20,7 @@
 #include "fit/confrm.h"
 #include "fit/crvstr.h"
 #include "fit/fitmod.h"
+#include "fit/mulshl_plots.h"
 #include "fit/prscmb.h"
 #include "fit/rdsetf.h"
 #include "fit/warnms.h"
@@ -372,7 +373,14 @@ bool push_button(Fitmod& m, int button, int focus) {
       break;
     case 1107:
       core::run_dialog_action([&] {
-        if (!state.fit_done) core::ERRBOX("You must first calculate or fit\nbefore you can make plots!");
+        if (!state.fit_done) {
+          core::ERRBOX("You must first calculate or fit\nbefore you can make plots!");
+        } else if (state.row >= 1 && state.row <= m.NPLOT) {
+          kit::WDialogSelect(kDialog);
+          kit::WDialogHide();
+          SHWPLT(state.row);
+          show_again();
+        }
       });
       break;
     case 1186: core::run_dialog_action([] { RATPAR(); SHLGRD(); }); break;
