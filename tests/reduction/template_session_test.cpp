@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -117,13 +119,31 @@ TEST(Multiple, WritesEveryFileOrNothingOfIt) {
     std::string line;
     for (int i = 0; i < 12 && std::getline(in, line); ++i) out << line << "\n";
   }
-  const auto three = f.run({"CUA.012", "CUH.012", "CUB.012"});
+  // Another with its energies in keV: its edge lies below what the
+  // Si(111) monochromator reaches.
+  {
+    std::ofstream out(f.data("CUK.012"), std::ios::binary);
+    std::ifstream in(kRawFolder + "cu.012");
+    std::string line;
+    for (int i = 0; std::getline(in, line); ++i) {
+      if (i >= 12) {
+        std::istringstream fields(line);
+        double e = 0, i0 = 0, it = 0;
+        if (fields >> e >> i0 >> it) line = std::to_string(e / 1000.0) + " " + std::to_string(i0) + " " + std::to_string(it);
+      }
+      out << line << "\n";
+    }
+  }
+  const auto three = f.run({"CUA.012", "CUH.012", "CUK.012", "CUB.012"});
   ASSERT_EQ(three.status, 0) << three.transcript << three.errors;
+  EXPECT_TRUE(has_line(three.transcript, "console: CUK.012 has been skipped.")) << three.transcript;
+  EXPECT_NE(three.transcript.find("console: Its reference energy"), std::string::npos);
   EXPECT_TRUE(has_line(three.transcript, "console: No data points could be read from CUH.012")) << three.transcript;
   EXPECT_TRUE(has_line(three.transcript, "console: CUH.012 has been skipped."));
   for (const char* name : {"CUA.JOU", "CUA.INI", "CUA.CHI", "CUB.JOU", "CUB.INI", "CUB.CHI"})
     EXPECT_NE(f.sandbox.bytes(name), "") << name;
-  for (const char* name : {"CUH.JOU", "CUH.INI", "CUH.CHI"}) EXPECT_EQ(f.sandbox.bytes(name), "") << name;
+  for (const char* name : {"CUH.JOU", "CUH.INI", "CUH.CHI", "CUK.JOU", "CUK.INI", "CUK.CHI"})
+    EXPECT_EQ(f.sandbox.bytes(name), "") << name;
   EXPECT_EQ(f.load("CUB.INI").ipar[6], 4);
 
   // No to the .INI after Yes to the .JOU: CUA's files stay as they were.
@@ -138,6 +158,19 @@ TEST(Multiple, WritesEveryFileOrNothingOfIt) {
   EXPECT_EQ(f.sandbox.bytes("CUA.INI"), ini);
   EXPECT_EQ(f.sandbox.bytes("CUA.CHI"), chi);
   EXPECT_NE(f.sandbox.bytes("CUC.CHI"), "");
+}
+
+TEST(Multiple, SeventeenFilesAreNotTaken) {
+  TemplateFixture f;
+  std::vector<std::string> files;
+  for (int i = 0; i < 17; ++i) {
+    files.push_back("C" + std::to_string(10 + i) + ".012");
+    std::filesystem::copy_file(kRawFolder + "cu.012", f.data(files.back()));
+  }
+  const auto session = f.run(files);
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  for (const auto& entry : std::filesystem::directory_iterator(f.sandbox.dir("WORK")))
+    EXPECT_TRUE(entry.path().filename().string().starts_with("CU.")) << entry.path();
 }
 
 TEST(Multiple, LastStepOneWritesAJournalAndAStepZeroMeasurement) {
