@@ -20,6 +20,7 @@ REAL = os.path.normpath(os.path.join(REPO, '..', 'shared', 'realdata'))
 FIXTURES = os.path.join(REPO, 'tests', 'core', 'fixtures')
 TARNEX_FIXTURES = os.path.join(REPO, 'tests', 'tarnex', 'fixtures')
 TRANSFORM_FIXTURES = os.path.join(REPO, 'tests', 'transform', 'fixtures')
+FIT_FIXTURES = os.path.join(REPO, 'tests', 'fit', 'fixtures')
 
 
 def read(path):
@@ -158,6 +159,10 @@ def main():
     for path in real('raw/*') + real('mu/*'):
         corpus.add('import', os.path.basename(path), read(path) + struct.pack('<BBBB', 0, 3, 0, 0))
         corpus.add('import', os.path.basename(path), read(path) + struct.pack('<BBBB', 2, 0, 1, 4))
+
+    # Model files of every version, as the fit tests write them.
+    for path in sorted(glob.glob(os.path.join(FIT_FIXTURES, '*.FIN'))):
+        corpus.add('fin', os.path.basename(path), read(path))
 
     # McKale tables: rows of four numbers, as the FEFF and column files
     # come closest to them.

@@ -1,0 +1,45 @@
+// Model (.FIN) files of versions 1.0 to 4.0, as Open Model reads them
+// (the layout reader of RDSETF). Input: the file.
+#include <vector>
+
+#include "fit/finlayout.h"
+#include "fit/fitmod.h"
+#include "harness.h"
+
+namespace {
+
+// The file's lines as RDSETF takes them: LF or CR LF ended.
+std::vector<std::string> lines_of(fuzz::Bytes input) {
+  const std::string bytes(input.begin(), input.end());
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < bytes.size();) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(start, end - start);
+    if (line.ends_with('\r')) line.pop_back();
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+VORN_FUZZ_ENTRY(fin) {
+  const std::vector<std::string> lines = lines_of(input);
+  static fit::Fitmod model;  // the block is large; one model read over and over, as FITMOD is
+  model = fit::Fitmod{};
+  const fit::FinReadStatus status = fit::read_fin_layout(lines, model);
+  fuzz::expect(model.NSHELL >= 0 && model.NSHELL <= fit::kShells, "more shells than the model holds");
+  fuzz::expect(model.NPLOT >= 0 && model.NPLOT <= fit::kPlots, "more plots than the model holds");
+  if (!status.ok) {
+    fuzz::expect(model.NSHELL == 0, "a damaged file left shells in the model");
+    return;
+  }
+  // What was read is written and read back the same.
+  const std::vector<std::string> written = fit::fin_layout(model);
+  static fit::Fitmod again;
+  again = fit::Fitmod{};
+  fuzz::expect(fit::read_fin_layout(written, again).ok, "the model as written does not read back");
+  fuzz::expect(fit::fin_layout(again) == written, "the model changes when written and read back");
+}
