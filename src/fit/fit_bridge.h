@@ -1,0 +1,44 @@
+// Between the model block (FITMOD, FITWRK: 1-based shells, parameters and
+// indices) and the fit engine (fit_engine.h: 0-based, spans), and the
+// two preparation steps that work on the blocks: PREPFT and CHKRNG.
+#pragma once
+#include <complex>
+#include <vector>
+
+#include "fit/fit_engine.h"
+#include "fit/fitmod.h"
+#include "fit/fitmul.h"
+
+namespace fit {
+
+// The engine's model from the block: parameters, flags, limits, ratio and
+// sum ties of shells 1..NSHELL, and the distances of their references.
+ShellModel to_shell_model(const Fitmod& model);
+
+// Writes the parameters of `fitted` back into the block.
+void store_parameters(const ShellModel& fitted, Fitmod& model);
+
+// The data of the fit at hand over FITWRK's arrays, with the ranges of
+// FITMOD (set by PREPFT) and the reference tables of each shell. Keeps
+// the spans it hands out alive.
+struct BlockFit {
+  FitData data;
+  std::vector<ShellReference> references;
+  std::vector<std::complex<double>> error_pairs;  // R data: (re, im) errors
+};
+void fit_data_from_blocks(const Fitmod& model, const Fitwrk& work, int file_k_weight,
+                          BlockFit& fit);
+
+// The texts of the tables: the fit line, backscatterers, reference files.
+FitTexts fit_texts(const Fitmod& model);
+
+// PREPFT's ranges on the block: the references' reliable range KRLO, KRHI
+// (with the E0 margin) and the index ranges IK1..IK2, IKR1..IKR2 of KDAT
+// and IR1..IR2 of RGRID (1-based), with NPTK, NPTKR and NRFIT.
+void prepare_ranges(Fitmod& model, const Fitwrk& work);
+
+// CHKRNG: 1 when the fit range lies within the reliable ranges (and the
+// counts and errors allow a fit); else its lines, a pause, and 0.
+int CHKRNG(const Fitmod& model, const Fitwrk& work);
+
+}  // namespace fit
