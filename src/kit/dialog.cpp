@@ -544,8 +544,8 @@ bool StoreTyped(const FieldResource& kind, bool has_range, double low, double hi
                 const std::string& text) {
   switch (kind.kind) {
     case FieldKind::kText:
-      value.text = text;
-      value.has_number = ParseNumber(text, FieldKind::kDouble, value.number);
+      value.text = kind.max_typed > 0 ? text.substr(0, static_cast<std::size_t>(kind.max_typed)) : text;
+      value.has_number = ParseNumber(value.text, FieldKind::kDouble, value.number);
       return true;
     case FieldKind::kCheckBox:
     case FieldKind::kRadioButton:

@@ -60,6 +60,8 @@ struct FieldResource {
   int rows = 0;                      // grid: initial number of rows
   int row = -1, column = 0, span = 1;  // place in the layout (-1: next row)
   int width = 0;                     // width in characters (0: kit's choice)
+  int max_typed = 0;                 // a text: at most this many characters
+                                     // typed (0: any); a put text shows whole
 
   // Builders for readable tables.
   FieldResource& at(int at_row, int at_column, int column_span = 1) {
@@ -104,6 +106,10 @@ struct FieldResource {
   }
   FieldResource& chars(int n) {
     width = n;
+    return *this;
+  }
+  FieldResource& typing(int n) {
+    max_typed = n;
     return *this;
   }
 };

@@ -15,7 +15,7 @@ FieldResource Ranged(int id, const std::string& caption, double low, double high
   return DoubleField(id).caption(caption).range(low, high);
 }
 FieldResource Tick(int id) { return CheckBox(id, ""); }
-FieldResource Atom(int id) { return TextField(id).caption("atom").chars(6); }
+FieldResource Atom(int id) { return TextField(id).caption("atom").chars(6).typing(2); }
 
 }  // namespace
 

@@ -27,7 +27,8 @@ std::string run_dialog(const std::string& script) {
 // Two shells typed into an empty dialog: Cu at 2.55 Å and Cu at 3.61 Å.
 const std::string kTwoShells =
     "button 1081\n"
-    "cell 1052 1 1 Cu\n"
+    "cell 1052 1 1 Cuprum\n"  // the atom column takes two characters
+
     "cell 1052 1 5 12\n"
     "check 1052 1 6 1\n"
     "cell 1052 1 7 0.003\n"
