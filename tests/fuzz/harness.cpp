@@ -12,6 +12,7 @@
 #include "core/blocks/comdir.h"
 #include "core/console/errbox.h"
 #include "core/files/clock.h"
+#include "core/startup/failure.h"
 #include "kit/session.h"
 #include "numeric/report.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The program's fatal path, taken in a harness: unwinds to run_reader.
+// The program's fatal path outside a command: unwinds to run_reader.
 struct Refusal {
   std::string message;
 };
@@ -68,7 +69,9 @@ void connect_reporter() {
   reporter.error_box = [](const std::string& routine, const std::string& text) { core::ERRTXT(routine, text); };
   reporter.vorn_error_box = [](const std::string& text) { core::ERRBOX(text); };
   reporter.standard_output = [](const std::string&) {};
-  reporter.fatal = [](const std::string& message) { throw Refusal{message}; };
+  // As the program: the fatal path goes through the kit's controlled exit,
+  // which inside run_command ends only the command.
+  reporter.fatal = [](const std::string& message) { kit::ControlledExit(2, message); };
 }
 
 void begin_session() {
@@ -159,8 +162,10 @@ Outcome run_reader(const std::function<void()>& reader) {
   Outcome outcome;
   begin_session();
   try {
-    reader();
+    // As a command runs it: a failure shows its box and returns false.
+    outcome.refused = !core::run_command(reader);
   } catch (const Refusal& refusal) {
+    // The controlled exit outside a command.
     outcome.refused = true;
     outcome.refusal = refusal.message;
   }

@@ -56,11 +56,13 @@ Split split_parameters(Bytes input, std::size_t n);
 // What the user saw of one reader call.
 struct Outcome {
   bool refused = false;            // it ended through the program's fatal path
-  std::string refusal;             // that path's message
+  std::string refusal;             // that path's message, when it ended the program
   std::vector<std::string> boxes;  // transcript lines "box: TITLE | TEXT -> ANSWER"
 };
 
-// Runs `reader` in a test session that answers every box with its default.
+// Runs `reader` as the dispatcher runs a command (a fatal condition ends
+// the command with its box), in a test session that answers every box
+// with its default.
 Outcome run_reader(const std::function<void()>& reader);
 
 // Reports a broken promise of a reader and aborts.
