@@ -1,0 +1,71 @@
+// Reading a fit's files into the blocks and preparing its ranges.
+#include "fit/rdfitd.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "fit/chkfit.h"
+#include "kit/scripted.h"  // tests/kit
+#include "support/work_dir.h"
+
+namespace {
+
+void copy_fixture(const std::string& name, const std::string& to) {
+  std::filesystem::copy_file(std::string(VORN_FIXTURES_DIR) + "/" + name, to,
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
+struct Blocks {
+  TemporaryWorkDir dirs;
+  fit::Fitmod model;
+  std::unique_ptr<fit::Fitwrk> work = std::make_unique<fit::Fitwrk>();
+  Blocks() {
+    copy_fixture("SHELL.INF", dirs.work("SHELL.INF"));
+    copy_fixture("SYNTH.REF", dirs.ref("SYNTH.REF"));
+    model.DATFIL = "SHELL.INF";
+    model.NSHELL = 1;
+    model.reffil(1) = "SYNTH.REF";
+    model.FITTYP = -1;
+    model.KMIN = 3.5, model.KMAX = 13.5, model.RMIN = 1.5, model.RMAX = 3.0, model.KWEIGHT = 2;
+    for (int j = 1; j <= 8; ++j) model.parnam(j) = "P";
+  }
+};
+
+TEST(Rdfitd, ReadsWhatTheCheckMarkedAndPreparesTheRanges) {
+  Blocks b;
+  ScriptedKit session("line 0.002\n");
+  ASSERT_EQ(fit::CHKFIT(b.model), 1) << session.transcript();
+  int file_k_weight = -1;
+  ASSERT_TRUE(fit::RDFITD(b.model, *b.work, file_k_weight)) << session.transcript();
+  fit::PREPFT(b.model, *b.work, file_k_weight);
+  const std::string t = session.transcript();
+  EXPECT_EQ(t.find("console: Datafile SHELL.INF has been read.\n"), 0u) << t;
+  EXPECT_NE(t.find("console: Reference file: SYNTH.REF has been read.\n"), std::string::npos) << t;
+  EXPECT_GT(b.model.NPTDAT, 100);
+  EXPECT_GT(b.model.NPREF[1], 10);
+  EXPECT_GT(b.model.NPTK, 0);
+  EXPECT_GT(b.model.NRFIT, 0);
+  EXPECT_LE(b.model.IK1, b.model.IK2);
+
+  // A second fit with the same files reads nothing.
+  ScriptedKit again("");
+  ASSERT_EQ(fit::CHKFIT(b.model), 1);
+  ASSERT_TRUE(fit::RDFITD(b.model, *b.work, file_k_weight));
+  EXPECT_EQ(again.transcript(), "console: No files have been read.\n");
+}
+
+TEST(Rdfitd, AnUnreadableReferenceStopsAndIsForgotten) {
+  Blocks b;
+  TemporaryWorkDir::write(b.dirs.ref("BAD.REF"), "not a reference\n");
+  b.model.reffil(1) = "BAD.REF";
+  ScriptedKit session("line 0.002\n");
+  ASSERT_EQ(fit::CHKFIT(b.model), 1);
+  int file_k_weight = 0;
+  EXPECT_FALSE(fit::RDFITD(b.model, *b.work, file_k_weight));
+  EXPECT_EQ(b.model.lstref(1).trimmed(), "") << "read again by the next fit";
+  EXPECT_NE(session.transcript().find("BAD.REF"), std::string::npos) << session.transcript();
+}
+
+}  // namespace
