@@ -5,6 +5,7 @@
 #include <span>
 
 #include "core/console/msglin.h"
+#include "kit/dialog.h"
 #include "fit/fit_preparation.h"
 #include "fit/fit_report.h"
 #include "fit/fitlin.h"
@@ -131,6 +132,58 @@ int CHKRNG(const Fitmod& model, const Fitwrk& work) {
   if (lines.empty()) return 1;
   core::PRSRET(0);
   return 0;
+}
+
+FitOutcome FITMUL(Fitmod& model, const Fitwrk& work, int file_k_weight, int unit) {
+  BlockFit fit;
+  fit_data_from_blocks(model, work, file_k_weight, fit);
+  ShellModel shells = to_shell_model(model);
+  FitProgress progress;
+  progress.free_parameters = [](int n) { kit::WDialogPutInteger(1109, n); };
+  model.NITER = 0;
+  progress.iteration = [&model](int n) {
+    model.NITER = n;
+    core::SHWITR(n);
+  };
+  int weight = model.WEIGHT;
+  const FitOutcome outcome = FITMUL(fit.data, shells, weight, unit, fit_texts(model), progress);
+  model.WEIGHT = weight;
+  model.NFREE = outcome.n_free;
+  store_parameters(shells, model);
+  return outcome;
+}
+
+void write_results(int unit, const Fitmod& model, const FitOutcome& outcome) {
+  write_results(unit, model.KWEIGHT, to_shell_model(model), outcome, fit_texts(model));
+}
+
+void ERRPAR(Deviations& deviations, int unit, const Fitmod& model, const Fitwrk& work,
+            int file_k_weight) {
+  BlockFit fit;
+  fit_data_from_blocks(model, work, file_k_weight, fit);
+  const ShellModel shells = to_shell_model(model);
+  const FitTexts texts = fit_texts(model);
+  if (ERRPAR(fit.data, shells, unit, texts, deviations)) {
+    RESGRD(shells, texts, deviations);
+    return;
+  }
+  // A singular normal matrix: the values without any deviation.
+  ShellModel without = shells;
+  for (int s = 0; s < without.n_shells; ++s) {
+    without.free[s].fill(0);
+    without.ratio_partner[s].fill(-1);
+  }
+  RESGRD(without, texts, deviations);
+}
+
+void COVARS(Correlations& correlations, int unit, const Fitmod& model, const Fitwrk& work,
+            int file_k_weight) {
+  BlockFit fit;
+  fit_data_from_blocks(model, work, file_k_weight, fit);
+  const ShellModel shells = to_shell_model(model);
+  int n_free = 0;
+  const bool ok = COVARS(fit.data, shells, unit, fit_texts(model), correlations, n_free);
+  CORGRD(shells, ok ? n_free : 0, correlations);
 }
 
 }  // namespace fit

@@ -41,4 +41,20 @@ void prepare_ranges(Fitmod& model, const Fitwrk& work);
 // counts and errors allow a fit); else its lines, a pause, and 0.
 int CHKRNG(const Fitmod& model, const Fitwrk& work);
 
+// FITMUL on the blocks: the model of FITMOD refined (or calculated)
+// against FITWRK with the fitted parameters, ties and corrected N stored
+// back, and NFREE, NITER and WEIGHT kept; the count of free parameters
+// and of evaluations go to fields 1109 and 1108 of the current dialog.
+FitOutcome FITMUL(Fitmod& model, const Fitwrk& work, int file_k_weight, int unit);
+
+// The Results block of the fit just made, to channel `unit`.
+void write_results(int unit, const Fitmod& model, const FitOutcome& outcome);
+
+// The Errors and Correlations reports of the model in the blocks (to the
+// log when it is open) with their grids on pages 102 and 117.
+void ERRPAR(Deviations& deviations, int unit, const Fitmod& model, const Fitwrk& work,
+            int file_k_weight);
+void COVARS(Correlations& correlations, int unit, const Fitmod& model, const Fitwrk& work,
+            int file_k_weight);
+
 }  // namespace fit

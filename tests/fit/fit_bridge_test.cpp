@@ -80,6 +80,24 @@ TEST(FitBridge, TheBlocksGiveTheEnginesResult) {
     EXPECT_EQ(blocks.model.param(j, 1), blocks.engine.model.param[0][j - 1]) << j;
 }
 
+TEST(FitBridge, FitmulOnTheBlocksStoresTheFit) {
+  CuFoilBlocks blocks;
+  fit::prepare_ranges(blocks.model, *blocks.work);
+  TemporaryWorkDir dirs;
+  ASSERT_TRUE(core::open_channel(4, dirs.work("CU.LOG"), true));
+  ScriptedKit session("");
+  const fit::FitOutcome outcome = fit::FITMUL(blocks.model, *blocks.work, 0, 4);
+  fit::write_results(4, blocks.model, outcome);
+  core::close_channel(4);
+  EXPECT_EQ(blocks.model.NFREE, 4);
+  EXPECT_EQ(blocks.model.NITER, outcome.evaluations);
+  EXPECT_NEAR(blocks.model.param(5, 1), 2.546, 0.001);
+  EXPECT_EQ(blocks.model.param(2, 1), blocks.model.param(3, 1)) << "no lambda: Ncor = N";
+  const std::string log = TemporaryWorkDir::read(dirs.work("CU.LOG"));
+  EXPECT_NE(log.find(" Results: "), std::string::npos);
+  EXPECT_NE(log.find(" r-space fit CU10K.CHI"), std::string::npos) << log;
+}
+
 TEST(FitBridge, RangeCheckListsAndPauses) {
   CuFoilBlocks blocks;
   blocks.model.KMIN = 2.0;
