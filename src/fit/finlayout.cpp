@@ -358,7 +358,9 @@ class FinReader {
       std::int32_t value = 0;
       int status = 0;
       core::PRSINT(tokens.next(), value, status);
-      if (status != 0) throw FormatError{};
+      // An entry must fit the three places it is written in: a wider one
+      // would be saved as asterisks, and the model would not read back.
+      if (status != 0 || value < -99 || value > 999) throw FormatError{};
       m_.comb(i, k) = value;
     }
   }
