@@ -21,6 +21,7 @@
 #include "fit/crvstr.h"
 #include "fit/fitmod.h"
 #include "fit/mulshl_plots.h"
+#include "fit/mulshl_refine.h"
 #include "fit/prscmb.h"
 #include "fit/rdsetf.h"
 #include "fit/warnms.h"
@@ -357,6 +358,14 @@ bool push_button(Fitmod& m, int button, int focus) {
     case 1081: core::run_dialog_action([&] { add_row(m); }); break;
     case 1082: core::run_dialog_action([&] { delete_row(m); }); break;
     case 1083: core::run_dialog_action([&] { change_file(m, focus); }); break;
+    case 1089:
+      core::run_dialog_action([] {
+        kit::WDialogSelect(kDialog);
+        kit::WDialogSetTab(kTabs, kProgressPage);
+        refine(state.fit_done);
+      });
+      show_again();
+      break;
     case 1090: core::run_dialog_action(save_model); break;
     case 1092: core::run_dialog_action(open_model); break;
     case 1091:
@@ -392,10 +401,13 @@ bool push_button(Fitmod& m, int button, int focus) {
 }
 
 void tab_changed() {
-  shown_page();
+  const int page = shown_page();
   state.row = 1;
-  state.column = shown_page() == kCombinationsPage ? 2 : 1;
-  SHLGRD();
+  state.column = page == kCombinationsPage ? 2 : 1;
+  bool shown = false;
+  if (state.fit_done && page == kErrorsPage) core::run_dialog_action([&] { shown = show_errors(); });
+  if (state.fit_done && page == kCorrelationsPage) core::run_dialog_action([&] { shown = show_correlations(); });
+  if (!shown) SHLGRD();
   kit::WDialogSelect(kDialog);
 }
 
@@ -520,6 +532,7 @@ void MULSHL() {
       switch (type) {
         case kit::kPushButton:
           if (!push_button(m, message.value1, message.value2)) {
+            close_fit_log();
             kit::WDialogSelect(kDialog);
             kit::WDialogHide();
             kit::WDialogUnload(kDialog);
@@ -532,6 +545,7 @@ void MULSHL() {
           waiting = true;
           break;
         case kit::kCloseRequest:
+          close_fit_log();
           kit::WDialogSelect(kDialog);
           kit::WDialogHide();
           kit::WDialogUnload(kDialog);

@@ -1121,7 +1121,9 @@ bool ApplyDialogScriptEvent(const ScriptLine& line) {
     return true;
   }
   if (k == "focus") {
-    Field* field = engine::ScriptField(dialog, WithoutComment(line.rest), line);
+    // A display-only field takes the focus too (it can be clicked into).
+    Field* field = engine::ScriptField(dialog, WithoutComment(line.rest), line, false);
+    if (!engine::TakesFocus(*field)) ScriptMismatch("a field that takes the focus", line);
     const int left = top->focus;
     top->focus = field->resource.id;
     if (left != field->resource.id) engine::SendFieldChanged(field->owner, left, field->resource.id);

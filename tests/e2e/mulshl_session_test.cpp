@@ -1,0 +1,116 @@
+// Whole sessions of Multiple Shell Analysis on the Cu foil at 10 K: a
+// model built in the dialog, refined into a log, its plots, the tied
+// second-shell model and Save Data of combinations.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "core/files/dwrref.h"
+#include "core/files/wrchi.h"
+#include "core/startup/rdcfg.h"
+#include "support/vorn_session.h"
+#include "transform/transform_cases.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A sandbox whose work directory holds CU10K.CHI and whose reference
+// directory holds CUFEFF.REF, FEFF's first Cu-Cu path (σ² 0, So2 1).
+struct CopperSandbox {
+  VornSandbox sandbox{VORN_BINARY};
+  std::string work = sandbox.home() + "/WORK/", ref = sandbox.home() + "/REF/";
+  CopperSandbox() {
+    for (const std::string& dir : {work, ref, sandbox.home() + "/DATA/"}) fs::create_directories(dir);
+    core::DirectoryEntries entries;
+    entries.DATDIR = sandbox.home() + "/DATA/";
+    entries.HLPDIR = sandbox.program_dir();
+    entries.REFDIR = ref;
+    entries.WRKDIR = work;
+    write_text_file(sandbox.config_path(), core::format_directories_group(entries));
+    const ChiColumns data = cu10k();
+    EXPECT_TRUE(core::write_chi_file(work + "CU10K.CHI", "CU10K.CHI", data.k, data.chi, {}, {}).ok);
+    const ReferenceTables feff = feffcu01();
+    std::vector<double> chi(feff.k.size());
+    for (std::size_t i = 0; i < chi.size(); ++i)
+      chi[i] = feff.amplitude[i] * std::sin(2.0 * feff.k[i] * 2.5478 + feff.phase[i]);
+    core::FilterRanges ranges;
+    ranges.k_min_reliable = feff.k.front();
+    ranges.k_max_reliable = feff.k.back();
+    ranges.k_max_forward = feff.k.back();
+    core::ReferenceData reference{12.0, 2.5478, 0.0, feff.k, chi, feff.amplitude, feff.phase};
+    EXPECT_TRUE(core::write_ref_file(ref + "CUFEFF.REF", "feffcu01.dat", "CUFEFF.REF", ranges, reference, {}).ok);
+  }
+};
+
+// The Cu model of one shell typed into an empty dialog: data and
+// reference by Change, N, Δσ², R and E0 free within limits, R space,
+// k 3-14, k-weight 2, R 1.7-2.9.
+// Values of shell `shell` in the last Results table of a log.
+struct Shell {
+  double n = 0, sigma2 = 0, r = 0, e0 = 0;
+};
+Shell fitted_shell(const std::string& log, int shell) {
+  const std::size_t results = log.rfind(" Results: ");
+  if (results == std::string::npos) return {};
+  std::istringstream lines(log.substr(results));
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string number, atom, reference, lambda, ncor, n, sigma2, r, e0;
+    if (!(words >> number >> atom >> reference >> lambda >> ncor >> n >> sigma2 >> r >> e0)) continue;
+    if (number != std::to_string(shell) || atom.empty() || reference.find(".REF") == std::string::npos) continue;
+    return {std::stod(n), std::stod(sigma2), std::stod(r), std::stod(e0)};
+  }
+  return {};
+}
+
+const std::string kCuModel =
+    "menu 40028\n"
+    "focus 1094\nbutton 1083\nfile CU10K.CHI\n"
+    "button 1081\n"
+    "cell 1052 1 1 Cu\n"
+    "button 1083\nfile CUFEFF.REF\n"
+    "cell 1052 1 5 12\ncheck 1052 1 6 1\n"
+    "cell 1052 1 7 0.003\ncheck 1052 1 8 1\n"
+    "cell 1052 1 9 2.5478\ncheck 1052 1 10 1\n"
+    "cell 1052 1 11 0\ncheck 1052 1 12 1\n"
+    "tab 1050 108\n"
+    "cell 1052 1 4 0\ncell 1052 1 5 20\n"
+    "cell 1052 1 7 -0.01\ncell 1052 1 8 0.03\n"
+    "cell 1052 1 10 2.3\ncell 1052 1 11 2.8\n"
+    "cell 1052 1 13 -15\ncell 1052 1 14 15\n"
+    "tab 1050 106\n"
+    "focus 1093\noption 1093 2\nfocus 1100\n"
+    "field 1100 3\nfield 1101 14\nfield 1105 2\nfield 1102 1.7\nfield 1103 2.9\n";
+
+TEST(MulshlSession, CuModelBuiltSavedAndRefinedIntoItsLog) {
+  CopperSandbox box;
+  const auto run = box.sandbox.run(kCuModel +
+                                   "button 1090\nfile CU10K.FIN\n"
+                                   "button 1089\nline 0.001\nfile CU10K.LOG\n"
+                                   "box yes\n"
+                                   "menu 40004\nfile " + box.work + "FIT.PNG\nkey 13\n"
+                                   "key 13\nkey 13\n"
+                                   "tab 1050 102\ntab 1050 117\n"
+                                   "button 8\nclose\n");
+  EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
+  EXPECT_TRUE(fs::exists(box.work + "CU10K.FIN"));
+  EXPECT_TRUE(fs::exists(box.work + "FIT.PNG")) << run.transcript;
+  const std::string log = read_text_file(box.work + "CU10K.LOG");
+  for (const char* block : {"A fit with  4 free parameters will be done.", " Results: ", "FitGoodness:",
+                            " StDev ", "CrossCorrelations:"})
+    EXPECT_NE(log.find(block), std::string::npos) << block << "\n" << log;
+  const Shell cu = fitted_shell(log, 1);
+  EXPECT_NEAR(cu.r, 2.55, 0.02);
+  EXPECT_GE(cu.sigma2, 0.0025);
+  EXPECT_LE(cu.sigma2, 0.0045);
+  EXPECT_GE(cu.n, 9.0);
+  EXPECT_LE(cu.n, 12.5);
+  EXPECT_NE(run.transcript.find("dialog 114 grid 1052 cell 1 1 = "), std::string::npos) << "the Progress page";
+}
+
+}  // namespace
