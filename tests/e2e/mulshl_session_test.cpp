@@ -3,11 +3,13 @@
 // second-shell model and Save Data of combinations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <string>
 
+#include "core/files/drdchi.h"
 #include "core/files/dwrref.h"
 #include "core/files/wrchi.h"
 #include "core/startup/rdcfg.h"
@@ -111,6 +113,90 @@ TEST(MulshlSession, CuModelBuiltSavedAndRefinedIntoItsLog) {
   EXPECT_GE(cu.n, 9.0);
   EXPECT_LE(cu.n, 12.5);
   EXPECT_NE(run.transcript.find("dialog 114 grid 1052 cell 1 1 = "), std::string::npos) << "the Progress page";
+}
+
+// The chi of a .CAL file.
+struct Calculated {
+  std::vector<double> k = std::vector<double>(4096), chi = k, sigma = k;
+  int n = 0;
+};
+Calculated read_calculated(const std::string& path) {
+  Calculated c;
+  EXPECT_TRUE(core::read_chi_file(path, c.k, c.chi, c.sigma, c.n).ok) << path;
+  return c;
+}
+
+TEST(MulshlSession, TiedTwoShellModelRefinedTwiceAndSavedAsCombinations) {
+  CopperSandbox box;
+  const auto first = box.sandbox.run(kCuModel + "button 1090\nfile CU10K.FIN\nbutton 8\nclose\n");
+  ASSERT_EQ(first.status, 0) << first.transcript;
+
+  const std::string ties =
+      // E0(1) tied to itself, E0(2) with ratio 0, then E0(2) = 1.0 E0(1).
+      "button 1186\n"
+      "cell 1052 1 8 1\nbutton 1\nbox ok\n"
+      "cell 1052 1 8 0\ncell 1052 2 8 1\ncell 1052 2 9 0\nbutton 1\nbox ok\n"
+      "cell 1052 2 9 1.0\nbutton 1\n"
+      // N(1) + N(2) = 17: one shell refused, a total of 5 declined.
+      "button 1188\n"
+      "cell 1187 1 1 17\ncheck 1187 1 2 1\nbutton 1\nbox ok\n"
+      "check 1187 1 3 1\ncell 1187 1 1 5\nbutton 1\nbox no\n"
+      "cell 1187 1 1 17\nbutton 1\n";
+  const auto run = box.sandbox.run(
+      "menu 40028\nbutton 1092\nfile CU10K.FIN\n"
+      "button 1081\ncell 1052 2 1 Cu\nbutton 1083\nfile CUFEFF.REF\n"
+      "cell 1052 2 5 6\ncheck 1052 2 6 1\ncell 1052 2 7 0.005\ncheck 1052 2 8 1\n"
+      "cell 1052 2 9 3.61\ncheck 1052 2 10 1\ncell 1052 2 11 0\n"
+      "tab 1050 108\n"
+      "cell 1052 2 4 0\ncell 1052 2 5 20\ncell 1052 2 7 -0.01\ncell 1052 2 8 0.03\n"
+      "cell 1052 2 10 3.4\ncell 1052 2 11 3.8\ncell 1052 2 13 -15\ncell 1052 2 14 15\n"
+      "tab 1050 106\nfield 1103 3.5\n" +
+      ties +
+      "button 1089\nline 0.001\nfile CU10K.LOG\nbox no\n"
+      "button 1089\nbox no\n"
+      "tab 1050 112\n"
+      "cell 1052 2 2 RAW-T\ncell 1052 1 2 T\n"
+      "button 1091\nfile RAWT.CAL\n"
+      "tab 1050 106\ntab 1050 112\n"
+      "button 1091\nfile T.CAL\n"
+      "button 8\nclose\n");
+  ASSERT_EQ(run.status, 0) << run.transcript << run.errors;
+  EXPECT_NE(run.transcript.find("dialog 106 grid 1052 cell 1 9 = 2.548"), std::string::npos) << "the saved R";
+  for (const char* refusal :
+       {"It is not possible to ratio a parameter with itself.", "Ratio can not be zero.",
+        "A sum needs at least two components!", "Sum is set to less than any of it's components. Continue ?"})
+    EXPECT_NE(run.transcript.find(refusal), std::string::npos) << refusal;
+  std::size_t choosers = 0;
+  for (std::size_t at = 0; (at = run.transcript.find("chooser: Logfile", at)) != std::string::npos; ++at)
+    ++choosers;
+  EXPECT_EQ(choosers, 1u) << "the second Refine appends without a chooser";
+  EXPECT_NE(run.transcript.find("dialog 114 grid 1052 cell 1 2 = "), std::string::npos) << "a second column";
+
+  const std::string log = read_text_file(box.work + "CU10K.LOG");
+  std::size_t fits = 0;
+  for (std::size_t at = 0; (at = log.find(" Results: ", at)) != std::string::npos; ++at) {
+    ++fits;
+    const std::string after = log.substr(at);
+    const Shell one = fitted_shell(after.substr(0, after.find("FitGoodness")), 1);
+    const Shell two = fitted_shell(after.substr(0, after.find("FitGoodness")), 2);
+    EXPECT_EQ(two.e0, one.e0) << fits;
+    EXPECT_NEAR(one.n + two.n, 17.0, 0.011) << fits;
+  }
+  EXPECT_EQ(fits, 2u) << log;
+
+  // T and RAW-T over the reliable range add up to the data.
+  const Calculated total = read_calculated(box.work + "T.CAL");
+  const Calculated residual = read_calculated(box.work + "RAWT.CAL");
+  const ChiColumns data = cu10k();
+  ASSERT_GT(total.n, 100);
+  ASSERT_EQ(total.n, residual.n);
+  const auto start = std::find(data.k.begin(), data.k.end(), total.k[0]);
+  ASSERT_NE(start, data.k.end());
+  const std::size_t offset = static_cast<std::size_t>(start - data.k.begin());
+  for (int j = 0; j < total.n; ++j)
+    ASSERT_NEAR(total.chi[j] + residual.chi[j], data.chi[offset + j], 2e-6) << j;
+  EXPECT_NE(read_text_file(box.work + "T.CAL").find("Chi data calculated with expresssion:"), std::string::npos);
+  EXPECT_NE(read_text_file(box.work + "RAWT.CAL").find("RAW-FIT"), std::string::npos);
 }
 
 }  // namespace
