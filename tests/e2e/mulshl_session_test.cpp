@@ -10,7 +10,6 @@
 #include <string>
 
 #include "core/files/drdchi.h"
-#include "core/files/dwrref.h"
 #include "core/files/wrchi.h"
 #include "core/startup/rdcfg.h"
 #include "support/vorn_session.h"
@@ -20,8 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A sandbox whose work directory holds CU10K.CHI and whose reference
-// directory holds CUFEFF.REF, FEFF's first Cu-Cu path (σ² 0, So2 1).
+// A sandbox whose work directory holds CU10K.CHI and two FEFF outputs:
+// FEFF 6's first Cu-Cu path and FEFF 8's paths of copper.
 struct CopperSandbox {
   VornSandbox sandbox{VORN_BINARY};
   std::string work = sandbox.home() + "/WORK/", ref = sandbox.home() + "/REF/";
@@ -35,20 +34,14 @@ struct CopperSandbox {
     write_text_file(sandbox.config_path(), core::format_directories_group(entries));
     const ChiColumns data = cu10k();
     EXPECT_TRUE(core::write_chi_file(work + "CU10K.CHI", "CU10K.CHI", data.k, data.chi, {}, {}).ok);
-    const ReferenceTables feff = feffcu01();
-    std::vector<double> chi(feff.k.size());
-    for (std::size_t i = 0; i < chi.size(); ++i)
-      chi[i] = feff.amplitude[i] * std::sin(2.0 * feff.k[i] * 2.5478 + feff.phase[i]);
-    core::FilterRanges ranges;
-    ranges.k_min_reliable = feff.k.front();
-    ranges.k_max_reliable = feff.k.back();
-    ranges.k_max_forward = feff.k.back();
-    core::ReferenceData reference{12.0, 2.5478, 0.0, feff.k, chi, feff.amplitude, feff.phase};
-    EXPECT_TRUE(core::write_ref_file(ref + "CUFEFF.REF", "feffcu01.dat", "CUFEFF.REF", ranges, reference, {}).ok);
+    for (const char* file : {"feff6/feffcu01.dat", "feff8/Copper_feff8l_pad/feff.pad"})
+      fs::copy_file(std::string(VORN_REALDATA_DIR) + "/" + file,
+                    work + (std::string(file).ends_with(".dat") ? "FEFFCU01.DAT" : "FEFF.PAD"));
   }
 };
 
-// The Cu model of one shell typed into an empty dialog: data and
+// The Cu model of one shell typed into an empty dialog (its reference
+// made by Reference - Feff, σ² 0 and So2 1): data and
 // reference by Change, N, Δσ², R and E0 free within limits, R space,
 // k 3-14, k-weight 2, R 1.7-2.9.
 // Values of shell `shell` in the last Results table of a log.
@@ -71,6 +64,7 @@ Shell fitted_shell(const std::string& log, int shell) {
 }
 
 const std::string kCuModel =
+    "menu 40022\nfile FEFFCU01.DAT\nbox yes\nline 0\nline 1\nfile CUFEFF.REF\n"
     "menu 40028\n"
     "focus 1094\nbutton 1083\nfile CU10K.CHI\n"
     "button 1081\n"
@@ -143,8 +137,9 @@ TEST(MulshlSession, TiedTwoShellModelRefinedTwiceAndSavedAsCombinations) {
       "check 1187 1 3 1\ncell 1187 1 1 5\nbutton 1\nbox no\n"
       "cell 1187 1 1 17\nbutton 1\n";
   const auto run = box.sandbox.run(
+      "menu 40022\nfile FEFF.PAD\nline 3\nbox yes\nline 0\nline 1\nfile CU2.REF\n"
       "menu 40028\nbutton 1092\nfile CU10K.FIN\n"
-      "button 1081\ncell 1052 2 1 Cu\nbutton 1083\nfile CUFEFF.REF\n"
+      "button 1081\ncell 1052 2 1 Cu\nbutton 1083\nfile CU2.REF\n"
       "cell 1052 2 5 6\ncheck 1052 2 6 1\ncell 1052 2 7 0.005\ncheck 1052 2 8 1\n"
       "cell 1052 2 9 3.61\ncheck 1052 2 10 1\ncell 1052 2 11 0\n"
       "tab 1050 108\n"
