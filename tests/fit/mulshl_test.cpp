@@ -77,6 +77,14 @@ TEST(Mulshl, CellsLimitsAndFitSpaceReachTheModel) {
   EXPECT_EQ(kit::WInfoMessage(kit::kTabChanged), 0);
 }
 
+TEST(Mulshl, RefineWithoutADataFileSaysSo) {
+  TemporaryWorkDir dirs;
+  const std::string transcript = run_dialog("button 1081\nbutton 1089\nbox ok\nbutton 8\n");
+  EXPECT_NE(transcript.find("box: VORN error | You must define or read parameters / before you can start a calculation or fit!"),
+            std::string::npos)
+      << transcript;
+}
+
 TEST(Mulshl, RatioAndSumRefuseBadEntriesThenTie) {
   TemporaryWorkDir dirs;
   const std::string transcript = run_dialog(
