@@ -1,10 +1,10 @@
 // Binding of the commands of Analysis, Compare Models.
-#include "fit/commands.h"
-
 #include "core/startup/xmain.h"
+#include "fit/cmpmod.h"
+#include "fit/commands.h"
 
 namespace fit {
 
-void bind_compare_commands() {}
+void bind_compare_commands() { core::bind_command("CMPMOD", CMPMOD); }
 
 }  // namespace fit

@@ -142,17 +142,14 @@ TEST(Session, AverageAndConvertDialogsRunTheChosenRoutine) {
   }
 }
 
-TEST(Session, UnbuiltCommandsSaySoAndOtherIdsOnlyRestoreThePrompt) {
+TEST(Session, OtherIdsOnlyRestoreThePrompt) {
   VornSandbox sandbox(VORN_BINARY);
   write_text_file(sandbox.config_path(), "&DIRECTORIES DATDIR='/d/' /\n");
-  const auto session = sandbox.run("menu 40057\nmenu 40006\nmenu 40057\nmenu 8\n");
+  const auto session = sandbox.run("menu 40006\nmenu 8\n");
   EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
   const std::string start = after(session.transcript, "prompt: Enter Number: \n");
   EXPECT_EQ(start.substr(0, start.find("exit: 0")),
-            "console: The command Analysis, Compare Models is not yet available.\n" + kPrompt +
-                kPrompt +  // 40006, a plot-window id without a plot
-                "console: The command Analysis, Compare Models is not yet available.\n" +
-                kPrompt);
+            kPrompt);  // 40006, a plot-window id without a plot
   // Command 8 ends the program and writes the configuration in full.
   const core::DirectoryEntries written = read_configuration_file(sandbox);
   EXPECT_EQ(written.DATDIR, "/d/");
