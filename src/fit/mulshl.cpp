@@ -326,24 +326,6 @@ void delete_row(Fitmod& m) {
   }
 }
 
-// The message types the dialog acts on; the enables found come back at Exit.
-class MessageEnables {
- public:
-  MessageEnables() {
-    for (int type = 1; type <= kit::kMessageTypes; ++type) saved_[type - 1] = kit::WInfoMessage(type);
-    kit::WMessageEnable(kit::kFieldChanged, 1);
-    kit::WMessageEnable(kit::kTabChanged, 1);
-  }
-  ~MessageEnables() {
-    for (int type = 1; type <= kit::kMessageTypes; ++type) kit::WMessageEnable(type, saved_[type - 1]);
-  }
-  MessageEnables(const MessageEnables&) = delete;
-  MessageEnables& operator=(const MessageEnables&) = delete;
-
- private:
-  std::array<int, kit::kMessageTypes> saved_{};
-};
-
 void show_again() {
   kit::WDialogSelect(kDialog);
   kit::WDialogShow(-1, -1, 0, 2);
@@ -519,7 +501,10 @@ void MULSHL() {
   kit::WDialogSelect(kProgressPage);
   static const char* const kFigures[] = {"Goodness of Fit", "k0 weighted", "k-fit weighted", "FT Abs", "FT Im"};
   for (int r = 1; r <= 5; ++r) kit::WGridLabelRow(kGrid, r, kFigures[r - 1]);
-  MessageEnables enables;
+  // The enables found come back at Exit.
+  const kit::KeptMessageEnables kept;
+  kit::WMessageEnable(kit::kFieldChanged, 1);
+  kit::WMessageEnable(kit::kTabChanged, 1);
   SHLGRD();
   for (;;) {
     show_again();

@@ -248,21 +248,15 @@ void field_left(Xanes& s, int field) {
 class MessageEnables {
  public:
   MessageEnables() {
-    for (int type = 1; type <= kit::kMessageTypes; ++type) saved_[type - 1] = kit::WInfoMessage(type);
     for (int type = 1; type <= kit::kMessageTypes; ++type) {
       const bool wanted = type == kit::kPushButton || type == kit::kExpose || type == kit::kCloseRequest ||
                           type == kit::kFieldChanged;
       kit::WMessageEnable(type, wanted ? 1 : 0);
     }
   }
-  ~MessageEnables() {
-    for (int type = 1; type <= kit::kMessageTypes; ++type) kit::WMessageEnable(type, saved_[type - 1]);
-  }
-  MessageEnables(const MessageEnables&) = delete;
-  MessageEnables& operator=(const MessageEnables&) = delete;
 
  private:
-  std::array<int, kit::kMessageTypes> saved_{};
+  kit::KeptMessageEnables kept_;
 };
 
 void end_dialog() {

@@ -140,4 +140,12 @@ bool ApplyScriptEvent(const ScriptLine& line) {
 }
 
 }  // namespace internal
+KeptMessageEnables::KeptMessageEnables() {
+  for (int type = 1; type <= kMessageTypes; ++type) saved_[type - 1] = WInfoMessage(type);
+}
+
+KeptMessageEnables::~KeptMessageEnables() {
+  for (int type = 1; type <= kMessageTypes; ++type) WMessageEnable(type, saved_[type - 1]);
+}
+
 }  // namespace kit

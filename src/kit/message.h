@@ -1,6 +1,7 @@
 // The kit's event source: the one blocking call through which the program
 // learns what the user did, and the enables of the sixteen message types.
 #pragma once
+#include <array>
 
 namespace kit {
 
@@ -57,5 +58,18 @@ void WMessageEnable(int type, int state);
 
 // 1 when message type 1..16 is enabled, else 0.
 int WInfoMessage(int type);
+
+// Keeps the enables of all message types while a dialog with its own
+// loop changes them, and gives them back when it ends.
+class KeptMessageEnables {
+ public:
+  KeptMessageEnables();
+  ~KeptMessageEnables();
+  KeptMessageEnables(const KeptMessageEnables&) = delete;
+  KeptMessageEnables& operator=(const KeptMessageEnables&) = delete;
+
+ private:
+  std::array<int, kMessageTypes> saved_{};
+};
 
 }  // namespace kit

@@ -147,7 +147,9 @@ TEST(MulshlSession, TiedTwoShellModelRefinedTwiceAndSavedAsCombinations) {
       "cell 1052 2 10 3.4\ncell 1052 2 11 3.8\ncell 1052 2 13 -15\ncell 1052 2 14 15\n"
       "tab 1050 106\nfield 1103 3.5\n" +
       ties +
-      "button 1089\nline 0.001\nfile CU10K.LOG\nbox no\n"
+      // A cancelled log chooser: no fit, and the next Refine asks again.
+      "button 1089\nline 0.001\nfile cancel\n"
+      "button 1089\nfile CU10K.LOG\nbox no\n"
       "button 1089\nbox no\n"
       "tab 1050 112\n"
       "cell 1052 2 2 RAW-T\ncell 1052 1 2 T\n"
@@ -164,7 +166,7 @@ TEST(MulshlSession, TiedTwoShellModelRefinedTwiceAndSavedAsCombinations) {
   std::size_t choosers = 0;
   for (std::size_t at = 0; (at = run.transcript.find("chooser: Logfile", at)) != std::string::npos; ++at)
     ++choosers;
-  EXPECT_EQ(choosers, 1u) << "the second Refine appends without a chooser";
+  EXPECT_EQ(choosers, 2u) << "the last Refine appends without a chooser";
   EXPECT_NE(run.transcript.find("dialog 114 grid 1052 cell 1 2 = "), std::string::npos) << "a second column";
 
   const std::string log = read_text_file(box.work + "CU10K.LOG");

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "fit/fitmod.h"
+#include "kit/message.h"
 #include "kit/scripted.h"  // tests/kit
 #include "support/work_dir.h"
 
@@ -72,6 +73,16 @@ TEST(Mulshl, CellsLimitsAndFitSpaceReachTheModel) {
   EXPECT_EQ(m.hasupp(fit::par::kR, 1), 1);
   EXPECT_EQ(m.hasupp(fit::par::kN, 1), 0);
   EXPECT_NE(transcript.find("dialog 105: unloaded"), std::string::npos) << transcript;
+  EXPECT_EQ(kit::WInfoMessage(kit::kFieldChanged), 0) << "Exit restores the enables it found";
+  EXPECT_EQ(kit::WInfoMessage(kit::kTabChanged), 0);
+}
+
+TEST(Mulshl, RefineWithoutADataFileSaysSo) {
+  TemporaryWorkDir dirs;
+  const std::string transcript = run_dialog("button 1081\nbutton 1089\nbox ok\nbutton 8\n");
+  EXPECT_NE(transcript.find("box: VORN error | You must define or read parameters / before you can start a calculation or fit!"),
+            std::string::npos)
+      << transcript;
 }
 
 TEST(Mulshl, RatioAndSumRefuseBadEntriesThenTie) {
