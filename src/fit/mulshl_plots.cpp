@@ -110,7 +110,7 @@ void PLTFIT() {
 }
 
 void CALEXA(std::span<const double> model, std::span<const std::complex<double>> model_ft,
-            std::span<const std::complex<double>> model_ft_file) {
+            std::span<const std::complex<double>> model_ft_file, int file_k_weight) {
   const Fitmod& m = FITMOD;
   const int n = std::clamp(m.IKR2, 0, static_cast<int>(kColumn));
   const int n_r = std::clamp(m.NRTOT, 0, static_cast<int>(kColumn));
@@ -149,7 +149,7 @@ void CALEXA(std::span<const double> model, std::span<const std::complex<double>>
       c.ft[j] = fitted - FITWRK.FTFILE[j];
       c.ft[kColumn + j] = {FITWRK.ERRDAT[2 * j], FITWRK.ERRDAT[2 * j + 1]};
     }
-    plot::FTPLO(2, n_ft, c.names, c.r, c.ft, m.KWEIGHT, c.kmin, c.kmax, m.CORKND, correction_file, 4, m.RMIN,
+    plot::FTPLO(2, n_ft, c.names, c.r, c.ft, file_k_weight, c.kmin, c.kmax, m.CORKND, correction_file, 4, m.RMIN,
                 m.RMAX, c.flags);
   }
 }

@@ -22,8 +22,9 @@ void PLTFIT();
 // The three standard plots after a fit: data and fit in k, data and fit
 // transforms, and the residuals with the data errors. `model` is the
 // model's chi over the data's k points, `model_ft` its transform with the
-// fit's k-weight and `model_ft_file` with a transform file's k-weight.
+// fit's k-weight and `model_ft_file` with a transform file's k-weight
+// `file_k_weight`.
 void CALEXA(std::span<const double> model, std::span<const std::complex<double>> model_ft,
-            std::span<const std::complex<double>> model_ft_file);
+            std::span<const std::complex<double>> model_ft_file, int file_k_weight);
 
 }  // namespace fit

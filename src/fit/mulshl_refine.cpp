@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/console/askyn.h"
 #include "core/console/errbox.h"
@@ -20,6 +21,8 @@
 #include "fit/rdfitd.h"
 #include "fit/refine_log.h"
 #include "kit/dialog.h"
+#include "transform/ftf.h"
+#include "transform/ftgrid.h"
 
 namespace fit {
 
@@ -103,7 +106,20 @@ void refine(bool& fit_done) {
   if (!yes) return;
   kit::WDialogSelect(kDialog);
   kit::WDialogHide();
-  CALEXA(last_fit->outcome.model, last_fit->outcome.model_ft, last_fit->outcome.model_ft);
+  // Transform data: the residuals compare the file's transform with the
+  // model's transform at the file's k-weight.
+  const FitData& data = last_fit->blocks.data;
+  std::vector<std::complex<double>> model_ft_file = last_fit->outcome.model_ft;
+  if (data.transform_data() && data.file_k_weight != data.k_weight && !last_fit->outcome.model.empty()) {
+    FitWork scratch;
+    const std::size_t n = last_fit->outcome.model.size();
+    model_ft_file.assign(transform::kRPoints, {});
+    transform::forward_transform(std::span<const double>(FITWRK.KDAT).first(n), last_fit->outcome.model, data.kmin,
+                                 data.kmax, data.file_k_weight, data.correction_kind, data.correction, scratch.grid,
+                                 scratch.sine_table, scratch.r, model_ft_file);
+  }
+  CALEXA(last_fit->outcome.model, last_fit->outcome.model_ft, model_ft_file,
+         data.transform_data() ? data.file_k_weight : m.KWEIGHT);
   if (m.NPLOT >= 1) {
     core::ASKYN("Do you want to see the plots you defined", yes, cancel);
     if (yes) PLTFIT();
