@@ -11,7 +11,6 @@
 
 #include "core/files/drdchi.h"
 #include "core/files/wrchi.h"
-#include "core/startup/rdcfg.h"
 #include "support/vorn_session.h"
 #include "transform/transform_cases.h"
 
@@ -23,15 +22,9 @@ namespace fs = std::filesystem;
 // FEFF 6's first Cu-Cu path and FEFF 8's paths of copper.
 struct CopperSandbox {
   VornSandbox sandbox{VORN_BINARY};
-  std::string work = sandbox.home() + "/WORK/", ref = sandbox.home() + "/REF/";
+  std::string work = sandbox.dir("WORK");
   CopperSandbox() {
-    for (const std::string& dir : {work, ref, sandbox.home() + "/DATA/"}) fs::create_directories(dir);
-    core::DirectoryEntries entries;
-    entries.DATDIR = sandbox.home() + "/DATA/";
-    entries.HLPDIR = sandbox.program_dir();
-    entries.REFDIR = ref;
-    entries.WRKDIR = work;
-    write_text_file(sandbox.config_path(), core::format_directories_group(entries));
+    sandbox.use_own_directories();
     const ChiColumns data = cu10k();
     EXPECT_TRUE(core::write_chi_file(work + "CU10K.CHI", "CU10K.CHI", data.k, data.chi, {}, {}).ok);
     for (const char* file : {"feff6/feffcu01.dat", "feff8/Copper_feff8l_pad/feff.pad"})
