@@ -55,25 +55,22 @@ void EDTMOD(int m, CompareSlot& slot) {
   core::SKIPLN(2);
   core::MSGLIN("Model nr." + core::format_I(m, 2));
   constexpr int kDecimals = 3;
-  if (!ask_until_accepted("Start of k-range : ", [&](int& status) {
-        core::ASKDMN(slot.kmin, 0.0, kDecimals, status);
-      })) {
-    return;
-  }
-  if (!ask_until_accepted("End of k-range : ", [&](int& status) {
-        core::ASKDMN(slot.kmax, slot.kmin, kDecimals, status);
-      })) {
-    return;
-  }
-  if (!ask_until_accepted("Start of R-range : ", [&](int& status) {
-        core::ASKDMN(slot.rmin, 0.0, kDecimals, status);
-      })) {
-    return;
-  }
-  if (!ask_until_accepted("End of R-range : ", [&](int& status) {
-        core::ASKDMN(slot.rmax, slot.rmin, kDecimals, status);
-      })) {
-    return;
+  constexpr double kZero = 0.0;
+  // Each end not below the start just taken.
+  const struct {
+    const char* prompt;
+    double& value;
+    const double& lowest;
+  } ranges[] = {{"Start of k-range : ", slot.kmin, kZero},
+                {"End of k-range : ", slot.kmax, slot.kmin},
+                {"Start of R-range : ", slot.rmin, kZero},
+                {"End of R-range : ", slot.rmax, slot.rmin}};
+  for (const auto& q : ranges) {
+    if (!ask_until_accepted(q.prompt, [&](int& status) {
+          core::ASKDMN(q.value, q.lowest, kDecimals, status);
+        })) {
+      return;
+    }
   }
   std::int32_t nfree = slot.nfree;
   ask_until_accepted("Number of free parameters : ",
