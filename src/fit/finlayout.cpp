@@ -26,7 +26,10 @@ constexpr int kLineLength = 128;  // a line is read as a text of 128 characters
 // keeps one leading blank: the fields of a line touch each other.
 std::string fixed_or_exponent(double value, int width, int decimals) {
   const std::string fixed = core::format_F(value, width, decimals);
-  if (fixed.find('*') == std::string::npos || width < 2) return fixed;
+  // A fixed form that fills its whole field would run into the number
+  // before it (3350.00 after 1.00 reads "1.003350.00"): the exponent form
+  // keeps the separating blank.
+  if ((fixed.find('*') == std::string::npos && fixed.starts_with(' ')) || width < 2) return fixed;
   for (int digits = width - 1; digits >= 1; --digits) {
     const std::string exponent = core::format_E(value, width - 1, digits);
     if (exponent.find('*') == std::string::npos) return " " + exponent;
@@ -403,7 +406,8 @@ class FinReader {
     double value = 0;
     int status = 0;
     core::PRSDBL(token, value, status);
-    if (status != 0) throw FormatError{};
+    // The writer puts a number too wide for its field in the exponent form.
+    if (status != 0 && core::read_free(token, value) != core::FreeStatus::ok) throw FormatError{};
     return value;
   }
 
