@@ -392,22 +392,31 @@ class FinReader {
     } else if (!CRVFLG(tokens.next(), m_, p)) {
       throw FormatError{};
     }
-    m_.plkmin(p) = read_real(tokens.next());
-    m_.plkmax(p) = read_real(tokens.next());
+    m_.plkmin(p) = read_plot_range(tokens.next(), 6);
+    m_.plkmax(p) = read_plot_range(tokens.next(), 7);
     m_.plkw(p) = read_integer(tokens.next());
     m_.plopt(p) = read_integer(tokens.next());
-    m_.plrmin(p) = read_real(tokens.next());
-    m_.plrmax(p) = read_real(tokens.next());
+    m_.plrmin(p) = read_plot_range(tokens.next(), 7);
+    m_.plrmax(p) = read_plot_range(tokens.next(), 7);
     m_.plcorr(p) = read_integer(tokens.next());
     m_.plref(p) = tokens.rest();
+  }
+
+  // A k or R limit of a plot row: a value whose fixed form would not fit
+  // its `width` places with a blank before it could not be saved so that
+  // it reads back (these rows take fixed point only).
+  static double read_plot_range(const std::string& token, int width) {
+    const double value = read_real(token);
+    const std::string written = core::format_F(value, width, 2);
+    if (!written.starts_with(' ') || written.find('*') != std::string::npos) throw FormatError{};
+    return value;
   }
 
   static double read_real(const std::string& token) {
     double value = 0;
     int status = 0;
     core::PRSDBL(token, value, status);
-    // The writer puts a number too wide for its field in the exponent form.
-    if (status != 0 && core::read_free(token, value) != core::FreeStatus::ok) throw FormatError{};
+    if (status != 0) throw FormatError{};
     return value;
   }
 
