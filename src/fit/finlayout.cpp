@@ -68,7 +68,9 @@ std::string shell_line(const Fitmod& m, int w) {
     int status = 0;
     FMTPAR(m.param(j, w), field, f.width, f.decimals, m.free_flag(j, w), status);
     const std::string number = field.substr(0, static_cast<std::size_t>(f.width - 1));
-    if (number.find('*') != std::string::npos)
+    // Too wide, or filling its places so that it would run into the
+    // field before: the exponent form, which keeps the blank.
+    if (number.find('*') != std::string::npos || !number.starts_with(' '))
       field.replace(0, number.size(), fixed_or_exponent(m.param(j, w), f.width - 1, f.decimals));
     core::put_at(line, f.column, field.substr(0, static_cast<std::size_t>(f.width)));
   }
@@ -361,9 +363,10 @@ class FinReader {
       std::int32_t value = 0;
       int status = 0;
       core::PRSINT(tokens.next(), value, status);
-      // An entry must fit the three places it is written in: a wider one
-      // would be saved as asterisks, and the model would not read back.
-      if (status != 0 || value < -99 || value > 999) throw FormatError{};
+      // An entry must fit the three places it is written in with a blank
+      // before it: a wider one would be saved as asterisks or run into the
+      // entry before, and the model would not read back.
+      if (status != 0 || value < -9 || value > 99) throw FormatError{};
       m_.comb(i, k) = value;
     }
   }
