@@ -32,15 +32,7 @@ bool read_lines(const std::string& path, std::vector<std::string>& lines, int& e
   error_number = errno;
   std::fclose(file);
   if (failed) return false;
-  lines.clear();
-  for (std::size_t start = 0; start < bytes.size();) {
-    std::size_t end = bytes.find('\n', start);
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(start, end - start);
-    if (line.ends_with('\r')) line.pop_back();
-    lines.push_back(std::move(line));
-    start = end + 1;
-  }
+  lines = core::split_text_lines(bytes);
   return true;
 }
 

@@ -2,6 +2,7 @@
 // (the layout reader of RDSETF). Input: the file.
 #include <vector>
 
+#include "core/files/textfile.h"
 #include "fit/finlayout.h"
 #include "fit/fitmod.h"
 #include "harness.h"
@@ -10,17 +11,7 @@ namespace {
 
 // The file's lines as RDSETF takes them: LF or CR LF ended.
 std::vector<std::string> lines_of(fuzz::Bytes input) {
-  const std::string bytes(input.begin(), input.end());
-  std::vector<std::string> lines;
-  for (std::size_t start = 0; start < bytes.size();) {
-    std::size_t end = bytes.find('\n', start);
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(start, end - start);
-    if (line.ends_with('\r')) line.pop_back();
-    lines.push_back(std::move(line));
-    start = end + 1;
-  }
-  return lines;
+  return core::split_text_lines(std::string_view(reinterpret_cast<const char*>(input.data()), input.size()));
 }
 
 }  // namespace

@@ -25,6 +25,9 @@ FileStatus read_failure(const std::string& path, std::size_t line, std::string_v
 // Fails when the file cannot be opened or read.
 FileStatus read_text_file(const std::string& path, std::vector<std::string>& lines);
 
+// The lines of a file's bytes, LF or CR LF ended, without their line ends.
+std::vector<std::string> split_text_lines(std::string_view bytes);
+
 // Writes `lines`, each ended by LF, in place of the file at `path` (found
 // in another letter case as resolve_file_name finds it) through a temporary file;
 // on failure the old file is left as it was.
