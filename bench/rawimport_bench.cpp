@@ -10,9 +10,9 @@
 
 #include "core/files/rdraw.h"
 #include "numeric/caldsp.h"
-#include "reduction/rawhead.h"
-#include "reduction/raweng.h"
-#include "reduction/rawmux.h"
+#include "reduction/import/rawhead.h"
+#include "reduction/import/raweng.h"
+#include "reduction/import/rawmux.h"
 
 namespace {
 

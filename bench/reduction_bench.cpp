@@ -10,9 +10,9 @@
 #include "core/files/rdraw.h"
 #include "numeric/calmux.h"
 #include "numeric/datcal.h"
-#include "reduction/background.h"
-#include "reduction/edge.h"
-#include "reduction/preedge.h"
+#include "reduction/steps/background.h"
+#include "reduction/steps/edge.h"
+#include "reduction/steps/preedge.h"
 #include "transform/ftf.h"
 #include "transform/ftgrid.h"
 

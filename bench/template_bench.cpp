@@ -15,7 +15,7 @@
 #include "core/files/rdraw.h"
 #include "core/files/wrchi.h"
 #include "numeric/caldsp.h"
-#include "reduction/template_reduction.h"
+#include "reduction/template/template_reduction.h"
 
 namespace {
 

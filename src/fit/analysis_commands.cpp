@@ -2,7 +2,7 @@
 #include "fit/commands.h"
 
 #include "core/startup/xmain.h"
-#include "fit/analysis.h"
+#include "fit/analysis/analysis.h"
 
 namespace fit {
 

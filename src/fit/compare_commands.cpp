@@ -1,6 +1,6 @@
 // Binding of the commands of Analysis, Compare Models.
 #include "core/startup/xmain.h"
-#include "fit/cmpmod.h"
+#include "fit/compare/cmpmod.h"
 #include "fit/commands.h"
 
 namespace fit {

@@ -2,7 +2,7 @@
 #include "fit/commands.h"
 
 #include "core/startup/xmain.h"
-#include "fit/mulshl.h"
+#include "fit/shells/mulshl.h"
 
 namespace fit {
 

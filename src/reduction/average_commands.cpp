@@ -1,6 +1,6 @@
 // Binding of the commands of Average: measurements, EXAFS files and transforms.
 #include "core/startup/xmain.h"
-#include "reduction/average_command.h"
+#include "reduction/average/average_command.h"
 #include "reduction/commands.h"
 
 namespace reduction {

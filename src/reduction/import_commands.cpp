@@ -2,8 +2,8 @@
 #include "reduction/commands.h"
 
 #include "core/startup/xmain.h"
-#include "reduction/cnvfch.h"
-#include "reduction/cnvraw.h"
+#include "reduction/import/cnvfch.h"
+#include "reduction/import/cnvraw.h"
 
 namespace reduction {
 

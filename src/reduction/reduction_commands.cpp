@@ -1,7 +1,7 @@
 // Binding of the commands of the Reduction menu: PreEdge, Edge Position, Background, Normalize, Calculate EXAFS.
 #include "core/startup/xmain.h"
 #include "reduction/commands.h"
-#include "reduction/steps.h"
+#include "reduction/steps/steps.h"
 
 namespace reduction {
 

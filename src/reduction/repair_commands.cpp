@@ -1,8 +1,8 @@
 // Binding of the commands of the Reduction menu: DeGlitch and Multiple (reduction with a template).
 #include "core/startup/xmain.h"
 #include "reduction/commands.h"
-#include "reduction/deglitch.h"
-#include "reduction/template.h"
+#include "reduction/steps/deglitch.h"
+#include "reduction/template/template.h"
 
 namespace reduction {
 

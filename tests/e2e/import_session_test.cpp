@@ -16,7 +16,7 @@
 #include "core/files/drdchi.h"
 #include "core/files/rdraw.h"
 #include "core/files/rnwini.h"
-#include "reduction/rawmux.h"
+#include "reduction/import/rawmux.h"
 #include "support/vorn_session.h"
 
 namespace {

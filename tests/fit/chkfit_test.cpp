@@ -1,4 +1,4 @@
-#include "fit/chkfit.h"
+#include "fit/engine/chkfit.h"
 
 #include <gtest/gtest.h>
 

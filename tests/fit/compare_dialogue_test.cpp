@@ -1,7 +1,7 @@
 // The console dialogue of Compare Models on the figures of the synthetic
 // data set (tests/fit/fixtures/compare): the model table, the editor and
 // the F-test in the console and in the log.
-#include "fit/compare_dialogue.h"
+#include "fit/compare/compare_dialogue.h"
 
 #include <gtest/gtest.h>
 

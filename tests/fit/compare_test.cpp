@@ -11,9 +11,9 @@
 
 #include "core/files/drdchi.h"
 #include "core/files/rdref.h"
-#include "fit/compare_ftest.h"
-#include "fit/compare_model.h"
-#include "fit/compare_table.h"
+#include "fit/compare/compare_ftest.h"
+#include "fit/compare/compare_model.h"
+#include "fit/compare/compare_table.h"
 #include "numeric/csakm.h"
 #include "numeric/dgami.h"
 #include "numeric/pntrng.h"

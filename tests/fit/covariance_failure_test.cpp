@@ -8,7 +8,7 @@
 
 #include "core/program_session.h"
 #include "core/startup/rdcfg.h"
-#include "fit/fit_statistics.h"
+#include "fit/engine/fit_statistics.h"
 #include "support/work_dir.h"
 
 namespace {

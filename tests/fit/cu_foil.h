@@ -7,7 +7,7 @@
 #include <complex>
 #include <vector>
 
-#include "fit/fit_engine.h"
+#include "fit/engine/fit_engine.h"
 #include "numeric/pntrng.h"
 #include "transform/ftf.h"
 #include "transform/transform_cases.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cu_foil.h"
-#include "fit/fit_engine.h"
+#include "fit/engine/fit_engine.h"
 #include "support/captured_console.h"
 
 namespace {

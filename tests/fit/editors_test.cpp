@@ -1,8 +1,8 @@
 // The console field editors: GETCMD, FMTPAR, WARNMS and CONFRM.
-#include "fit/confrm.h"
-#include "fit/fmtpar.h"
-#include "fit/getcmd.h"
-#include "fit/warnms.h"
+#include "fit/model/confrm.h"
+#include "fit/model/fmtpar.h"
+#include "fit/model/getcmd.h"
+#include "fit/model/warnms.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "fit/finlayout.h"
-#include "fit/rdsetf.h"
-#include "fit/wrsetf.h"
+#include "fit/model/finlayout.h"
+#include "fit/model/rdsetf.h"
+#include "fit/model/wrsetf.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <random>
 
 #include "core/console/msglin.h"
-#include "fit/fmtpar.h"
+#include "fit/model/fmtpar.h"
 #include "members.h"
 #include "support/fake_console.h"
 #include "support/work_dir.h"

@@ -1,6 +1,6 @@
 // The fit on the model block: the Cu foil put into FITMOD and FITWRK,
 // its ranges prepared, checked, refined and stored back.
-#include "fit/fit_bridge.h"
+#include "fit/engine/fit_bridge.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/files/rdref.h"
-#include "fit/shell_model.h"
+#include "fit/engine/shell_model.h"
 #include "numeric/csakm.h"
 
 // Lines "<name words...> numbers", keyed by their leading words: the key

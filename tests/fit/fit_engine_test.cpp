@@ -1,4 +1,4 @@
-#include "fit/fit_engine.h"
+#include "fit/engine/fit_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fit/fitmul.h"
+#include "fit/engine/fitmul.h"
 #include "fit_cases.h"
 #include "core/files/channel.h"
 #include "kit/scripted.h"  // tests/kit

@@ -1,11 +1,11 @@
-#include "fit/fit_preparation.h"
+#include "fit/engine/fit_preparation.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "fit/fit_engine.h"
+#include "fit/engine/fit_engine.h"
 #include "kit/scripted.h"  // tests/kit
 
 namespace {

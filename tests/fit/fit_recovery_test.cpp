@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "fit/fit_engine.h"
+#include "fit/engine/fit_engine.h"
 #include "fit_cases.h"
 #include "numeric/pntrng.h"
 #include "support/captured_console.h"

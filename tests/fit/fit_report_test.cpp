@@ -1,4 +1,4 @@
-#include "fit/fit_report.h"
+#include "fit/engine/fit_report.h"
 
 #include <gtest/gtest.h>
 

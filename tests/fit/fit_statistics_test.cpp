@@ -1,4 +1,4 @@
-#include "fit/fit_statistics.h"
+#include "fit/engine/fit_statistics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "fit/fitlin.h"
+#include "fit/engine/fitlin.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "fit/fitmod.h"
+#include "fit/model/fitmod.h"
 
 #include <gtest/gtest.h>
 

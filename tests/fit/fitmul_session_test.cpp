@@ -1,7 +1,7 @@
 // The fit as the user sees it: the console dialogue of FITMUL and the fit
 // log (head, parameter table, Results, Errors, Correlations) with a fixed
 // clock.
-#include "fit/fitmul.h"
+#include "fit/engine/fitmul.h"
 
 #include <gtest/gtest.h>
 

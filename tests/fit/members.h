@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fit/fitmod.h"
+#include "fit/model/fitmod.h"
 
 namespace members {
 

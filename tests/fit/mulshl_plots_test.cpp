@@ -1,11 +1,11 @@
 // The fit plots of the plot list over a synthetic last fit.
-#include "fit/mulshl_plots.h"
+#include "fit/shells/mulshl_plots.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "fit/fitmod.h"
+#include "fit/model/fitmod.h"
 #include "kit/pgraph.h"
 #include "kit/scripted.h"  // tests/kit
 #include "plot/ftplo.h"

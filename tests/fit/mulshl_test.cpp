@@ -1,13 +1,13 @@
 // The Multiple Shell Analysis dialog driven by scripts: cells into the
 // model, ties through the Ratio and Sum dialogs, combinations, plots and
 // the model file.
-#include "fit/mulshl.h"
+#include "fit/shells/mulshl.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "fit/fitmod.h"
+#include "fit/model/fitmod.h"
 #include "kit/message.h"
 #include "kit/scripted.h"  // tests/kit
 #include "support/work_dir.h"

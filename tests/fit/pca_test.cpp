@@ -1,6 +1,6 @@
 // Principal component kernels: the point count, the data matrix as read and
 // on the grid, and the statistics of spectra of known rank.
-#include "fit/pca.h"
+#include "fit/analysis/pca.h"
 
 #include <gtest/gtest.h>
 

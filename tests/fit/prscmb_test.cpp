@@ -1,4 +1,4 @@
-#include "fit/prscmb.h"
+#include "fit/model/prscmb.h"
 
 #include <gtest/gtest.h>
 

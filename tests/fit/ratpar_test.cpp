@@ -1,4 +1,4 @@
-#include "fit/ratpar.h"
+#include "fit/model/ratpar.h"
 
 #include <gtest/gtest.h>
 

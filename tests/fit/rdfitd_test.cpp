@@ -1,12 +1,12 @@
 // Reading a fit's files into the blocks and preparing its ranges.
-#include "fit/rdfitd.h"
+#include "fit/engine/rdfitd.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 
-#include "fit/chkfit.h"
+#include "fit/engine/chkfit.h"
 #include "kit/scripted.h"  // tests/kit
 #include "support/work_dir.h"
 

@@ -1,4 +1,4 @@
-#include "fit/refine_history.h"
+#include "fit/shells/refine_history.h"
 
 #include <gtest/gtest.h>
 

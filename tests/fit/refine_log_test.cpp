@@ -1,4 +1,4 @@
-#include "fit/refine_log.h"
+#include "fit/shells/refine_log.h"
 
 #include <gtest/gtest.h>
 

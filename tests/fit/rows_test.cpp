@@ -1,8 +1,8 @@
 // Curve strings, combination texts and the adding and deleting of rows.
-#include "fit/addshl.h"
-#include "fit/cmbtxt.h"
-#include "fit/crvstr.h"
-#include "fit/fitmod.h"
+#include "fit/model/addshl.h"
+#include "fit/model/cmbtxt.h"
+#include "fit/model/crvstr.h"
+#include "fit/model/fitmod.h"
 
 #include <gtest/gtest.h>
 

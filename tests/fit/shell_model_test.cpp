@@ -1,4 +1,4 @@
-#include "fit/shell_model.h"
+#include "fit/engine/shell_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Single-shell analysis of a synthetic shell against its synthetic
 // reference (tests/fit/fixtures/make_single_shell.py): known N, R, sigma^2,
 // C3 and C4 come back, and every fit equals numpy's lstsq on the columns.
-#include "fit/single_shell.h"
+#include "fit/analysis/single_shell.h"
 
 #include <gtest/gtest.h>
 

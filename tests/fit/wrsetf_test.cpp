@@ -1,4 +1,4 @@
-#include "fit/wrsetf.h"
+#include "fit/model/wrsetf.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fit/finlayout.h"
+#include "fit/model/finlayout.h"
 #include "kit/scripted.h"
 #include "members.h"
 #include "support/program_windows.h"

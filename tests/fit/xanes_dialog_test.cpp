@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "fit/analysis.h"
+#include "fit/analysis/analysis.h"
 #include "kit/dialog.h"
 #include "kit/graphics.h"
 #include "kit/scripted.h"  // tests/kit

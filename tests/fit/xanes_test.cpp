@@ -1,6 +1,6 @@
 // XANES kernels on a synthetic edge (tests/fit/fixtures/make_xanes.py):
 // the model curves, the two residual sums and the areas against numpy.
-#include "fit/xanes.h"
+#include "fit/analysis/xanes.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "core/files/textfile.h"
-#include "fit/finlayout.h"
-#include "fit/fitmod.h"
+#include "fit/model/finlayout.h"
+#include "fit/model/fitmod.h"
 #include "harness.h"
 
 namespace {

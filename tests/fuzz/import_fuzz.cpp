@@ -12,8 +12,8 @@
 #include "core/blocks/eqini.h"
 #include "core/files/rdraw.h"
 #include "harness.h"
-#include "reduction/raweng.h"
-#include "reduction/rawhead.h"
+#include "reduction/import/raweng.h"
+#include "reduction/import/rawhead.h"
 
 VORN_FUZZ_ENTRY(import) {
   const fuzz::Split split = fuzz::split_parameters(input, 4);

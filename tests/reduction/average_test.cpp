@@ -1,4 +1,4 @@
-#include "reduction/average.h"
+#include "reduction/average/average.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@
 #include "numeric/report.h"
 #include "numeric/reference_cases.h"
 #include "plot/plot_session.h"
-#include "reduction/average_command.h"
+#include "reduction/average/average_command.h"
 #include "support/work_dir.h"
 
 namespace {

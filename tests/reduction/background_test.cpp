@@ -1,6 +1,6 @@
 // The background spline, its defaults, nodes and automatic refinement, the
 // edge jump and the normalised chi.
-#include "reduction/background.h"
+#include "reduction/steps/background.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The edge search and the rescale of the energy axis.
-#include "reduction/edge.h"
+#include "reduction/steps/edge.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "numeric/reference_cases.h"
-#include "reduction/preedge.h"
+#include "reduction/steps/preedge.h"
 #include "support/captured_console.h"
 
 namespace {

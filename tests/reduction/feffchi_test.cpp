@@ -1,5 +1,5 @@
 // Conversion of FEFF chi.dat files into .CHI lines.
-#include "reduction/feffchi.h"
+#include "reduction/import/feffchi.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Pre-edge start values and the least-squares pre-edge curve.
-#include "reduction/preedge.h"
+#include "reduction/steps/preedge.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Energy axis of an import: conversion to eV, ordering, and merging of
 // points measured at one energy.
-#include "reduction/raweng.h"
+#include "reduction/import/raweng.h"
 
 #include <gtest/gtest.h>
 

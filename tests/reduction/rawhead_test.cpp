@@ -1,7 +1,7 @@
 // Head analysis of raw beamline files, and the whole import of the real
 // files through the kernels: header, columns, source, energies and MuX
 // against the values a script takes from the files on its own.
-#include "reduction/rawhead.h"
+#include "reduction/import/rawhead.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 
 #include "core/files/rdraw.h"
 #include "numeric/caldsp.h"
-#include "reduction/raweng.h"
-#include "reduction/rawmux.h"
+#include "reduction/import/raweng.h"
+#include "reduction/import/rawmux.h"
 
 namespace {
 

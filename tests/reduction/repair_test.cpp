@@ -1,6 +1,6 @@
 // The repair of bad points and jumps, and the correction list after
 // points are thrown away.
-#include "reduction/repair.h"
+#include "reduction/steps/repair.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,20 @@
+// The one-line description of the fit at hand, for the parameter table,
+// the fit report and the log.
+#pragma once
+#include <string>
+
+#include "fit/model/fitmod.h"
+
+namespace fit {
+
+// "k-space fit CUFOIL.CHI    k3 k: 3.00-14.50 FT: p+a corrected by CU  r:
+// 1.20-3.25" (one line): the fit space, the data file, the k-weight, the
+// k-range, the correction of the transforms and the R-range of `model`.
+// A model without a data file gives the skeleton of that line, its
+// labels only. No trailing blanks.
+std::string fit_line(const Fitmod& model);
+
+// Writes fit_line(FITMOD) to output channel `channel` (6 the console).
+void FITLIN(int channel);
+
+}  // namespace fit

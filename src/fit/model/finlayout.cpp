@@ -1,0 +1,533 @@
+// The layout of a model (.FIN) file: writing a model as text lines and
+// reading text lines into a model.
+#include "fit/model/finlayout.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
+#include "core/console/nrmstr.h"
+#include "core/console/prsint.h"
+#include "core/files/numfmt.h"
+#include "core/files/textfile.h"
+#include "fit/model/crvstr.h"
+#include "fit/model/fmtpar.h"
+
+namespace fit {
+namespace {
+
+constexpr int kLineLength = 128;  // a line is read as a text of 128 characters
+
+// ---------------------------------------------------------------- writing
+
+// Fixed point in `width` characters; a number too wide for that is written
+// in the exponent form with as many digits as the width holds, so that it
+// reads back (the free-form reader takes exponents). The exponent form
+// keeps one leading blank: the fields of a line touch each other.
+std::string fixed_or_exponent(double value, int width, int decimals) {
+  const std::string fixed = core::format_F(value, width, decimals);
+  // A fixed form that fills its whole field would run into the number
+  // before it (3350.00 after 1.00 reads "1.003350.00"): the exponent form
+  // keeps the separating blank.
+  if ((fixed.find('*') == std::string::npos && fixed.starts_with(' ')) || width < 2) return fixed;
+  for (int digits = width - 1; digits >= 1; --digits) {
+    const std::string exponent = core::format_E(value, width - 1, digits);
+    if (exponent.find('*') == std::string::npos) return " " + exponent;
+  }
+  return fixed;
+}
+
+std::string without_trailing_blanks(std::string line) {
+  line.erase(line.find_last_not_of(' ') + 1);
+  return line;
+}
+
+// A line beginning with `number` as I3 in columns 2-4.
+std::string numbered_line(int number) {
+  std::string line(1, ' ');
+  line += core::format_I(number, 3);
+  return line;
+}
+
+// Column of the last non-blank character (1-based; 0 for a blank line).
+int last_non_blank(const std::string& line) { return static_cast<int>(line.find_last_not_of(' ') + 1); }
+
+// The parameter fields of a shell line: first column, width, decimals.
+struct ParamField {
+  int column, width, decimals;
+};
+constexpr ParamField kParamFields[6] = {{30, 8, 2}, {38, 7, 2}, {45, 8, 2}, {53, 11, 5}, {64, 8, 3}, {72, 9, 2}};
+
+std::string shell_line(const Fitmod& m, int w) {
+  std::string line = numbered_line(w);
+  core::put_at(line, 9, m.backsc(w).view());
+  core::put_at(line, 17, m.reffil(w).view());
+  for (int j = 1; j <= 6; ++j) {
+    const ParamField& f = kParamFields[j - 1];
+    std::string field;
+    int status = 0;
+    FMTPAR(m.param(j, w), field, f.width, f.decimals, m.free_flag(j, w), status);
+    const std::string number = field.substr(0, static_cast<std::size_t>(f.width - 1));
+    // Too wide, or filling its places so that it would run into the
+    // field before: the exponent form, which keeps the blank.
+    if (number.find('*') != std::string::npos || !number.starts_with(' '))
+      field.replace(0, number.size(), fixed_or_exponent(m.param(j, w), f.width - 1, f.decimals));
+    core::put_at(line, f.column, field.substr(0, static_cast<std::size_t>(f.width)));
+  }
+  core::put_at(line, 83, core::format_G(m.param(par::kC3, w), 10, 3));
+  int last = last_non_blank(line);
+  if (m.free_flag(par::kC3, w) != 0) core::put_at(line, last + 1, "*");
+  core::put_at(line, last + 3, core::format_G(m.param(par::kC4, w), 10, 3));
+  if (m.free_flag(par::kC4, w) != 0) core::put_at(line, last_non_blank(line) + 1, "*");
+  return without_trailing_blanks(line);
+}
+
+// The limit fields of a limits line: first column, width, decimals, and
+// the column of "&" when no limit is set.
+struct LimitField {
+  int column, width, decimals, missing_column;
+};
+constexpr LimitField kLimitFields[6] = {{14, 9, 2, 20}, {23, 12, 5, 29}, {35, 9, 3, 41},
+                                        {44, 10, 2, 50}, {57, 7, 3, 64},  {67, 7, 3, 74}};
+
+std::string limits_line(const Fitmod& m, int w, bool upper) {
+  std::string line = numbered_line(w);
+  core::put_at(line, 10, m.backsc(w).view());
+  for (int j = par::kN; j <= par::kC4; ++j) {
+    const LimitField& f = kLimitFields[j - par::kN];
+    const bool set = upper ? m.hasupp(j, w) != 0 : m.haslow(j, w) != 0;
+    if (set)
+      core::put_at(line, f.column, fixed_or_exponent(upper ? m.upper(j, w) : m.lower(j, w), f.width, f.decimals));
+    else
+      core::put_at(line, f.missing_column, "&");
+  }
+  return without_trailing_blanks(line);
+}
+
+std::string plot_line(const Fitmod& m, int p) {
+  constexpr int kCurveColumn = 14, kFieldsColumn = 20, kRefColumn = 64, kLength = 78;
+  std::string line = numbered_line(p);
+  core::put_at(line, 8, m.plkind(p).view() == "C" ? "CHI" : "FT");
+  const std::string curves = curve_string(m, p);
+  core::put_at(line, kCurveColumn, curves);
+  // A curve string longer than its six columns moves the fields after it.
+  const int shift = std::max(0, kCurveColumn + static_cast<int>(curves.size()) + 1 - kFieldsColumn);
+  const std::string fields = fixed_or_exponent(m.plkmin(p), 6, 2) + fixed_or_exponent(m.plkmax(p), 7, 2) +
+                             core::format_I(m.plkw(p), 4) + core::format_I(m.plopt(p), 5) +
+                             fixed_or_exponent(m.plrmin(p), 7, 2) + fixed_or_exponent(m.plrmax(p), 7, 2) +
+                             core::format_I(m.plcorr(p), 4);
+  core::put_at(line, kFieldsColumn + shift, fields);
+  core::put_at(line, kRefColumn + shift, m.plref(p).view());
+  line.resize(static_cast<std::size_t>(kLength + shift), ' ');
+  return line;
+}
+
+std::string ratio_line(const Fitmod& m, int w) {
+  std::string line = numbered_line(w);
+  core::put_at(line, 10, m.backsc(w).view());
+  for (int j = par::kN; j <= par::kE0; ++j)
+    core::put_at(line, 16 + 10 * (j - par::kN),
+                 core::format_I(m.ratref(j, w), 3) + fixed_or_exponent(m.ratio(j, w), 7, 3));
+  return without_trailing_blanks(line);
+}
+
+std::string sum_line(const Fitmod& m, int j) {
+  constexpr std::size_t kLength = 129;
+  std::string line(1, ' ');
+  line += fixed_or_exponent(m.sumval(j), 10, 5);
+  const int count = std::min<int>(m.sumlst(j, 0), kShells);
+  if (m.sumval(j) != 0)
+    for (int i = 1; i <= count; ++i) core::put_at(line, 16 + 3 * (i - 1), core::format_I(m.sumlst(j, i), 2));
+  line.resize(kLength, ' ');
+  return line;
+}
+
+// ---------------------------------------------------------------- reading
+
+// A format error: the reader stops, and the caller shows the line.
+struct FormatError {};
+
+// `text` normalised (TABs and runs of blanks to one blank, no leading or
+// trailing blanks).
+std::string normalised(std::string text) {
+  const int length = core::NRMSTR(text);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+// True when columns first..last (1-based) of `raw` hold only blanks or
+// TABs (or lie beyond its end).
+bool columns_blank(const std::string& raw, int first, int last) {
+  for (int column = first; column <= last && column <= static_cast<int>(raw.size()); ++column)
+    if (raw[static_cast<std::size_t>(column - 1)] != ' ' && raw[static_cast<std::size_t>(column - 1)] != '\t')
+      return false;
+  return true;
+}
+
+// The blank-separated tokens of a normalised line, taken one at a time.
+class Tokens {
+ public:
+  explicit Tokens(std::string line) : line_(std::move(line)) {}
+  std::size_t count() const {
+    if (line_.empty()) return 0;
+    return static_cast<std::size_t>(std::count(line_.begin(), line_.end(), ' ')) + 1;
+  }
+  // The next token; a format error when there is none.
+  std::string next() {
+    if (pos_ >= line_.size()) throw FormatError{};
+    const std::size_t end = std::min(line_.find(' ', pos_), line_.size());
+    std::string token = line_.substr(pos_, end - pos_);
+    pos_ = end + 1;
+    return token;
+  }
+  // Everything after the tokens taken so far.
+  std::string rest() const { return pos_ < line_.size() ? line_.substr(pos_) : std::string(); }
+
+ private:
+  std::string line_;
+  std::size_t pos_ = 0;
+};
+
+// The first value of `text` in free form, or a format error.
+template <class T>
+void read_first(std::string_view text, T& value) {
+  T read = value;
+  if (core::read_free(text, read) != core::FreeStatus::ok) throw FormatError{};
+  value = read;
+}
+
+// The name at the head of a header line: its first token, or blank when
+// the name was blank and the first token is the comment.
+std::string header_name(const std::string& line) {
+  const std::string token = line.substr(0, line.find(' '));
+  return token.starts_with('%') ? std::string() : token;
+}
+
+class FinReader {
+ public:
+  FinReader(std::span<const std::string> lines, Fitmod& model) : lines_(lines), m_(model) {}
+
+  FinReadStatus read() {
+    try {
+      read_model();
+      return {};
+    } catch (const FormatError&) {
+      m_.NSHELL = 0;
+      return {false, last_raw_};
+    }
+  }
+
+ private:
+  // The next line (its first 128 characters); a format error at the end.
+  const std::string& next_line() {
+    if (!try_next_line()) throw FormatError{};
+    return last_raw_;
+  }
+  // The next line, or false at the end of the file.
+  bool try_next_line() {
+    if (next_ >= lines_.size()) return false;
+    last_raw_ = lines_[next_++];
+    if (last_raw_.ends_with('\r')) last_raw_.pop_back();
+    last_raw_.resize(std::min(last_raw_.size(), static_cast<std::size_t>(kLineLength)));
+    return true;
+  }
+
+  void read_model() {
+    double version = 1.0;
+    std::string line = next_line();
+    if (const std::size_t vorn = line.find("VORN"); vorn != std::string::npos) {
+      read_first(std::string_view(line).substr(vorn + 4), version);
+      line = next_line();
+    } else {
+      m_.FITTYP = fittype::kChiInK;
+      m_.CORKND = 0;
+    }
+    const int n_params = version > 3.0 ? 8 : 6;
+    std::string current = normalised(line);
+    std::string fit_space;
+    if (version >= 2.0) {
+      fit_space = current;
+      current = normalised(next_line());
+    }
+    m_.DATFIL = header_name(current);
+    if (version >= 2.0) {
+      const bool k_space = fit_space.starts_with('K') || fit_space.starts_with('k');
+      const bool transform = m_.DATFIL.view().find(".FT") != std::string_view::npos;
+      m_.FITTYP = k_space ? (transform ? fittype::kTransformInK : fittype::kChiInK)
+                          : (transform ? fittype::kTransformInR : fittype::kChiInR);
+    }
+    int n_shells = 0;
+    read_first(next_line(), n_shells);
+    if (n_shells < 0 || n_shells > kShells) throw FormatError{};
+    m_.NSHELL = n_shells;
+    m_.ABSORB = header_name(normalised(next_line()));
+    read_first(next_line(), m_.KMIN);
+    read_first(next_line(), m_.KMAX);
+    read_first(next_line(), m_.KWEIGHT);
+    if (version >= 2.0) read_correction();
+    read_r_range();
+    for (int w = 1; w <= n_shells; ++w) read_shell(w, n_params);
+    next_line();
+    next_line();
+    for (int w = 1; w <= n_shells; ++w) read_limits(w, n_params, false);
+    next_line();
+    next_line();
+    for (int w = 1; w <= n_shells; ++w) read_limits(w, n_params, true);
+    if (!try_next_line()) return;  // the "SHELL COMBINATIONS" line
+    for (int k = 0; k <= kCombinations; ++k) read_combination(k);
+    // Plots, ratios and sums; anything else after the plots sends the
+    // search on to the next "PLOTS".
+    for (;;) {
+      do {
+        if (!try_next_line()) return;
+      } while (normalised(last_raw_) != "PLOTS");
+      read_plots();
+      if (!try_next_line()) return;
+      if (normalised(last_raw_) != "RATIOS") continue;
+      next_line();
+      next_line();
+      for (int w = 1; w <= n_shells; ++w) read_ratios(w);
+      if (!try_next_line()) return;
+      if (normalised(last_raw_) != "SUMS") continue;
+      next_line();
+      next_line();
+      for (int j = par::kN; j <= par::kE0; ++j) read_sum(j);
+      return;
+    }
+  }
+
+  void read_correction() {
+    std::string kind = normalised(next_line());
+    core::UPCASE(kind, static_cast<int>(kind.size()));
+    const std::string key = kind.substr(0, 3);
+    if (key == "UNC") m_.CORKND = 0;
+    if (key == "PHA") m_.CORKND = 1;
+    if (key == "P+A") m_.CORKND = 2;
+    if (key != "UNC") m_.corfil() = header_name(normalised(next_line()));
+  }
+
+  // The two R-range lines are missing in older files: the line is then
+  // the shell heading and the range 0 to 8 Å.
+  void read_r_range() {
+    double r_min = 0;
+    if (core::read_free(next_line(), r_min) == core::FreeStatus::ok) {
+      m_.RMIN = r_min;
+      read_first(next_line(), m_.RMAX);
+      next_line();
+    } else {
+      m_.RMIN = 0.0;
+      m_.RMAX = 8.0;
+    }
+  }
+
+  void read_shell(int w, int n_params) {
+    const std::string raw = next_line();
+    std::string line = normalised(raw);
+    Tokens tokens(line.substr(std::min<std::size_t>(2, line.size())));
+    // A blank name leaves no token: then its written columns are blank.
+    const bool short_line = tokens.count() < static_cast<std::size_t>(2 + n_params);
+    m_.backsc(w) = short_line && columns_blank(raw, 9, 14) ? std::string() : tokens.next();
+    m_.reffil(w) = short_line && columns_blank(raw, 17, 29) ? std::string() : tokens.next();
+    for (int j = 1; j <= n_params; ++j) {
+      std::string token = tokens.next();
+      const bool starred = token.ends_with('*');
+      if (starred) token.pop_back();
+      read_first(token, m_.param(j, w));
+      // Lambda and Ncor are never varied by a fit.
+      m_.free_flag(j, w) = starred && j >= par::kN ? 1 : 0;
+    }
+  }
+
+  void read_limits(int w, int n_params, bool upper) {
+    const std::string raw = next_line();
+    std::string line = normalised(raw);
+    Tokens tokens(line.substr(std::min<std::size_t>(2, line.size())));
+    const int n_limits = n_params - 2;
+    const bool short_line = tokens.count() < static_cast<std::size_t>(1 + n_limits);
+    if (!(short_line && columns_blank(raw, 9, 13))) tokens.next();  // the backscatterer
+    for (int j = par::kN; j < par::kN + n_limits; ++j) {
+      const std::string token = tokens.next();
+      std::int32_t& has = upper ? m_.hasupp(j, w) : m_.haslow(j, w);
+      if (token.ends_with('&')) {
+        has = 0;
+      } else {
+        read_first(token, upper ? m_.upper(j, w) : m_.lower(j, w));
+        has = 1;
+      }
+    }
+  }
+
+  void read_combination(int k) {
+    Tokens tokens(normalised(next_line()));
+    for (int i = 0; i <= kShells; ++i) {
+      std::int32_t value = 0;
+      int status = 0;
+      core::PRSINT(tokens.next(), value, status);
+      // An entry must fit the three places it is written in with a blank
+      // before it: a wider one would be saved as asterisks or run into the
+      // entry before, and the model would not read back.
+      if (status != 0 || value < -9 || value > 99) throw FormatError{};
+      m_.comb(i, k) = value;
+    }
+  }
+
+  void read_plots() {
+    int n_plots = 0;
+    read_first(next_line(), n_plots);
+    if (n_plots < 0 || n_plots > kPlots) throw FormatError{};
+    m_.NPLOT = n_plots;
+    next_line();
+    next_line();
+    for (int p = 1; p <= n_plots; ++p) read_plot(p);
+  }
+
+  void read_plot(int p) {
+    const std::string raw = next_line();
+    std::string line = normalised(raw);
+    line.erase(0, std::min<std::size_t>(2, line.size()));
+    if (!line.starts_with('F') && !line.starts_with('C')) throw FormatError{};
+    m_.plkind(p) = line.substr(0, 1);
+    Tokens tokens(line);
+    tokens.next();  // the kind: "CHI" or "FT"
+    // A plot without curves leaves its curve columns blank.
+    if (columns_blank(raw, 14, 19)) {
+      for (int i = -kShells; i <= kShells; ++i) m_.curves(i, p) = 0;
+    } else if (!CRVFLG(tokens.next(), m_, p)) {
+      throw FormatError{};
+    }
+    m_.plkmin(p) = read_plot_range(tokens.next(), 6);
+    m_.plkmax(p) = read_plot_range(tokens.next(), 7);
+    m_.plkw(p) = read_integer(tokens.next());
+    m_.plopt(p) = read_integer(tokens.next());
+    m_.plrmin(p) = read_plot_range(tokens.next(), 7);
+    m_.plrmax(p) = read_plot_range(tokens.next(), 7);
+    m_.plcorr(p) = read_integer(tokens.next());
+    m_.plref(p) = tokens.rest();
+  }
+
+  // A k or R limit of a plot row: a value whose fixed form would not fit
+  // its `width` places with a blank before it could not be saved so that
+  // it reads back (these rows take fixed point only).
+  static double read_plot_range(const std::string& token, int width) {
+    const double value = read_real(token);
+    const std::string written = core::format_F(value, width, 2);
+    if (!written.starts_with(' ') || written.find('*') != std::string::npos) throw FormatError{};
+    return value;
+  }
+
+  static double read_real(const std::string& token) {
+    double value = 0;
+    int status = 0;
+    core::PRSDBL(token, value, status);
+    if (status != 0) throw FormatError{};
+    return value;
+  }
+
+  static std::int32_t read_integer(const std::string& token) {
+    std::int32_t value = 0;
+    int status = 0;
+    core::PRSINT(token, value, status);
+    if (status != 0) throw FormatError{};
+    return value;
+  }
+
+  // Reference shell and factor of N, delta-sigma², R and E0, read from
+  // columns 16, 26, 36 and 46.
+  void read_ratios(int w) {
+    const std::string raw = next_line();
+    for (int j = par::kN; j <= par::kE0; ++j) {
+      const std::size_t column = static_cast<std::size_t>(16 + 10 * (j - par::kN));
+      std::int32_t shell = m_.ratref(j, w);
+      double factor = m_.ratio(j, w);
+      const std::string_view from = column - 1 < raw.size() ? std::string_view(raw).substr(column - 1) : "";
+      if (core::read_free(from, shell, factor) != core::FreeStatus::ok) throw FormatError{};
+      if (shell < 0 || shell > kShells) throw FormatError{};
+      m_.ratref(j, w) = shell;
+      m_.ratio(j, w) = factor;
+    }
+  }
+
+  // The total, and when it is not 0 the shells from columns 15, 18, ...
+  // up to the first that is missing.
+  void read_sum(int j) {
+    const std::string raw = next_line();
+    read_first(raw, m_.sumval(j));
+    if (m_.sumval(j) == 0) return;
+    int count = m_.NSHELL;
+    for (int i = 1; i <= m_.NSHELL; ++i) {
+      const std::size_t column = static_cast<std::size_t>(12 + 3 * i);
+      std::int32_t shell = 0;
+      const std::string_view from = column - 1 < raw.size() ? std::string_view(raw).substr(column - 1) : "";
+      if (core::read_free(from, shell) != core::FreeStatus::ok) {
+        count = i - 1;
+        break;
+      }
+      if (shell < 1 || shell > kShells) throw FormatError{};
+      m_.sumlst(j, i) = shell;
+    }
+    m_.sumlst(j, 0) = count;
+  }
+
+  std::span<const std::string> lines_;
+  Fitmod& m_;
+  std::size_t next_ = 0;
+  std::string last_raw_;
+};
+
+}  // namespace
+
+std::vector<std::string> fin_layout(const Fitmod& m) {
+  std::vector<std::string> lines;
+  lines.push_back(" Fit input file VORN 4.0");
+  lines.push_back(core::header_line(m.FITTYP < 0 ? "k-space" : "r-space", "%Type of fit"));
+  lines.push_back(core::header_line(m.DATFIL.view(), "%Name of source file"));
+  lines.push_back(core::header_line(core::format_I(m.NSHELL, 4), "%Number of shells"));
+  lines.push_back(core::header_line(m.ABSORB.view(), "%Absorber"));
+  lines.push_back(core::header_line(core::format_G(m.KMIN, 15, 8), "%Minimum k-value in fit"));
+  lines.push_back(core::header_line(core::format_G(m.KMAX, 15, 8), "%Maximum k-value in fit"));
+  lines.push_back(core::header_line(core::format_I(m.KWEIGHT, 4), "%k-weight in fit"));
+  const char* kind = m.CORKND == 1 ? "phase corrected" : m.CORKND == 2 ? "p+a corrected" : "uncorrected";
+  lines.push_back(core::header_line(kind, "%Type of Fourier Transform"));
+  if (m.CORKND == 1 || m.CORKND == 2) lines.push_back(core::header_line(m.corfil().view(), "%Correction file"));
+  lines.push_back(core::header_line(core::format_G(m.RMIN, 15, 8), "%Minimum r-value in fit"));
+  lines.push_back(core::header_line(core::format_G(m.RMAX, 15, 8), "%Maximum r-value in fit"));
+  lines.push_back(std::string(" Shell  Backsc    Ref.file     Lambda  N-cor    N   ") +
+                  "  Delta-S^2    R     Eo-corr      C3          C4");
+  const int n_shells = std::clamp<int>(m.NSHELL, 0, kShells);
+  for (int w = 1; w <= n_shells; ++w) lines.push_back(shell_line(m, w));
+  const std::string limits_heading =
+      std::string(" Shell  Backsc     N     Delta S^2      R     Eo-corr") + "      C3         C4";
+  lines.push_back(" LOWER LIMITS:");
+  lines.push_back(limits_heading);
+  for (int w = 1; w <= n_shells; ++w) lines.push_back(limits_line(m, w, false));
+  lines.push_back(" UPPER LIMITS:");
+  lines.push_back(limits_heading);
+  for (int w = 1; w <= n_shells; ++w) lines.push_back(limits_line(m, w, true));
+  lines.push_back(" SHELL COMBINATIONS");
+  for (int k = 0; k <= kCombinations; ++k) {
+    std::string line = " ";
+    for (int i = 0; i <= kShells; ++i) line += core::format_I(m.comb(i, k), 3);
+    lines.push_back(line);
+  }
+  lines.push_back(" PLOTS");
+  lines.push_back(core::header_line(core::format_I(m.NPLOT, 4), "%Number of plots."));
+  lines.push_back(" Plot  Type  Curves  Kmin   Kmax  Kwe  Opt  Rmin   Rmax  Corr    Ref.file");
+  lines.push_back(" ====  ====  ======  ====  =====  ===  ===  ====  =====  ====  =============");
+  const int n_plots = std::clamp<int>(m.NPLOT, 0, kPlots);
+  for (int p = 1; p <= n_plots; ++p) lines.push_back(plot_line(m, p));
+  lines.push_back(" RATIOS");
+  lines.push_back(" Shell  Backsc      N     Delta S^2      R      Eo-corr");
+  lines.push_back(" =====  ======   ======== =========  ========  ========");
+  for (int w = 1; w <= n_shells; ++w) lines.push_back(ratio_line(m, w));
+  lines.push_back(" SUMS");
+  lines.push_back("    Value          Shells");
+  lines.push_back(" ============   ==============");
+  for (int j = par::kN; j <= par::kE0; ++j) lines.push_back(sum_line(m, j));
+  return lines;
+}
+
+FinReadStatus read_fin_layout(std::span<const std::string> lines, Fitmod& model) {
+  return FinReader(lines, model).read();
+}
+
+}  // namespace fit

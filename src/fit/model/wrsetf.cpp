@@ -1,0 +1,49 @@
+// Writing the model block as a model (.FIN) file.
+#include "fit/model/wrsetf.h"
+
+#include <span>
+#include <string>
+
+#include "core/choosers/datapath.h"
+#include "core/console/askyn.h"
+#include "core/console/fmtint.h"
+#include "core/console/msglin.h"
+#include "core/console/nrmstr.h"
+#include "core/files/textfile.h"
+#include "fit/model/finlayout.h"
+
+namespace fit {
+
+bool WRSETF(std::string_view name, bool replace_confirmed) { return WRSETF(name, replace_confirmed, FITMOD); }
+
+bool WRSETF(std::string_view name, bool replace_confirmed, const Fitmod& model) {
+  std::string file_name(name);
+  file_name.resize(static_cast<std::size_t>(core::NRMSTR(file_name)));
+  const std::string path = core::work_path(file_name);
+  if (!replace_confirmed && core::file_exists(path)) {
+    core::MSGLIN("Setup file " + file_name + " already exists!");
+    bool yes = false;
+    int cancel = 0;
+    core::ASKYN("Do you want to overwrite this file", yes, cancel);
+    if (!yes) {
+      core::MSGLIN("*** No file written ***");
+      core::PRSRET(1);
+      return false;
+    }
+  }
+  std::string bytes;
+  for (const std::string& line : fin_layout(model)) bytes += line + '\n';
+  int error_number = 0;
+  if (!core::replace_file(core::resolve_file_name(path),
+                          std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()),
+                          error_number)) {
+    core::MSGLIN("File " + file_name + " cannot be opened (I/O error number " + core::FMTINT(error_number) +
+                 ").");
+    core::PRSRET(1);
+    return false;
+  }
+  core::MSGLIN("File " + path.substr(0, 64) + " has been created.");
+  return true;
+}
+
+}  // namespace fit

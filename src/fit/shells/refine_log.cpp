@@ -1,0 +1,41 @@
+// The fit log and the Progress page of the Refine button.
+#include "fit/shells/refine_log.h"
+
+#include <string>
+
+#include "core/blocks/comdir.h"
+#include "core/choosers/gtfnam.h"
+#include "core/choosers/gtftyp.h"
+#include "core/console/errbox.h"
+#include "core/files/channel.h"
+#include "kit/dialog.h"
+#include "kit/grid.h"
+
+namespace fit {
+
+bool open_fit_log(std::string_view data_file) {
+  core::close_channel(kLogChannel);
+  std::string name = default_log_name(data_file);
+  name.resize(20, ' ');
+  int status = core::kCancelled;
+  core::GTFTYP("Logfile", ".LOG", name, status);
+  if (status != core::kChosen) return false;
+  std::string file = name.substr(0, name.find_last_not_of(' ') + 1);
+  const std::string path = core::COMDIR.WRKDIR.trimmed() + file;
+  if (!core::open_channel(kLogChannel, path, true)) {
+    core::ERRBOX("File " + file + " cannot be opened.");
+    return false;
+  }
+  return true;
+}
+
+void show_figures(const FigureHistory& history) {
+  constexpr int kProgressPage = 114, kGrid = 1052;
+  kit::WDialogSelect(kProgressPage);
+  kit::WDialogClearField(kGrid);
+  for (int column = 1; column <= kFitsKept; ++column)
+    for (int row = 1; row <= kFigures; ++row)
+      kit::WGridPutCellDouble(kGrid, column, row, history[row - 1][column - 1]);
+}
+
+}  // namespace fit

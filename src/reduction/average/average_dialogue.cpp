@@ -1,0 +1,81 @@
+#include "reduction/average/average_dialogue.h"
+
+#include <array>
+
+#include "core/blocks/capacity.h"
+#include "core/choosers/gtfnam.h"
+#include "core/console/askint.h"
+#include "core/console/askyn.h"
+#include "core/console/msglin.h"
+#include "numeric/numfmt.h"
+
+namespace reduction {
+namespace {
+constexpr int kAccepted = 0;
+constexpr int kEscape = 1;
+}  // namespace
+
+bool choose_files(const std::string& prompt, std::span<const std::string> types,
+                  std::vector<core::FileName>& names) {
+  for (;;) {
+    std::array<core::FileName, core::kMaxCurves> chosen;
+    int count = 0, status = 0;
+    core::GTFNMS(prompt, types, static_cast<int>(core::kMaxCurves), count, chosen, status);
+    if (status != core::kChosen) return false;
+    if (count >= 2) {
+      names.assign(chosen.begin(), chosen.begin() + count);
+      return true;
+    }
+    core::MSGLIN("You need at least two files to average!");
+    bool again = false;
+    int cancel = 0;
+    core::ASKYN("Do you want to start again", again, cancel);
+    if (!again || cancel != 0) return false;
+  }
+}
+
+bool ask_file_number(const std::string& prompt, int n, std::int32_t& number) {
+  for (;;) {
+    core::PROMPT(prompt);
+    int status = 0;
+    core::GETIRG(number, 1, n, status);
+    if (status == kAccepted) return true;
+    if (status == kEscape) return false;
+  }
+}
+
+bool ask_real(const std::string& prompt, double& value) {
+  for (;;) {
+    core::PROMPT(prompt);
+    int status = 0;
+    core::GETDBL(value, status);
+    if (status == kAccepted) return true;
+    if (status == kEscape) return false;
+  }
+}
+
+bool less_than_two_files(std::size_t n) {
+  if (n >= 2) return false;
+  core::MSGLIN("There are less than two files to average.");
+  core::PRSRET(1);
+  return true;
+}
+
+void plot_in_pairs(int n, const std::function<void(std::span<const int> flags)>& plot) {
+  core::MSGLIN("One file will be plotted with all other files,one by one.");
+  std::int32_t k = 0;
+  if (!ask_file_number("Enter number of this one file:", n, k)) return;
+  for (int i = 1; i <= n; ++i) {
+    if (i == k) continue;
+    std::array<int, core::kMaxCurves> pair = {};
+    pair[k - 1] = pair[i - 1] = 1;
+    plot(pair);
+  }
+}
+
+std::string with_extension(const std::string& name, const std::string& extension, std::size_t length) {
+  if (name.find('.') != std::string::npos) return name;
+  return (numeric::without_trailing_blanks(name) + extension).substr(0, length);
+}
+
+}  // namespace reduction

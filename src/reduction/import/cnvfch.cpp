@@ -1,0 +1,51 @@
+// Convert, FEFF chi.dat file to VORN .CHI file.
+#include "reduction/import/cnvfch.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/choosers/gtfnam.h"
+#include "core/choosers/gtftyp.h"
+#include "core/console/msglin.h"
+#include "core/files/textfile.h"
+#include "reduction/import/feffchi.h"
+
+namespace reduction {
+
+void CNVFCH() {
+  core::CLRCON();
+  core::MSGLIN("     C O N V E R T   F E F F   T O   V O R N");
+  core::MSGLIN("     =======================================");
+  core::SKIPLN(1);
+  core::MSGLIN("This routine converts a FEFF chi.dat file to an VORN xxxx.chi file.");
+  core::SKIPLN(1);
+
+  const std::array<std::string, 1> any_file = {".*"};
+  std::string input_name(64, ' ');
+  int status = 0;
+  core::GTFNAM("Select FEFF file", any_file, input_name, status);
+  if (status == core::kCancelled) return;
+  const std::string input = input_name.substr(0, input_name.find_last_not_of(' ') + 1);
+
+  std::vector<std::string> feff;
+  if (const core::FileStatus read = core::read_text_file(core::work_path(input), feff);
+      !read.ok) {
+    core::io_error_exit(read);
+  }
+  // The name is only known once chosen; the lines are made again below.
+  if (!convert_feff_chi(feff, "").ok) {
+    core::MSGLIN("File " + input + " is not a FEFF chi.dat file.");
+    core::PRSRET(1);
+    return;
+  }
+
+  std::string output = feff_chi_default_name(input);
+  core::GTFTYP("Name of VORN .CHI file", ".CHI", output, status);
+  if (status == core::kCancelled) return;
+  const FeffChiConversion converted = convert_feff_chi(feff, output);
+  if (const core::FileStatus written = core::write_text_file(core::work_path(output), converted.lines); !written.ok)
+    core::io_error_exit(written);
+}
+
+}  // namespace reduction

@@ -1,0 +1,203 @@
+#include "reduction/steps/background.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "numeric/idxrng.h"
+#include "numeric/smospl.h"
+#include "numeric/splcof.h"
+#include "numeric/zercrs.h"
+
+namespace reduction {
+
+float k_of_energy(float e_minus_e0) {
+  const float k = std::sqrt(std::fabs(kEnergyToK2 * e_minus_e0));
+  return e_minus_e0 < 0.0f ? -k : k;
+}
+
+float energy_of_k(float k) {
+  const float e = k * k * kK2ToEnergy;
+  return k < 0.0f ? -e : e;
+}
+
+BackgroundSettings background_defaults(std::span<const float> x, std::span<const float> y, float e0,
+                                       float evkmin) {
+  const std::size_t n = x.size();
+  assert(y.size() >= n && n >= 2);
+  BackgroundSettings settings;
+  // After the first maximum above 10 eV the first minimum: EVKMIN is the
+  // point where y rises again.
+  std::size_t a = 0;
+  while (a < n && !(x[a] > 10.0f)) ++a;
+  std::size_t b = a + 1;
+  while (b < n && !(y[b] < y[b - 1])) ++b;
+  std::size_t j = b + 1;
+  while (j < n && !(y[j] > y[j - 1])) ++j;
+  settings.evkmin = j < n ? x[j] : evkmin;
+  settings.evkmax = x[n - 1];
+  const numeric::IndexRange range = numeric::IDXRNG(x.first(n), settings.evkmin, e0 + 50.0f);
+  settings.first = range.first + 1;
+  settings.count = static_cast<int>(n) - range.first;
+  settings.dc = y[range.last];
+  return settings;
+}
+
+BackgroundRange background_range(std::span<const float> x, float evkmin, float evkmax) {
+  const numeric::IndexRange range = numeric::IDXRNG(x, evkmin, evkmax);
+  return {range.first + 1, range.last - range.first + 1};
+}
+
+int BCKSPL(std::span<const float> x, std::span<const float> yn, std::span<float> k,
+           std::span<float> chi, std::span<float> bg, std::span<float> bg1, std::span<float> bg2,
+           float sm, float we) {
+  const std::size_t n = x.size();
+  assert(yn.size() >= n && k.size() >= n && chi.size() >= n && bg.size() >= n && bg1.size() >= n &&
+         bg2.size() >= n);
+  if (n < 2) return 130;
+  // yn(E) between the points: the interpolating spline, sampled on the
+  // equidistant k grid by a forward scan over its intervals.
+  std::vector<float> b(n), c(n), d(n);
+  numeric::SPLCOF(x, yn.first(n), b, c, d);
+  const float k_first = k_of_energy(x[0]), k_last = k_of_energy(x[n - 1]);
+  const float k_step = (k_last - k_first) / static_cast<float>(n - 1);
+  std::vector<double> kd(n), yk(n), df(n);
+  std::size_t interval = 0;
+  double df_sum = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    k[i] = k_first + static_cast<float>(i) * k_step;
+    const float e = energy_of_k(k[i]);
+    while (interval + 2 < n && e >= x[interval + 1]) ++interval;
+    const float dx = e - x[interval];
+    const float value = yn[interval] + dx * (b[interval] + dx * (c[interval] + dx * d[interval]));
+    kd[i] = k[i];
+    yk[i] = value;
+    // Relative deviations: the oscillations fade with k, so do the weights.
+    const float weight = std::exp(-(we * k[i]) * (we * k[i]));
+    df[i] = weight;
+    df_sum += weight;
+  }
+  const double mean = df_sum / static_cast<double>(n);
+  const double s = static_cast<double>(sm) * static_cast<double>(n) / (mean * mean) * 0.0001;
+  std::vector<double> smooth(n), coef(n * 3, 0.0);
+  const int ic = static_cast<int>(n);
+  const int error = numeric::SMOSPL(kd, yk, df, s, smooth, coef, ic);
+  if (error >= kBackgroundFailure) return error;
+  // The last point has no interval of its own: it takes the slope of the
+  // one before and no curvature.
+  coef[n - 1] = coef[n - 2];
+  coef[n + n - 1] = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    bg[i] = static_cast<float>(smooth[i]);
+    bg1[i] = static_cast<float>(coef[i]);
+    bg2[i] = static_cast<float>(2.0 * coef[n + i]);
+    chi[i] = static_cast<float>(yk[i] - smooth[i]);
+  }
+  return error;
+}
+
+int background_nodes(std::span<const float> bg2) { return numeric::CNTSGN(bg2); }
+
+namespace {
+
+// Factor of the coarse phase by the node count; 0 stops at once.
+float coarse_factor(int nodes) {
+  if (nodes < 3) return 0.5f;
+  switch (nodes) {
+    case 3: return 0.75f;
+    case 4: return 0.875f;
+    case 5: return 0.0f;
+    case 6: return 1.25f;
+    case 7: return 1.5f;
+    default: return 2.0f;
+  }
+}
+
+}  // namespace
+
+Refinement refine_smoothing(std::span<const float> x, std::span<const float> yn, float sm, float we) {
+  const std::size_t n = x.size();
+  Refinement result;
+  result.sm = sm;
+  std::vector<float> k(n), chi(n), bg(n), bg1(n), bg2(n);
+  int fits = 0;
+  // One fit at `value`; false when the refinement has to stop.
+  auto fit = [&](float value, bool fine, float step) {
+    if (value == 0.0f || !std::isfinite(value) || fits >= kMaxRefineFits) {
+      result.found = false;
+      return false;
+    }
+    ++fits;
+    const int error = BCKSPL(x, yn, k, chi, bg, bg1, bg2, value, we);
+    if (error >= kBackgroundFailure) {
+      result.spline_error = error;
+      return false;
+    }
+    result.rows.push_back({value, background_nodes(bg2), fine, step});
+    return true;
+  };
+  auto give_up = [&] {
+    result.sm = sm;
+    return result;
+  };
+  if (!fit(sm, false, 0.0f)) return give_up();
+  float current = sm;
+  int nodes = result.rows.back().nodes;
+  float factor = coarse_factor(nodes);
+  if (factor == 0.0f) return result;
+  // Coarse phase: factors until the count is no longer far off.
+  while (true) {
+    current *= factor;
+    if (!fit(current, false, 0.0f)) return give_up();
+    nodes = result.rows.back().nodes;
+    if ((nodes < 3 && factor < 1.0f) || (nodes > 8 && factor > 1.0f)) {
+      factor = coarse_factor(nodes);
+      if (factor == 0.0f) break;
+      continue;
+    }
+    // Fine phase: steps of half the last change, halved at every turn.
+    float step = std::fabs(0.5f * current / factor) * (nodes - 5 >= 0 ? 1.0f : -1.0f);
+    while (true) {
+      current += step;
+      if (!fit(current, true, step)) return give_up();
+      nodes = result.rows.back().nodes;
+      if (nodes >= 4 && nodes <= 6) break;
+      step = std::fabs(step) * 0.5f * (nodes - 5 >= 0 ? 1.0f : -1.0f);
+      if (std::fabs(step) <= 0.005f) break;
+    }
+    break;
+  }
+  result.sm = current;
+  return result;
+}
+
+float edge_jump(std::span<const float> k, std::span<const float> bg, float dc, float evnorm,
+                std::span<float> grid_energy) {
+  const std::size_t n = k.size();
+  assert(bg.size() >= n && grid_energy.size() >= n);
+  if (n == 0) return 0.0f;
+  for (std::size_t i = 0; i < n; ++i) grid_energy[i] = energy_of_k(k[i]);
+  const numeric::IndexRange at = numeric::IDXRNG(grid_energy.first(n), evnorm, evnorm);
+  return dc * bg[at.last];
+}
+
+bool normalised_chi(std::span<float> chi, std::span<const float> bg, int kind, float dc, float jump) {
+  const std::size_t n = chi.size();
+  assert(bg.size() >= n);
+  std::vector<float> result(chi.begin(), chi.end());
+  if (kind == 1) {
+    if (jump == 0.0f) return false;
+    for (std::size_t i = 0; i < n; ++i) result[i] = dc * chi[i] / jump;
+  } else if (kind == 2) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (bg[i] == 0.0f) return false;
+      result[i] = chi[i] / bg[i];
+    }
+  }
+  for (float value : result)
+    if (!std::isfinite(value)) return false;
+  std::copy(result.begin(), result.end(), chi.begin());
+  return true;
+}
+
+}  // namespace reduction
