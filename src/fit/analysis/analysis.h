@@ -1,3 +1,6 @@
+// fit/analysis: the analyses that stand beside the fit engine: Single
+// Shell by the ratio method, Principal Components and XANES by hand.
+//
 // The commands of the Analysis menu that stand alone: Single Shell,
 // Principal Components and XANES.
 #pragma once

@@ -1,3 +1,6 @@
+// fit/compare: Compare Models, its console dialogue, the table of models
+// and the F-test between two of them.
+//
 // Analysis > Compare Models: up to nine fitted models of one data set,
 // their figures side by side, and the F-test between two of them.
 #pragma once

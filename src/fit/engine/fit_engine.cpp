@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "core/files/wrftfl.h"
 #include "fit/engine/fit_report.h"
+#include "numeric/dcft.h"
 #include "numeric/lmdif.h"
 #include "transform/ftf.h"
 
@@ -224,8 +224,8 @@ FitOutcome refine_model(const FitData& data, ShellModel& model, FitWork& work,
   if (n_r > 0 && !data.ft_data.empty()) {
     std::vector<double> data_mag(n_r), model_mag(n_r), data_im(n_r), model_im(n_r);
     for (int i = 0; i < n_r; ++i) {
-      data_mag[i] = core::transform_modulus(data.ft_data[data.ir1 + i]);
-      model_mag[i] = core::transform_modulus(outcome.model_ft[data.ir1 + i]);
+      data_mag[i] = numeric::transform_modulus(data.ft_data[data.ir1 + i]);
+      model_mag[i] = numeric::transform_modulus(outcome.model_ft[data.ir1 + i]);
       data_im[i] = data.ft_data[data.ir1 + i].imag();
       model_im[i] = outcome.model_ft[data.ir1 + i].imag();
     }

@@ -1,3 +1,6 @@
+// fit/engine: the shell model of chi(k), fit preparation, residuals and
+// refinement, the statistics and the fit report.
+//
 // The fit engine: the free parameters of a shell model packed for the
 // bounded Levenberg-Marquardt minimisation, the ties, the residuals of a
 // k-space or R-space fit, the refinement itself with its figures of merit,

@@ -1,3 +1,6 @@
+// fit/model: the multiple-shell model and its .FIN file, the console field
+// editors, curve strings, combination texts and row editing.
+//
 // The multiple-shell model of the whole run (FITMOD), the row stacks and
 // number layout of its texts (FITFMT), and the work arrays of a fit (FITWRK).
 //

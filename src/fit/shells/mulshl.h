@@ -1,3 +1,6 @@
+// fit/shells: the Multiple Shell Analysis dialog, its Refine button and
+// fit log, the ratio and sum dialogs, and the fit plots.
+//
 // The Multiple Shell Analysis dialog: the multiple-shell model on seven
 // pages, its files, ties, combinations and plots.
 #pragma once

@@ -1,3 +1,6 @@
+// reduction/average: the Average command for measurements, EXAFS files
+// and transforms, its console dialogue and its arithmetic.
+//
 // Averaging of measurements (MuX), EXAFS files and transforms: the
 // arithmetic of the Average command, on spans.
 #pragma once

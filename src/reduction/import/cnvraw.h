@@ -1,3 +1,6 @@
+// reduction/import: raw beamline files to measurements (head analysis,
+// energy axis, absorption) and FEFF chi.dat files to .CHI files.
+//
 // Convert, Datafile to VORN .INI file: a raw beamline file becomes a
 // measurement (.INI, step 0) with its journal.
 #pragma once

@@ -1,3 +1,6 @@
+// reduction/steps: the steps from a measurement to chi(k): pre-edge, edge,
+// deglitch and repair, background, normalisation and the final chi.
+//
 // The commands of the reduction to chi(k) and the plots they share.
 #pragma once
 #include <span>

@@ -1,3 +1,6 @@
+// reduction/template: Multiple, the reduction of many raw files with the
+// settings of one reduced measurement.
+//
 // Multiple: the reduction of raw files with a reduced measurement as
 // template.
 #pragma once
