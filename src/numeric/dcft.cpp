@@ -488,4 +488,12 @@ void DCFT(std::span<std::complex<double>> a, std::string_view mode, std::span<co
        table_exponent, sine_table);
 }
 
+double transform_modulus(std::complex<double> value) {
+  const double a = std::fabs(value.real()), b = std::fabs(value.imag());
+  const double larger = std::max(a, b), smaller = std::min(a, b);
+  if (larger == 0) return 0;
+  const double ratio = smaller / larger;
+  return larger * std::sqrt(1 + ratio * ratio);
+}
+
 }  // namespace numeric

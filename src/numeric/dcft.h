@@ -49,4 +49,8 @@ struct FftKernelParameters {
 void DFFT(std::span<double> a, std::size_t real_at, std::size_t imag_at,
           FftKernelParameters& p, std::span<double> sine_table);
 
+// Modulus of a complex transform value as m * sqrt(1 + (s/m)^2), m and s
+// the larger and the smaller absolute part, so no square overflows; 0 for 0.
+double transform_modulus(std::complex<double> value);
+
 }  // namespace numeric

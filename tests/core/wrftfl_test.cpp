@@ -51,13 +51,6 @@ TEST(Wrftfl, WritesSingleAndAveragedLayoutsAndSaysWhere) {
   EXPECT_EQ(console.lines[0], "*** File " + dirs.work("ONE.FT has been saved. ***"));
 }
 
-TEST(Wrftfl, ModulusAvoidsOverflowAndIsZeroAtZero) {
-  EXPECT_EQ(core::transform_modulus({0.0, 0.0}), 0.0);
-  EXPECT_DOUBLE_EQ(core::transform_modulus({3.0, -4.0}), 5.0);
-  const double big = std::numeric_limits<double>::max() / 2;
-  EXPECT_DOUBLE_EQ(core::transform_modulus({big, big}), big * std::sqrt(2.0));
-}
-
 TEST(Rdftfl, ReadsBackMeansOfTheLimitsAndTheTexts) {
   TemporaryWorkDir dirs;
   FakeConsole console;

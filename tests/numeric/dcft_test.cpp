@@ -7,6 +7,7 @@
 #include <cmath>
 #include <complex>
 #include <fstream>
+#include <limits>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -167,3 +168,11 @@ TEST(DcftDeathTest, BadModeLeavesWithTheControlledExitStatus) {
 }
 
 }  // namespace
+
+TEST(Dcft, ModulusAvoidsOverflowAndIsZeroAtZero) {
+  EXPECT_EQ(numeric::transform_modulus({0.0, 0.0}), 0.0);
+  EXPECT_DOUBLE_EQ(numeric::transform_modulus({3.0, -4.0}), 5.0);
+  const double big = std::numeric_limits<double>::max() / 2;
+  EXPECT_DOUBLE_EQ(numeric::transform_modulus({big, big}), big * std::sqrt(2.0));
+}
+

@@ -8,16 +8,9 @@
 #include "core/files/exafsfile.h"
 #include "core/files/numfmt.h"
 #include "core/console/msglin.h"
+#include "numeric/dcft.h"
 
 namespace core {
-
-double transform_modulus(std::complex<double> value) {
-  const double a = std::fabs(value.real()), b = std::fabs(value.imag());
-  const double larger = std::max(a, b), smaller = std::min(a, b);
-  if (larger == 0) return 0;
-  const double ratio = smaller / larger;
-  return larger * std::sqrt(1 + ratio * ratio);
-}
 
 std::vector<std::string> ft_file_lines(const TransformFile& data) {
   const std::size_t n_files = data.sources.size();
@@ -46,7 +39,7 @@ std::vector<std::string> ft_file_lines(const TransformFile& data) {
     // R is written as its single-precision rounding.
     std::string line = "  " + format_F(static_cast<float>(data.r[i]), 8, 4);
     const std::complex<double> value = data.transform[i];
-    double row[5] = {transform_modulus(value), value.real(), value.imag(), 0, 0};
+    double row[5] = {numeric::transform_modulus(value), value.real(), value.imag(), 0, 0};
     int columns = 3;
     if (n_files > 1) {
       row[3] = data.spread[i].real();

@@ -26,10 +26,6 @@ struct TransformFile {
   std::span<const std::complex<double>> spread;  // read only for NF > 1
 };
 
-// Modulus of a complex value as m * sqrt(1 + (s/m)^2), m and s the larger
-// and the smaller absolute part, so no square overflows; 0 for 0.
-double transform_modulus(std::complex<double> value);
-
 // Lines of a .FT file.
 std::vector<std::string> ft_file_lines(const TransformFile& data);
 
