@@ -129,6 +129,18 @@ TEST(Rnwini, AVersion23FileAppliesOnlyTheCorrectionsItHolds) {
 
 TEST(Rnwini, DamagedFilesAreRefusedAndLeftByteForByte) {
   const std::string good = fixture("v31_pattern.ini");
+  // The pattern's correction slots hold points far beyond 4096; a case about
+  // the count must start from slots that are sound, so that only the count
+  // is wrong. With 50 it reads.
+  std::string sound_slots = good;
+  for (int j = 1; j <= 50; ++j) sound_slots = with_ipar(sound_slots, 13 + j, j % 2 ? j : -j);
+  {
+    TemporaryWorkDir dirs;
+    TemporaryWorkDir::write(dirs.work("M.INI"), with_ipar(sound_slots, 13, 50));
+    Destination d;
+    ASSERT_EQ(d.read("M.INI"), core::kIniRead);
+    EXPECT_EQ(d.ipar[core::ipar::kCorrectionCount + 50], -50);
+  }
   std::string wrong_trailer = good;
   wrong_trailer[8 + 658 + 4 + 4] = 0x7f;  // the header record's closing length
   std::string too_many_points = good;
@@ -161,8 +173,8 @@ TEST(Rnwini, DamagedFilesAreRefusedAndLeftByteForByte) {
       {"random bytes", random, nullptr},
       {"a correction at the most negative int", with_ipar(with_ipar(good, 13, 1), 14, INT32_MIN), damaged.c_str()},
       {"a correction beyond 4096 points", with_ipar(with_ipar(good, 13, 1), 14, 4097), damaged.c_str()},
-      {"51 corrections", with_ipar(good, 13, 51), damaged.c_str()},
-      {"a negative number of corrections", with_ipar(good, 13, -1), damaged.c_str()},
+      {"51 corrections", with_ipar(sound_slots, 13, 51), damaged.c_str()},
+      {"a negative number of corrections", with_ipar(sound_slots, 13, -1), damaged.c_str()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
