@@ -21,6 +21,7 @@
 #include "core/files/wnwini.h"
 #include "core/files/wrchi.h"
 #include "core/startup/rdcfg.h"
+#include "support/saved_curves.h"
 #include "support/vorn_session.h"
 #include "support/work_dir.h"
 
@@ -29,34 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string realdata(const std::string& name) { return std::string(VORN_REALDATA_DIR) + "/" + name; }
-
-// One curve of a saved .ASC file.
-struct SavedCurve {
-  std::string name;
-  std::vector<double> x, y;
-};
-
-// The curves of an .ASC file: a name line, a count line, then the rows.
-std::vector<SavedCurve> read_saved_curves(const std::string& path) {
-  std::istringstream text(TemporaryWorkDir::read(path));
-  std::vector<SavedCurve> curves;
-  for (std::string line; std::getline(text, line);) {
-    SavedCurve curve;
-    curve.name = line.substr(1, line.find_last_not_of(' '));
-    std::getline(text, line);
-    int count = 0, zero = 0, columns = 0;
-    std::istringstream(line) >> count >> zero >> columns;
-    for (int i = 0; i < count && std::getline(text, line); ++i) {
-      std::istringstream row(line);
-      double x = 0, y = 0;
-      row >> x >> y;
-      curve.x.push_back(x);
-      curve.y.push_back(y);
-    }
-    curves.push_back(curve);
-  }
-  return curves;
-}
 
 double largest_abs(const std::vector<double>& values) {
   double m = 0;

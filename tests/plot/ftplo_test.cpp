@@ -10,6 +10,7 @@
 #include "kit/pgraph.h"
 #include "plot/corttl.h"
 #include "plot_session.h"
+#include "support/saved_curves.h"
 #include "support/work_dir.h"
 
 namespace {
@@ -86,13 +87,29 @@ TEST(FTPLO, EnterRangeShowsZeroToEightAndZoomStaysInside) {
 TEST(FTPLO, SaveDataKeepsThePlotOpenAndWritesBothModuli) {
   TemporaryWorkDir dirs;
   TwoTransforms ft;
-  PlotSession session("menu 40010\nfile FT.ASC\nmenu 40027\ndrag 0.2 0.2 0.5 0.8\nkey 13\n");
+  PlotSession session("menu 40026\nline 1\nline 4\nmenu 40010\nfile FT.ASC\nmenu 40027\ndrag 0.2 0.2 0.5 0.8\nkey 13\n");
   ft.show(2);
-  const std::string written = TemporaryWorkDir::read(dirs.work("FT.ASC"));
-  ASSERT_FALSE(written.empty());
-  EXPECT_NE(written.find("FE_K.CHI"), std::string::npos);
+  // The shown range 1..4 A: points 41 to 161 of each transform, R, the
+  // modulus and its negative.
+  const std::vector<SavedCurve> saved = read_saved_curves(dirs.work("FT.ASC"));
+  ASSERT_EQ(saved.size(), 2u);
+  for (int t = 0; t < 2; ++t) {
+    SCOPED_TRACE(t);
+    const SavedCurve& curve = saved[t];
+    EXPECT_EQ(curve.name, t == 0 ? "FE_K.CHI" : "FE_L.CHI");
+    ASSERT_EQ(curve.x.size(), 121u);
+    ASSERT_EQ(curve.further.size(), 1u);
+    for (std::size_t i = 0; i < curve.x.size(); ++i) {
+      const double r = 0.025 * (40 + static_cast<double>(i));
+      const double modulus = 6.0 * std::exp(-(r - 2.0 - t) * (r - 2.0 - t) / 0.08);
+      EXPECT_NEAR(curve.x[i], r, 1e-6);
+      // Single precision, written with eight digits.
+      EXPECT_NEAR(curve.y[i], modulus, 1e-6 * 6.0) << "R = " << r;
+      EXPECT_EQ(curve.further[0][i], -curve.y[i]);
+    }
+  }
   const auto [left, right] = shown_range();
-  EXPECT_LT(right - left, 6.0f) << "zoomed after saving";
+  EXPECT_LT(right - left, 3.0f) << "zoomed after saving";
 }
 
 TEST(FTPLO, RefusesTooManyOrNoTransforms) {

@@ -10,6 +10,7 @@
 
 #include "kit/pgraph.h"
 #include "plot_session.h"
+#include "support/saved_curves.h"
 #include "support/work_dir.h"
 
 namespace {
@@ -100,11 +101,24 @@ TEST(MIXPLO, GraphicalZoomIsClippedToTheData) {
 TEST(MIXPLO, SaveDataWritesTheColumnsAndEndsThePlot) {
   TemporaryWorkDir dirs;
   ThreeCurves curves;
-  PlotSession session("menu 40010\nfile PLOT.ASC\n");
-  show_three(curves, 3.0f, 4.0f);
-  const std::string written = TemporaryWorkDir::read(dirs.work("PLOT.ASC"));
-  EXPECT_NE(written.find("SAMPLE01.CHI"), std::string::npos);
-  EXPECT_NE(written.find("CU_FOIL_300K_A"), std::string::npos) << "names in the field of the first";
+  PlotSession session("menu 40026\nline 3\nline 4\nmenu 40010\nfile PLOT.ASC\n");
+  show_three(curves);
+  // The shown range k = 3..4: points 21 to 41 of each curve, names in the
+  // field of the first.
+  const std::vector<SavedCurve> saved = read_saved_curves(dirs.work("PLOT.ASC"));
+  const char* const names[] = {"SAMPLE01.CHI", "FE.CHI", "CU_FOIL_300K_A"};
+  ASSERT_EQ(saved.size(), 3u);
+  for (int c = 0; c < 3; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(saved[c].name, names[c]);
+    ASSERT_EQ(saved[c].x.size(), 21u);
+    EXPECT_TRUE(saved[c].further.empty());
+    for (int i = 0; i < 21; ++i) {
+      // Single precision, written with eight digits.
+      EXPECT_NEAR(saved[c].x[i], curves.k[c * 4096 + 20 + i], 1e-6 * 4.0);
+      EXPECT_NEAR(saved[c].y[i], curves.chi[c * 4096 + 20 + i], 1e-6 * 16.0);
+    }
+  }
   EXPECT_TRUE(menu_item_enabled(40004)) << "a plot left by Save Data keeps its items";
 }
 
