@@ -69,20 +69,25 @@ TEST(Prefit, ReportsARankDeficientFitThroughItsRank) {
 }
 
 TEST(PreEdgeStart, ChoosesTheKindAndIntervalByTheMinimumBeforeTheEdge) {
-  // A falling pre-edge with its minimum at point `minimum`, then an edge
-  // at point 30 of 40.
-  struct Case { const char* what; int minimum; int kind; int end_point; };
+  // A falling pre-edge that reaches its smallest value at point `falls_to`,
+  // stays there up to point `minimum` and rises slowly after it, then an
+  // edge at point 30 of 40.
+  struct Case { const char* what; int falls_to, minimum; int kind; int end_point; };
   const Case cases[] = {
-      {"minimum beyond point 5: Victoreen, end two points before it", 20, reduction::kModifiedVictoreen, 18},
-      {"minimum at point 7: the end is not before point 6", 7, reduction::kModifiedVictoreen, 6},
-      {"minimum within the first five points: polynomial to point 6", 3, reduction::kSecondOrderPolynomial, 6},
+      {"minimum beyond point 5: Victoreen, end two points before it", 20, 20, reduction::kModifiedVictoreen, 18},
+      {"minimum at point 7: the end is not before point 6", 7, 7, reduction::kModifiedVictoreen, 6},
+      {"minimum at point 6: Victoreen", 6, 6, reduction::kModifiedVictoreen, 6},
+      {"minimum at point 5: polynomial", 5, 5, reduction::kSecondOrderPolynomial, 6},
+      {"minimum within the first five points: polynomial to point 6", 3, 3, reduction::kSecondOrderPolynomial, 6},
+      {"equal smallest values at points 4 to 9: the last wins", 4, 9, reduction::kModifiedVictoreen, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<float> e, mux;
+    const float bottom = 1.0f - 0.01f * c.falls_to;
     for (int i = 1; i <= 40; ++i) {
       e.push_back(8900.0f + 5.0f * i);
-      const float pre = i <= c.minimum ? 1.0f - 0.01f * i : 1.0f - 0.01f * c.minimum + 0.001f * (i - c.minimum);
+      const float pre = i <= c.falls_to ? 1.0f - 0.01f * i : i <= c.minimum ? bottom : bottom + 0.001f * (i - c.minimum);
       mux.push_back(pre + (i >= 30 ? 1.0f : 0.0f) + (i == 29 ? 0.3f : 0.0f));
     }
     CapturedConsole console;
