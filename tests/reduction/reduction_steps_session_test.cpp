@@ -7,6 +7,7 @@
 
 #include "core/files/datcal.h"
 #include "core/files/dwrref.h"
+#include "numeric/reference_cases.h"
 #include "reduction/reduction_session.h"
 
 namespace {
@@ -158,24 +159,66 @@ TEST(ReductionSteps, ComparisonKeepsItsRowsForTheRunAndPlotsChiOverTheLastGrid) 
   EXPECT_TRUE(has_line(t, "dialog 124 field 1177 = 25.019"));
 }
 
+// The steepest knot of scipy's spline through the copper spectrum among
+// the knots the edge search looks at for [emin, emax]: the bracketing
+// points i1 <= emin and i2 >= emax taken as knot positions i1 .. i2 - 1
+// (position 1 the first point, position p > 1 the point p + 1).
+float steepest_scipy_knot(float emin, float emax) {
+  for (const ReferenceCase& reference : read_reference_cases("reduction_reference.txt")) {
+    if (reference.label != "copper") continue;
+    const std::vector<double>& e = reference["e"];
+    const std::vector<double>& slopes = reference["knot_slopes"];
+    int i1 = 1, i2 = static_cast<int>(e.size());
+    for (int i = 1; i <= static_cast<int>(e.size()); ++i)
+      if (static_cast<float>(e[i - 1]) <= emin) i1 = i;
+    for (int i = static_cast<int>(e.size()); i >= 1; --i)
+      if (static_cast<float>(e[i - 1]) >= emax) i2 = i;
+    int best = i1;
+    for (int p = i1 + 1; p <= i2 - 1; ++p)
+      if (slopes[p - 1] > slopes[best - 1]) best = p;
+    return static_cast<float>(e[best == 1 ? 0 : best]);
+  }
+  ADD_FAILURE() << "no copper case in reduction_reference.txt";
+  return 0.0f;
+}
+
 TEST(ReductionSteps, EdgeMenuSearchesAWindowAndTakesAClickedValue) {
   ReductionSandbox sandbox(kCopperFoil);
   ASSERT_EQ(sandbox.run(kPreEdge).status, 0);
+  // Searches over windows of the stored energies: 8977.58 eV is the
+  // steepest knot of all, 8978.06 eV the next point above it.
+  struct Window { const char* what; std::string emin, emax; };
+  const Window windows[] = {
+      {"the steepest knot at the window's first point, a steeper one just below", "8977.8", "8985"},
+      {"a later, smaller rise inside the window", "8995", "9010"},
+  };
+  std::string searches = "line 2\nline 8990\nline 8990\n";  // EMIN = EMAX is asked again
+  bool first = true;
+  for (const Window& w : windows) {
+    if (!first) searches += "line 2\n";
+    searches += "line " + w.emin + "\nline " + w.emax + "\nkey 13\n";
+    first = false;
+  }
   // The plot spans E0 - 50 .. E0 + 50 eV over graphics x 0.1 .. 0.8.
-  const auto session = sandbox.run(command(40017, "CU.INI") + "key 13\n"
-                                   "line 2\nline 8990\nline 8990\nline 8995\nline 9010\nkey 13\n"
+  const auto session = sandbox.run(command(40017, "CU.INI") + "key 13\n" + searches +
                                    "line 3\nkey 13\nclick 0.45 0.5\nkey 13\n"
                                    "line 3\nkey 13\nclick 0.75 0.5\nbox no\nkey 13\nclick 0.75 0.5\nbox yes\nkey 13\n"
                                    "line 0\nline\n");
   ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
   const std::string& t = session.transcript;
   EXPECT_TRUE(has_line(t, "console: EMAX must be greater than EMIN!"));
-  // The window 8990-9010 eV holds a later, smaller rise.
-  const std::size_t searched = t.find("console:    InflectionPoint  :", t.find("EMAX must be"));
-  ASSERT_NE(searched, std::string::npos);
-  const float inflection = std::stof(t.substr(searched + 31, 14));
-  EXPECT_GE(inflection, 8990.0f);
-  EXPECT_LE(inflection, 9010.0f);
+  const std::string shown = "console:    InflectionPoint  :";
+  std::size_t searched = t.find("EMAX must be");
+  float inflection = 0.0f;
+  for (const Window& w : windows) {
+    SCOPED_TRACE(w.what);
+    searched = t.find(shown, searched);
+    ASSERT_NE(searched, std::string::npos);
+    inflection = std::stof(t.substr(searched + shown.size() + 1, 14));
+    // Printed with three decimals, from an axis of single precision.
+    EXPECT_NEAR(inflection, steepest_scipy_knot(std::stof(w.emin), std::stof(w.emax)), 0.002f);
+    searched += shown.size();
+  }
   // A click near the value is taken without a question; one 40 eV away
   // only after Yes, and the shift stays 0.
   const std::string question = "Are you sure you selected the correct value ?";
