@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <iterator>
 
 #include "fit/model/fitmod.h"
 #include "kit/pgraph.h"
 #include "kit/scripted.h"  // tests/kit
 #include "plot/ftplo.h"
 #include "support/program_windows.h"
+#include "support/saved_curves.h"
 
 namespace {
 
@@ -68,13 +71,42 @@ TEST(FitPlots, MagnitudeOptionDrawsTheModulus) {
 
 TEST(FitPlots, ChiPlotsOfTheListInOrder) {
   open_program_windows();
+  TemporaryWorkDir dirs;
   two_shell_fit("C", 1);
   FITMOD.NPLOT = 2;
   FITMOD.plkind(2) = "C";
   FITMOD.curves(2, 2) = 1;
-  ScriptedKit session("key 13\nkey 13\n");
+  FITMOD.plkmin(2) = 3;
+  FITMOD.plkmax(2) = 14;
+  FITMOD.plkw(2) = 2;
+  // Save Data of each plot in turn: its curves, k²-weighted, over k 3-14.
+  ScriptedKit session("menu 40010\nfile PLOT1.ASC\nmenu 40010\nfile PLOT2.ASC\n");
   fit::PLTFIT();
   EXPECT_EQ(session.transcript().find("script:"), std::string::npos) << session.transcript();
+  std::vector<SavedCurve> shown = read_saved_curves(dirs.work("PLOT1.ASC"));
+  const std::vector<SavedCurve> second = read_saved_curves(dirs.work("PLOT2.ASC"));
+  shown.insert(shown.end(), second.begin(), second.end());
+  struct Curve { const char* name; std::function<double(int)> chi; };
+  const Curve expected[] = {
+      {"RAW", [](int j) { return FITWRK.CHIDAT[j]; }},
+      {"RAW-FIT", [](int j) { return FITWRK.CHIDAT[j] - FITWRK.CHISH[0][j] - FITWRK.CHISH[1][j]; }},
+      {"1Cu", [](int j) { return FITWRK.CHISH[0][j]; }},
+      {"2O", [](int j) { return FITWRK.CHISH[1][j]; }},
+  };
+  ASSERT_EQ(shown.size(), std::size(expected));
+  for (std::size_t c = 0; c < shown.size(); ++c) {
+    SCOPED_TRACE(expected[c].name);
+    EXPECT_EQ(shown[c].name, expected[c].name);
+    ASSERT_EQ(shown[c].x.size(), 221u);  // k = 3.00 .. 14.00
+    for (std::size_t i = 0; i < shown[c].x.size(); ++i) {
+      const int j = 59 + static_cast<int>(i);
+      EXPECT_NEAR(shown[c].x[i], FITWRK.KDAT[j], 1e-5);
+      // Drawn in single precision, written with eight digits; values up
+      // to 15.
+      const double k = FITWRK.KDAT[j];
+      EXPECT_NEAR(shown[c].y[i], k * k * expected[c].chi(j), 2e-5) << "k = " << k;
+    }
+  }
 }
 
 }  // namespace

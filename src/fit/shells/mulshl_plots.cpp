@@ -8,6 +8,7 @@
 #include "core/blocks/capacity.h"
 #include "core/console/msglin.h"
 #include "core/console/rngchk.h"
+#include "core/files/exafsfile.h"
 #include "fit/model/fitmod.h"
 #include "fit/model/prscmb.h"
 #include "plot/ftplo.h"
@@ -20,6 +21,9 @@ namespace fit {
 namespace {
 
 constexpr std::size_t kColumn = core::kMaxPoints;
+// Curve names are handed to the plots in fields of 16 characters: Save
+// Data writes every name in the field of the first.
+constexpr std::size_t kCurveNameLength = 16;
 
 std::vector<std::string> shell_names(const Fitmod& m) {
   std::vector<std::string> names;
@@ -66,7 +70,7 @@ bool SHWPLT(int p) {
     std::copy_n(FITWRK.KDAT, n, c.k.begin() + i * kColumn);
     std::copy(plot.curves[i].chi.begin(), plot.curves[i].chi.end(), c.chi.begin() + i * kColumn);
     c.n[i] = n;
-    c.names[i] = plot.curves[i].name;
+    c.names[i] = core::fixed_field(plot.curves[i].name, kCurveNameLength);
     c.kmin[i] = m.plkmin(p);
     c.kmax[i] = m.plkmax(p);
   }
