@@ -9,24 +9,35 @@
 
 #include "cu_foil.h"
 #include "fit/engine/fit_engine.h"
+#include "numeric/reference_cases.h"
 #include "support/captured_console.h"
 
 namespace {
 
-TEST(CuFoil, FirstShellOfTwelveAt2Point55) {
+TEST(CuFoil, FirstShellAgreesWithScipysLeastSquares) {
   CuFoilFit fit;
   fit::FitData& data = fit.data;
   fit::ShellModel& model = fit.model;
   fit::FitWork& work = fit.work;
   CapturedConsole console;
-  const fit::FitOutcome outcome = fit::refine_model(data, model, work);
+  // The same fit by scipy's least_squares (fixtures/make_cu_foil_fit.py):
+  // the same points of k and R, the same start.
+  const std::vector<ReferenceCase> independent = read_reference_cases("cu_foil_fit.txt");
+  ASSERT_EQ(independent.size(), 1u);
+  const ReferenceCase& scipy = independent[0];
+  EXPECT_EQ(std::vector<double>({double(data.ik1), double(data.ik2), double(data.ir1), double(data.ir2)}),
+            scipy["ranges"]);
   const fit::ShellModel::Row& p = model.param[0];
-  EXPECT_NEAR(p[fit::slot::kR], 2.55, 0.02);
-  EXPECT_GE(p[fit::slot::kSigma2], 0.0025);
-  EXPECT_LE(p[fit::slot::kSigma2], 0.0045);
-  EXPECT_GE(p[fit::slot::kN], 9.0);
-  EXPECT_LE(p[fit::slot::kN], 12.5);
-  EXPECT_NEAR(p[fit::slot::kE0], 0.0, 5.0);
+  EXPECT_EQ(std::vector<double>({p[fit::slot::kN], p[fit::slot::kSigma2], p[fit::slot::kR], p[fit::slot::kE0]}),
+            scipy["start"]);
+  const fit::FitOutcome outcome = fit::refine_model(data, model, work);
+  // Two minimisers, each stopping on its own tolerances: within a few of
+  // the fit's standard deviations (N 0.07, 0.00006 Å², R 0.0005 Å, 0.08 eV).
+  const std::vector<double>& fitted = scipy["parameters"];
+  EXPECT_NEAR(p[fit::slot::kN], fitted[0], 0.02 * fitted[0]);
+  EXPECT_NEAR(p[fit::slot::kSigma2], fitted[1], 0.0001);
+  EXPECT_NEAR(p[fit::slot::kR], fitted[2], 0.002);
+  EXPECT_NEAR(p[fit::slot::kE0], fitted[3], 0.3);
   EXPECT_TRUE(outcome.limit_hits.empty());
   EXPECT_EQ(outcome.notes.outside, 0);
   EXPECT_GT(outcome.good, 0.0);

@@ -55,6 +55,8 @@ TEST(FitmulSession, CuFoilLogFromHeadToCorrelations) {
 
   EXPECT_EQ(session.transcript(), "console: A fit with  4 free parameters will be done.\n")
       << "an R-space fit asks nothing";
+  // The log's layout, byte for byte; the fitted values in it are checked
+  // against scipy's fit of the same data in cu_foil_test.cpp.
   const std::string golden = std::string(VORN_FIXTURES_DIR) + "/cu_foil_log.txt";
   EXPECT_EQ(read_file(log), read_file(golden));
 }
