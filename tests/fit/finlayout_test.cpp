@@ -313,6 +313,13 @@ TEST(Rdsetf, ReportsADamagedFileAndLeavesItUntouched) {
   const std::string curve = replaced("RA1  ", "RZ   ");
   const std::string shells = replaced("    3              %Number", "   12              %Number");
   const std::string ratio = replaced("  2  1.414", " 15  1.414");
+  // Values the writer's fields cannot hold with a blank before them: the
+  // saved model would not read back.
+  const std::string k_weight = replaced("    3              %k-weight", " 10000             %k-weight");
+  const std::string ncor = replaced("6.50   3.90", "6.50   3490");
+  const std::string wide_ratio = replaced("  2  1.414  0  0.000", "  2  1.414  0 -10.00");
+  const std::string plot_kind = replaced("3.50   2    CU.REF", "3.50 1000    CU.REF");
+  const std::string c3_limit = replaced("-0.001", "-100.0");
   const std::string full = fixture_text("MODEL40.FIN");
   std::vector<std::string> header_lines = split_lines(full);
   header_lines.resize(6);
@@ -327,6 +334,11 @@ TEST(Rdsetf, ReportsADamagedFileAndLeavesItUntouched) {
       {"curve RZ", [&] { return curve; }, line_of(curve, "RZ ")},
       {"NSHELL 12", [&] { return shells; }, "   12              %Number of shells"},
       {"ratio shell 15", [&] { return ratio; }, line_of(ratio, " 15  1.414")},
+      {"k-weight 10000", [&] { return k_weight; }, " 10000             %k-weight in fit"},
+      {"N-cor 3490, beyond its six places in either form", [&] { return ncor; }, line_of(ncor, "3490")},
+      {"ratio -10, filling its seven places", [&] { return wide_ratio; }, line_of(wide_ratio, "0 -10.00")},
+      {"plot correction kind 1000", [&] { return plot_kind; }, line_of(plot_kind, "3.50 1000")},
+      {"C3 lower limit -100, beyond its seven places", [&] { return c3_limit; }, line_of(c3_limit, "-100.0")},
       {"a truncated header", [&] { return header; }, "   3.0000000       %Minimum k-value in fit"},
       {"0 bytes", [] { return std::string(); }, ""},
       {"random bytes", [&] { return noise; }, "*"},

@@ -37,6 +37,12 @@ std::string fixed_or_exponent(double value, int width, int decimals) {
   return fixed;
 }
 
+// Whether a number as written fits its field with a blank before it, so
+// that it reads back: no asterisks, and not run into the field before.
+bool fits_with_blank(const std::string& written) {
+  return written.starts_with(' ') && written.find('*') == std::string::npos;
+}
+
 std::string without_trailing_blanks(std::string line) {
   line.erase(line.find_last_not_of(' ') + 1);
   return line;
@@ -89,6 +95,16 @@ struct LimitField {
 };
 constexpr LimitField kLimitFields[6] = {{14, 9, 2, 20}, {23, 12, 5, 29}, {35, 9, 3, 41},
                                         {44, 10, 2, 50}, {57, 7, 3, 64},  {67, 7, 3, 74}};
+
+// Whether a limit written into limit field `index` reads back: no
+// asterisks, and a blank before it where the field touches the one before
+// (C3 and C4 stand apart).
+bool limit_reads_back(double value, std::size_t index) {
+  const LimitField& f = kLimitFields[index];
+  const std::string written = fixed_or_exponent(value, f.width, f.decimals);
+  const bool touches = index == 0 || kLimitFields[index - 1].column + kLimitFields[index - 1].width == f.column;
+  return touches ? fits_with_blank(written) : written.find('*') == std::string::npos;
+}
 
 std::string limits_line(const Fitmod& m, int w, bool upper) {
   std::string line = numbered_line(w);
@@ -264,6 +280,8 @@ class FinReader {
     read_first(next_line(), m_.KMIN);
     read_first(next_line(), m_.KMAX);
     read_first(next_line(), m_.KWEIGHT);
+    // Written in four places at the head of its line.
+    if (core::format_I(m_.KWEIGHT, 4).find('*') != std::string::npos) throw FormatError{};
     if (version >= 2.0) read_correction();
     read_r_range();
     for (int w = 1; w <= n_shells; ++w) read_shell(w, n_params);
@@ -333,6 +351,13 @@ class FinReader {
       const bool starred = token.ends_with('*');
       if (starred) token.pop_back();
       read_first(token, m_.param(j, w));
+      // The fields up to E0 take the exponent form when the fixed one does
+      // not fit; C3 and C4 are written in the general form, which always
+      // does.
+      if (j <= par::kE0) {
+        const ParamField& f = kParamFields[j - 1];
+        if (!fits_with_blank(fixed_or_exponent(m_.param(j, w), f.width - 1, f.decimals))) throw FormatError{};
+      }
       // Lambda and Ncor are never varied by a fit.
       m_.free_flag(j, w) = starred && j >= par::kN ? 1 : 0;
     }
@@ -351,7 +376,9 @@ class FinReader {
       if (token.ends_with('&')) {
         has = 0;
       } else {
-        read_first(token, upper ? m_.upper(j, w) : m_.lower(j, w));
+        double& limit = upper ? m_.upper(j, w) : m_.lower(j, w);
+        read_first(token, limit);
+        if (!limit_reads_back(limit, static_cast<std::size_t>(j - par::kN))) throw FormatError{};
         has = 1;
       }
     }
@@ -397,11 +424,11 @@ class FinReader {
     }
     m_.plkmin(p) = read_plot_range(tokens.next(), 6);
     m_.plkmax(p) = read_plot_range(tokens.next(), 7);
-    m_.plkw(p) = read_integer(tokens.next());
-    m_.plopt(p) = read_integer(tokens.next());
+    m_.plkw(p) = read_plot_integer(tokens.next(), 4);
+    m_.plopt(p) = read_plot_integer(tokens.next(), 5);
     m_.plrmin(p) = read_plot_range(tokens.next(), 7);
     m_.plrmax(p) = read_plot_range(tokens.next(), 7);
-    m_.plcorr(p) = read_integer(tokens.next());
+    m_.plcorr(p) = read_plot_integer(tokens.next(), 4);
     m_.plref(p) = tokens.rest();
   }
 
@@ -410,8 +437,7 @@ class FinReader {
   // it reads back (these rows take fixed point only).
   static double read_plot_range(const std::string& token, int width) {
     const double value = read_real(token);
-    const std::string written = core::format_F(value, width, 2);
-    if (!written.starts_with(' ') || written.find('*') != std::string::npos) throw FormatError{};
+    if (!fits_with_blank(core::format_F(value, width, 2))) throw FormatError{};
     return value;
   }
 
@@ -423,11 +449,13 @@ class FinReader {
     return value;
   }
 
-  static std::int32_t read_integer(const std::string& token) {
+  // The k-weight, option or correction kind of a plot row, which must fit
+  // its `width` places with a blank before it.
+  static std::int32_t read_plot_integer(const std::string& token, int width) {
     std::int32_t value = 0;
     int status = 0;
     core::PRSINT(token, value, status);
-    if (status != 0) throw FormatError{};
+    if (status != 0 || !fits_with_blank(core::format_I(value, width))) throw FormatError{};
     return value;
   }
 
@@ -442,6 +470,7 @@ class FinReader {
       const std::string_view from = column - 1 < raw.size() ? std::string_view(raw).substr(column - 1) : "";
       if (core::read_free(from, shell, factor) != core::FreeStatus::ok) throw FormatError{};
       if (shell < 0 || shell > kShells) throw FormatError{};
+      if (!fits_with_blank(fixed_or_exponent(factor, 7, 3))) throw FormatError{};
       m_.ratref(j, w) = shell;
       m_.ratio(j, w) = factor;
     }
