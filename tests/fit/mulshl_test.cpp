@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "fit/model/fitmod.h"
+#include "fit/model/rdsetf.h"
 #include "kit/message.h"
 #include "kit/scripted.h"  // tests/kit
 #include "support/work_dir.h"
@@ -125,6 +126,42 @@ TEST(Mulshl, RatioAndSumRefuseBadEntriesThenTie) {
   EXPECT_EQ(m.upper(fit::par::kN, 1), 17.0);
   // The tied cells are locked after the dialogs.
   EXPECT_NE(transcript.find("dialog 106 grid 1052 cell 2 11 = "), std::string::npos);
+}
+
+TEST(Mulshl, TiesFollowADeletionIntoTheModelFileAndGoWithTheirShell) {
+  TemporaryWorkDir dirs;
+  // A third shell; R(3) = 1.1 R(2) and N(2) + N(3) = 10; shell 1 deleted.
+  const std::string transcript = run_dialog(
+      kTwoShells +
+      "button 1081\ncell 1052 3 1 O\ncell 1052 3 5 4\ncell 1052 3 9 4\n"
+      "button 1186\ncell 1052 3 6 2\ncell 1052 3 7 1.1\nbutton 1\n"
+      "button 1188\ncell 1187 1 1 10\ncheck 1187 1 3 1\ncheck 1187 1 4 1\nbutton 1\n"
+      "cell 1052 1 1 Cu\nbutton 1082\n"
+      "button 1090\nfile TIED.FIN\nbutton 8\n");
+  EXPECT_EQ(transcript.find("deleted:"), std::string::npos) << "no tie named shell 1";
+  const std::string reopened = run_dialog("button 1092\nfile TIED.FIN\n"
+                                          "cell 1052 1 1 Cu\nbutton 1082\nbutton 8\n");
+  const fit::Fitmod& m = FITMOD;
+  EXPECT_NE(reopened.find("dialog 106 grid 1052 cell 2 9 = 3.971"), std::string::npos) << reopened;
+  EXPECT_NE(reopened.find("console: Shell 1 deleted: the ratio of R, shell 2 on shell 1, has been removed.\n"
+                          "console: Shell 1 deleted: the sum of N over shells 1 and 2 has been removed.\n"),
+            std::string::npos)
+      << reopened;
+  EXPECT_EQ(m.NSHELL, 1);
+  EXPECT_EQ(m.ratref(fit::par::kR, 1), 0);
+  EXPECT_EQ(m.sumval(fit::par::kN), 0.0);
+
+  // The file kept the ties as the deletion renumbered them.
+  fit::Fitmod saved;
+  ASSERT_TRUE(fit::RDSETF("TIED.FIN", saved));
+  EXPECT_EQ(saved.NSHELL, 2);
+  EXPECT_EQ(saved.ratref(fit::par::kR, 2), 1);
+  EXPECT_EQ(saved.ratio(fit::par::kR, 2), 1.1);
+  EXPECT_EQ(saved.ratref(fit::par::kR, 1), 0);
+  EXPECT_EQ(saved.sumval(fit::par::kN), 10.0);
+  EXPECT_EQ(saved.sumlst(fit::par::kN, 0), 2);
+  EXPECT_EQ(saved.sumlst(fit::par::kN, 1), 1);
+  EXPECT_EQ(saved.sumlst(fit::par::kN, 2), 2);
 }
 
 TEST(Mulshl, CombinationsPlotsAndTheModelFile) {

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -154,6 +156,85 @@ TEST(RowEditing, ARowMovesWithItsParametersFlagsAndLimits) {
   EXPECT_EQ(model.hasupp(4, 2), 1);
   EXPECT_EQ(model.reffil(2).trimmed(), "CU.REF");
   EXPECT_EQ(model.param(5, 9), 15.0);  // the deleted row on the stack
+}
+
+// Three shells with R of shell 3 tied to shell 2 (ratio 1.4) and N of
+// shells 2 and 3 adding up to 60.
+fit::Fitmod tied_rows() {
+  fit::Fitmod model = numbered_rows(3, 0);
+  model.ratref(fit::par::kR, 3) = 2;
+  model.ratio(fit::par::kR, 3) = 1.4;
+  model.sumval(fit::par::kN) = 60;
+  model.sumlst(fit::par::kN, 0) = 2;
+  model.sumlst(fit::par::kN, 1) = 2;
+  model.sumlst(fit::par::kN, 2) = 3;
+  return model;
+}
+
+// The partner of R in every slot, e.g. "001000000".
+std::string r_partners(const fit::Fitmod& model) {
+  std::string text;
+  for (int w = 1; w <= 9; ++w) text += static_cast<char>('0' + model.ratref(fit::par::kR, w));
+  return text;
+}
+
+// "60: 2 3", or "" without a sum of N.
+std::string n_sum(const fit::Fitmod& model) {
+  if (model.sumval(fit::par::kN) == 0) return "";
+  std::string text = std::to_string(static_cast<int>(model.sumval(fit::par::kN))) + ":";
+  for (int m = 1; m <= model.sumlst(fit::par::kN, 0); ++m) text += " " + std::to_string(model.sumlst(fit::par::kN, m));
+  return text;
+}
+
+TEST(RowEditing, TiesFollowTheirShellsAndGoWithADeletedOne) {
+  const std::string ratio_2 = "Shell 2 deleted: the ratio of R, shell 3 on shell 2, has been removed.";
+  const std::string sum_2 = "Shell 2 deleted: the sum of N over shells 2 and 3 has been removed.";
+  struct Case {
+    const char* what;
+    std::vector<int> steps;  // rows deleted, 0 an Add
+    const char* partners;
+    const char* sum;
+    std::vector<std::string> lines;  // of the last step
+  };
+  const Case cases[] = {
+      {"shell 1 deleted: the ties name shells 1 and 2", {1}, "010000000", "60: 1 2", {}},
+      {"the partner deleted", {2}, "000000000", "", {ratio_2, sum_2}},
+      {"the tied shell deleted", {3}, "000000000", "",
+       {"Shell 3 deleted: the ratio of R, shell 3 on shell 2, has been removed.",
+        "Shell 3 deleted: the sum of N over shells 2 and 3 has been removed."}},
+      {"the renumbered partner deleted", {1, 1}, "000000000", "",
+       {"Shell 1 deleted: the ratio of R, shell 2 on shell 1, has been removed.",
+        "Shell 1 deleted: the sum of N over shells 1 and 2 has been removed."}},
+      {"a shell added back carries no tie", {1, 0}, "010000000", "60: 1 2", {}},
+      {"deleted at the end and added back", {3, 0}, "000000000", "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fit::Fitmod model = tied_rows();
+    fit::Fitfmt stacks;
+    std::vector<std::string> lines;
+    for (const int row : c.steps) {
+      if (row == 0) {
+        ASSERT_TRUE(fit::ADDSHL(model, stacks));
+        lines.clear();
+      } else {
+        lines = fit::DELSHL(model, stacks, row);
+      }
+    }
+    EXPECT_EQ(r_partners(model), c.partners);
+    EXPECT_EQ(n_sum(model), c.sum);
+    EXPECT_EQ(lines, c.lines);
+  }
+  // The ratio moves with its shell, and a sum of total 0 ties nothing:
+  // its list goes without a word.
+  fit::Fitmod model = tied_rows();
+  model.sumval(fit::par::kN) = 0;
+  fit::Fitfmt stacks;
+  EXPECT_EQ(fit::DELSHL(model, stacks, 1), std::vector<std::string>{});
+  EXPECT_EQ(model.ratio(fit::par::kR, 2), 1.4);
+  EXPECT_EQ(fit::DELSHL(model, stacks, 1), std::vector<std::string>{
+                                                  "Shell 1 deleted: the ratio of R, shell 2 on shell 1, has been removed."});
+  EXPECT_EQ(model.sumlst(fit::par::kN, 0), 0);
 }
 
 TEST(RowEditing, PlotsUseEightSlots) {

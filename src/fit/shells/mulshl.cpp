@@ -318,7 +318,7 @@ void add_row(Fitmod& m) {
 void delete_row(Fitmod& m) {
   const int page = shown_page();
   if (page == kParametersPage && state.row >= 1 && state.row <= m.NSHELL) {
-    DELSHL(m, FITFMT, state.row);
+    for (const std::string& line : DELSHL(m, FITFMT, state.row)) core::MSGLIN(line);
     SHLGRD();
   } else if (page == kPlotsPage && state.row >= 1 && state.row <= m.NPLOT) {
     DELPLT(m, FITFMT, state.row);
