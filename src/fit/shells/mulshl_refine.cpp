@@ -41,6 +41,11 @@ std::unique_ptr<LastFit> last_fit;
 
 FigureHistory history{};
 
+// The k-weight of the transform data in FITWRK. It comes with the data
+// file and stays as long as the data do: a Refine with the same data
+// reads nothing and must back-transform them at the same weight.
+int data_k_weight = 0;
+
 bool blank(const Name13& name) { return name.trimmed().empty(); }
 
 }  // namespace
@@ -59,9 +64,9 @@ void refine(bool& fit_done) {
   // The log of the last fit stays in use while the data file is the same;
   // after a cancelled log chooser none is open and the user is asked again.
   const bool keep_log = m.NEWDAT == 0 && fit_done && core::channel_is_open(kLogChannel);
-  int file_k_weight = 0;
-  if (!RDFITD(m, FITWRK, file_k_weight)) return;
-  PREPFT(m, FITWRK, file_k_weight);
+  if (m.NEWDAT == 1) data_k_weight = 0;  // other data: the weight comes with them
+  if (!RDFITD(m, FITWRK, data_k_weight)) return;
+  PREPFT(m, FITWRK, data_k_weight);
   if (!keep_log && !open_fit_log(m.DATFIL.trimmed())) return;
   if (CHKRNG(m, FITWRK) == 0) return;
   shift_history(history);
@@ -71,7 +76,7 @@ void refine(bool& fit_done) {
   kit::WDialogSetTab(1050, kProgressPage);
   kit::WDialogSelect(kProgressPage);
   auto fit = std::make_unique<LastFit>();
-  fit_data_from_blocks(m, FITWRK, file_k_weight, fit->blocks);
+  fit_data_from_blocks(m, FITWRK, data_k_weight, fit->blocks);
   fit->shells = to_shell_model(m);
   fit->texts = fit_texts(m);
   FitProgress progress;

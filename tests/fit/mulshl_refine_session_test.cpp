@@ -1,0 +1,119 @@
+// Whole sessions of Refine on transform data: the synthetic data set of
+// tests/fit/fixtures/compare transformed by the Fourier Transform command,
+// a model fitted twice in a row.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+#include "transform/reference_session.h"
+
+namespace {
+
+const std::string kCompareFixtures = std::string(VORN_FIXTURES_DIR) + "/compare";
+
+// Graphics x of k on the plot of CMPSYN.CHI, whose axis runs over the
+// data's k from 2 to 16 inside the frame from 0.1 to 0.8 of the drawing.
+std::string click_at_k(double k) { return "click " + std::to_string(0.1 + 0.7 * (k - 2.0) / 14.0) + " 0.5\n"; }
+
+// CMPSYN.FT: the transform of CMPSYN.CHI at k-weight 2 over k 3-12,
+// uncorrected, as the Fourier Transform command saves it.
+const std::string kMakeTransform = "menu 40030\nfile CMPSYN.CHI\nline 2\nline 0\nkey 13\n" + click_at_k(12.0) +
+                                   click_at_k(3.0) + "line 0\nbox yes\nfile CMPSYN.FT\n";
+
+// ONE.FIN (one Cu shell of CMPSYN.CHI) fitted to CMPSYN.FT over k
+// 3.5-11.5 in `space` ("r-space" or "k-space").
+std::string transform_model(const std::string& space) {
+  std::istringstream in(read_text_file(kCompareFixtures + "/ONE.FIN"));
+  std::string text;
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    if (number == 2) line = " " + space + "           %Type of fit";
+    if (number == 3) line = " CMPSYN.FT         %Name of source file";
+    if (number == 6) line = " 3.50000000        %Minimum k-value in fit";
+    if (number == 7) line = " 11.50000000       %Maximum k-value in fit";
+    text += line + "\n";
+  }
+  return text;
+}
+
+// The fitted shell and the figure fields of one Results block.
+struct Results {
+  double n = 0, sigma2 = 0, r = 0;
+  std::vector<std::string> figures;  // goodness, k0, kw, FT Im, FT Magnitude
+};
+
+std::vector<Results> results_of(const std::string& log) {
+  std::vector<Results> all;
+  for (std::size_t at = 0; (at = log.find(" Results: ", at)) != std::string::npos; ++at) {
+    std::istringstream lines(log.substr(at));
+    Results r;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with("   1    Cu")) {
+        std::istringstream words(line);
+        std::string shell, atom, reference, lambda, ncor, n, sigma2, distance;
+        words >> shell >> atom >> reference >> lambda >> ncor >> n >> sigma2 >> distance;
+        // std::stod stops at the free mark "*" after the digits.
+        r.n = std::stod(n);
+        r.sigma2 = std::stod(sigma2);
+        r.r = std::stod(distance);
+      }
+      if (line.starts_with(" FitGoodness:")) {
+        std::getline(lines, line);
+        std::istringstream values(line);
+        for (std::string field; values >> field;) r.figures.push_back(field);
+        break;
+      }
+    }
+    all.push_back(r);
+  }
+  return all;
+}
+
+TEST(MulshlRefineSession, TransformDataRefinedTwiceGiveTheSameFit) {
+  ReferenceSandbox sandbox;
+  std::filesystem::copy_file(kCompareFixtures + "/CMPSYN.CHI", sandbox.work("CMPSYN.CHI"));
+  std::filesystem::copy_file(kCompareFixtures + "/CMPA.REF", sandbox.ref("CMPA.REF"));
+  const auto transformed = sandbox.run(kMakeTransform + "close\n");
+  ASSERT_EQ(transformed.status, 0) << transformed.transcript << transformed.errors;
+  ASSERT_NE(transformed.transcript.find("Kmin:      3.000  , Kmax:     12.000"), std::string::npos)
+      << transformed.transcript;
+
+  struct Case { const char* space; const char* model; const char* log; };
+  const Case cases[] = {
+      {"r-space", "FT1.FIN", "FT1.LOG"},  // fit type 1
+      {"k-space", "FT2.FIN", "FT2.LOG"},  // fit type -2: the back-transform in k space
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.space);
+    write_text_file(sandbox.work(c.model), transform_model(c.space));
+    // The second Refine reads nothing: the same data, the same log.
+    const auto run = sandbox.run(std::string("menu 40028\nbutton 1092\nfile ") + c.model +
+                                 "\nbutton 1089\nline 0.01\nfile " + c.log + "\nbox no\n"
+                                 "button 1089\nbox no\nbutton 8\nclose\n");
+    ASSERT_EQ(run.status, 0) << run.transcript << run.errors;
+    EXPECT_NE(run.transcript.find("console: No files have been read."), std::string::npos) << run.transcript;
+
+    const std::vector<Results> fits = results_of(read_text_file(sandbox.work(c.log)));
+    ASSERT_EQ(fits.size(), 2u);
+    const Results& first = fits[0];
+    const Results& second = fits[1];
+    // The first fit finds the shell of the synthetic data (N 12, R 2.55 Å).
+    EXPECT_NEAR(first.n, 12.0, 0.5);
+    EXPECT_NEAR(first.r, 2.55, 0.01);
+    EXPECT_NEAR(second.n, first.n, 0.005 * first.n);
+    EXPECT_NEAR(second.sigma2, first.sigma2, 0.00001) << "the log's last decimal";
+    EXPECT_NEAR(second.r, first.r, 0.001);
+    ASSERT_EQ(first.figures.size(), 5u);
+    ASSERT_EQ(second.figures.size(), 5u);
+    for (std::size_t f = 1; f < 5; ++f) {
+      const double misfit = std::stod(first.figures[f]);
+      EXPECT_LT(misfit, 5.0) << "percent, figure " << f;
+      EXPECT_NEAR(std::stod(second.figures[f]), misfit, 0.01 * misfit) << "figure " << f;
+    }
+  }
+}
+
+}  // namespace
