@@ -1,10 +1,12 @@
 // Whole sessions of Refine on transform data: the synthetic data set of
 // tests/fit/fixtures/compare transformed by the Fourier Transform command,
-// a model fitted twice in a row.
+// a model fitted twice in a row, and the Progress page beside the log.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 
 #include "transform/reference_session.h"
@@ -72,6 +74,19 @@ std::vector<Results> results_of(const std::string& log) {
   return all;
 }
 
+// The cells of the Progress page as the transcript shows them, by row
+// and column: "dialog 114 grid 1052 cell ROW COL = VALUE".
+std::vector<std::array<std::string, 3>> progress_cells(const std::string& transcript) {
+  std::vector<std::array<std::string, 3>> cells;
+  const std::regex cell("dialog 114 grid 1052 cell ([0-9]) ([0-9]) = (.*)");
+  std::istringstream lines(transcript);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch match;
+    if (std::regex_match(line, match, cell)) cells.push_back({match[1], match[2], match[3]});
+  }
+  return cells;
+}
+
 TEST(MulshlRefineSession, TransformDataRefinedTwiceGiveTheSameFit) {
   ReferenceSandbox sandbox;
   std::filesystem::copy_file(kCompareFixtures + "/CMPSYN.CHI", sandbox.work("CMPSYN.CHI"));
@@ -112,6 +127,27 @@ TEST(MulshlRefineSession, TransformDataRefinedTwiceGiveTheSameFit) {
       const double misfit = std::stod(first.figures[f]);
       EXPECT_LT(misfit, 5.0) << "percent, figure " << f;
       EXPECT_NEAR(std::stod(second.figures[f]), misfit, 0.01 * misfit) << "figure " << f;
+    }
+
+    // The Progress page shows the figures as the log writes them: the
+    // goodness with 4 decimals, the misfits with 6, each in ten
+    // characters; after the second fit its "previous" column holds the
+    // first fit's figures.
+    const auto cells = progress_cells(run.transcript);
+    ASSERT_FALSE(cells.empty());
+    const std::regex goodness("-?[0-9]+\\.[0-9]{4}"), misfit("-?[0-9]+\\.[0-9]{6}");
+    for (const auto& [row, column, value] : cells) {
+      SCOPED_TRACE("row " + row + " column " + column);
+      EXPECT_LE(value.size(), 10u) << value;
+      EXPECT_TRUE(std::regex_match(value, row == "1" ? goodness : misfit)) << value;
+    }
+    // Rows 1-5: goodness, k0, k-fit, FT Abs (magnitude), FT Im; the log
+    // writes Im before Magnitude.
+    const std::size_t log_field[] = {0, 1, 2, 4, 3};
+    for (int row = 1; row <= 5; ++row) {
+      const std::string previous = "dialog 114 grid 1052 cell " + std::to_string(row) + " 2 = " +
+                                   first.figures[log_field[row - 1]] + "\n";
+      EXPECT_NE(run.transcript.rfind(previous), std::string::npos) << previous;
     }
   }
 }

@@ -149,12 +149,16 @@ std::vector<std::string> results_figures(int k_weight, const FitOutcome& outcome
   put(labels, 59, "FT Im part");
   put(labels, 71, "FT Magnitude");
   std::string values;
-  put(values, 2, numeric::format_F(outcome.good, 10, 4));
-  put(values, 28, numeric::format_F(outcome.vark0, 10, 6));
-  put(values, 43, numeric::format_F(outcome.varkw, 10, 6));
-  put(values, 58, numeric::format_F(outcome.varfti, 10, 6));
-  put(values, 70, numeric::format_F(outcome.varftm, 10, 6));
+  put(values, 2, figure_field(0, outcome.good));
+  put(values, 28, figure_field(1, outcome.vark0));
+  put(values, 43, figure_field(2, outcome.varkw));
+  put(values, 58, figure_field(4, outcome.varfti));
+  put(values, 70, figure_field(3, outcome.varftm));
   return {"", labels, values};
+}
+
+std::string figure_field(int figure, double value) {
+  return numeric::format_F(value, 10, figure == 0 ? 4 : 6);
 }
 
 std::vector<std::string> report_block_head(const std::string& date, const std::string& time) {

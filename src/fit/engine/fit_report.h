@@ -60,6 +60,11 @@ std::string fit_announcement(int n_free);
 std::vector<std::string> results_head();
 std::vector<std::string> results_figures(int k_weight, const FitOutcome& outcome);
 
+// A figure of merit as the value line writes it: the goodness of fit
+// (figure 0) as F10.4, the misfits (figures 1 to 4) as F10.6; asterisks
+// when it does not fit the ten characters.
+std::string figure_field(int figure, double value);
+
 // The frame of the Errors and Correlations blocks: the lines before the
 // table (file lines); the stamp line takes the date and time.
 std::vector<std::string> report_block_head(const std::string& date, const std::string& time);

@@ -8,6 +8,7 @@
 #include "core/choosers/gtftyp.h"
 #include "core/console/errbox.h"
 #include "core/files/channel.h"
+#include "fit/engine/fit_report.h"
 #include "kit/dialog.h"
 #include "kit/grid.h"
 
@@ -33,9 +34,14 @@ void show_figures(const FigureHistory& history) {
   constexpr int kProgressPage = 114, kGrid = 1052;
   kit::WDialogSelect(kProgressPage);
   kit::WDialogClearField(kGrid);
+  // The figures as the log's value line writes them, so that each fits
+  // its cell.
   for (int column = 1; column <= kFitsKept; ++column)
-    for (int row = 1; row <= kFigures; ++row)
-      kit::WGridPutCellDouble(kGrid, column, row, history[row - 1][column - 1]);
+    for (int row = 1; row <= kFigures; ++row) {
+      std::string field = figure_field(row - 1, history[row - 1][column - 1]);
+      field.erase(0, field.find_first_not_of(' '));
+      kit::WGridPutCellString(kGrid, column, row, field);
+    }
 }
 
 }  // namespace fit

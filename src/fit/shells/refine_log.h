@@ -15,7 +15,8 @@ inline constexpr int kLogChannel = 4;  // output channel of the fit log
 bool open_fit_log(std::string_view data_file);
 
 // The figures of the current fit and the three before it, columns
-// "current" to "3 before", on the Progress page's grid.
+// "current" to "3 before", on the Progress page's grid, each written as
+// the log's value line writes it (leading blanks cut).
 void show_figures(const FigureHistory& history);
 
 }  // namespace fit
