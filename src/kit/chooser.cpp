@@ -40,9 +40,21 @@ QString QtFilter(const std::string& filter) {
   return entries.join(";;");
 }
 
+// The folder kept by the last chooser with kChooseKeepDirectory. The
+// process's current directory never changes: relative paths given at
+// start (the program's own) keep their meaning to the end.
+std::string& KeptFolder() {
+  static std::string folder;
+  return folder;
+}
+
+// The folder of `path`; for a bare name the kept folder, else the current
+// directory.
 std::string Folder(const std::string& path) {
   const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return QDir::currentPath().toLocal8Bit().toStdString();
+  if (slash == std::string::npos) {
+    return KeptFolder().empty() ? QDir::currentPath().toLocal8Bit().toStdString() : KeptFolder();
+  }
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
@@ -63,7 +75,7 @@ std::vector<std::string> Words(const std::string& text) {
 }
 
 void KeepDirectory(int flags, const std::string& folder) {
-  if (flags & kChooseKeepDirectory) QDir::setCurrent(QString::fromLocal8Bit(folder));
+  if (flags & kChooseKeepDirectory) KeptFolder() = folder;
 }
 
 }  // namespace
@@ -89,7 +101,7 @@ void WSelectFile(const std::string& filter, int flags, std::string& filename,
     }
   } else {
     const QString caption = internal::ToQt(title);
-    const QString start_path = QString::fromLocal8Bit(start);
+    const QString start_path = QString::fromLocal8Bit(InFolder(folder, start));
     QFileDialog::Options options = QFileDialog::DontUseNativeDialog;
     if ((flags & kChooseSave) && !(flags & kChooseConfirmReplace)) options |= QFileDialog::DontConfirmOverwrite;
     if (several) {

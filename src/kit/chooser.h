@@ -8,7 +8,8 @@ namespace kit {
 // Flags of WSelectFile and WSelectDir, added together.
 constexpr int kChooseSave = 1;              // a file to write
 constexpr int kChooseConfirmReplace = 2;    // with kChooseSave: confirm replacing
-constexpr int kChooseKeepDirectory = 8;     // the chosen folder becomes current
+constexpr int kChooseKeepDirectory = 8;     // the chosen folder is where the next
+                                            // chooser without a folder starts
 constexpr int kChooseSeveral = 16;          // several files may be chosen
 constexpr int kChooseExisting = 32;         // the kit's open dialog
 // The program's combinations: 32 open, 33 save without and 35 with the

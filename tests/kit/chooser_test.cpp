@@ -43,20 +43,26 @@ TEST(FileChooser, SeveralNamesForAOneFileChooserDoNotFit) {
   EXPECT_EQ(ScriptedKit::ExitStatusOf([&] { kit::WSelectFile("x|*.CHI|", 32, name, "One"); }), 4);
 }
 
-TEST(FolderChooser, ChosenFolderReplacesAndFlagEightMakesItCurrent) {
+// Flag 8 keeps the chosen folder for the next chooser that starts without
+// one; the process's current directory never changes, so that relative
+// paths given at start keep their meaning.
+TEST(FolderChooser, ChosenFolderReplacesAndFlagEightKeepsItWithoutChangingDirectory) {
   QTemporaryDir folder;
   const QString before = QDir::currentPath();
   const std::string path = folder.path().toStdString();
-  ScriptedKit session("dir " + path + "/\ndir cancel\n");
+  ScriptedKit session("dir " + path + "/\ndir cancel\nfile GRAPH.png\n");
   std::string directory = "/old/";
   kit::WSelectDir(8, directory, "Work Directory");
   EXPECT_EQ(directory, path);
-  EXPECT_EQ(QDir::currentPath().toStdString(), path);
+  EXPECT_EQ(QDir::currentPath(), before);
   EXPECT_EQ(kit::WInfoDialog(4), 1);
   kit::WSelectDir(8, directory, "Work Directory");
   EXPECT_EQ(directory, path);
   EXPECT_EQ(kit::WInfoDialog(4), 0);
+  std::string name;
+  kit::WSelectFile("Windows Bitmap|*.bmp|", 43, name, "Save Graph");
+  EXPECT_EQ(name, path + "/GRAPH.png");
   EXPECT_EQ(session.transcript(), "chooser: Work Directory | directory -> " + path +
-                                      "\nchooser: Work Directory | directory -> cancel\n");
-  QDir::setCurrent(before);
+                                      "\nchooser: Work Directory | directory -> cancel\n"
+                                      "chooser: Save Graph | Windows Bitmap|*.bmp| -> " + path + "/GRAPH.png\n");
 }

@@ -64,14 +64,15 @@ void VornSandbox::use_own_directories() const {
   write_text_file(config_path(), core::format_directories_group(entries));
 }
 
-VornSandbox::Result VornSandbox::run(const std::string& script) const {
+VornSandbox::Result VornSandbox::run(const std::string& script, Start start) const {
   write_text_file(root_ / "script.txt", script);
   fs::remove(root_ / "transcript.txt");
+  const bool relative = start == Start::relative;
   const std::string command =
-      "cd " + quoted(home()) + " && env HOME=" + quoted(home()) +
+      "cd " + quoted(relative ? root_.string() : home()) + " && env HOME=" + quoted(home()) +
       " QT_QPA_PLATFORM=offscreen VORN_KIT_SCRIPT=" + quoted((root_ / "script.txt").string()) +
       " VORN_KIT_TRANSCRIPT=" + quoted((root_ / "transcript.txt").string()) +
-      " timeout 60 " + quoted((root_ / "bin" / "vorn").string()) + " >" +
+      " timeout 60 " + quoted(relative ? std::string("bin/vorn") : (root_ / "bin" / "vorn").string()) + " >" +
       quoted((root_ / "stdout.txt").string()) + " 2>" + quoted((root_ / "stderr.txt").string());
   const int raw = std::system(command.c_str());
   Result result;

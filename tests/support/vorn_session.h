@@ -19,9 +19,13 @@ class VornSandbox {
     std::string transcript;  // the kit's transcript
     std::string errors;      // standard error
   };
+  // How a session starts the program: by its absolute path from home/, or
+  // as "bin/vorn" from the sandbox (a path relative to the folder it starts in).
+  enum class Start { absolute, relative };
+
   // Runs one session on `script` (lines of the kit's script grammar) with
   // QT_QPA_PLATFORM=offscreen; a session that hangs is ended after a minute.
-  Result run(const std::string& script) const;
+  Result run(const std::string& script, Start start = Start::absolute) const;
 
   // Gives the sessions data, reference and work directories of their own,
   // DATA/, REF/ and WORK/ in the sandbox (dir gives their paths), through

@@ -23,6 +23,14 @@ namespace {
 constexpr const char* kConfigName = "VORN.CFG";
 constexpr int kWindowMode = 4;
 
+// The program's directory as found at start: the program may have been
+// started by a relative path, which means something else once the current
+// directory has changed.
+std::string& started_program_directory() {
+  static std::string directory;
+  return directory;
+}
+
 std::string upper(std::string_view text) {
   std::string result(text);
   for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -221,6 +229,7 @@ void set_help_directory(const std::string& program_dir) {
 
 void RDCFG() {
   const std::string directory = program_directory();
+  started_program_directory() = directory;
   if (read_configuration(directory + kConfigName) != ConfigRead::read) {
     set_default_directories();
     SETDIR();
@@ -230,7 +239,9 @@ void RDCFG() {
 
 void WRCFG() {
   if (MACHID.IOMODE != kWindowMode) return;
-  write_configuration(program_directory() + kConfigName, program_directory());
+  if (started_program_directory().empty()) started_program_directory() = program_directory();
+  const std::string directory = started_program_directory();
+  write_configuration(directory + kConfigName, directory);
 }
 
 }  // namespace core

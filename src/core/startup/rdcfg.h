@@ -54,11 +54,12 @@ void set_help_directory(const std::string& program_dir);
 
 // Start-up: reads the configuration, or sets the defaults and opens the
 // Directories dialog when the file is missing or unreadable; then sets the
-// help directory.
+// help directory. The program's directory found here is the one WRCFG
+// writes to.
 void RDCFG();
 
 // Writes the configuration (end of the program, end of the Directories
-// dialog).
+// dialog) into the program's directory found at start.
 void WRCFG();
 
 }  // namespace core
