@@ -2,6 +2,7 @@
 // was made and 0 when the chooser was cancelled (the name is then unchanged).
 #pragma once
 #include <string>
+#include <vector>
 
 namespace kit {
 
@@ -19,9 +20,16 @@ constexpr int kChooseExisting = 32;         // the kit's open dialog
 // patterns match regardless of letter case. `filename` holds on entry the
 // start folder followed by the proposed name, on return the full path of
 // the chosen file. With kChooseSeveral and more than one file chosen it
-// returns the folder followed by the names, each preceded by a NUL.
+// returns the folder followed by the names, each preceded by a NUL. A
+// file to write named without extension gets that of the file type
+// chosen (the first pattern of its entry, unless that is a wildcard).
 void WSelectFile(const std::string& filter, int flags, std::string& filename,
                  const std::string& title);
+
+// The labels of the chooser's file types for `filter`: each description
+// followed by its patterns in parentheses ("EXAFS Data (*.CHI *.INF)"),
+// or alone when it ends with them already ("Raw Data (*.DAT)").
+std::vector<std::string> FilterLabels(const std::string& filter);
 
 // Folder chooser: `directory` holds the start folder on entry and the
 // chosen folder (without a trailing "/") on return.

@@ -77,10 +77,21 @@
 //                               Escape or closing the box)
 //     box default               the next message box, answered by RETURN:
 //                               its default button
-//     file NAME ...|cancel      the next file chooser: one name, or several
+//     file [NAME ...] [type N]|cancel
+//                               the next file chooser: one name, or several
 //                               for a chooser of several files; a name
 //                               without "/" is taken in the chooser's start
-//                               folder
+//                               folder. `file` alone presses RETURN on the
+//                               name the chooser offers; a chooser of
+//                               existing files refuses one that is not
+//                               there with a box (NAME / "File not found."
+//                               / "Please verify the correct file name was
+//                               given.", answered by the next `box` line)
+//                               and waits for the next `file` line.
+//                               A trailing `type N` chooses the chooser's
+//                               file type N (1, the first, is chosen at
+//                               the start): a name to write given without
+//                               extension gets that type's
 //     dir PATH|cancel           the next folder chooser
 //     print FILE|cancel         the next print dialog: print into the
 //                               PDF file FILE, or cancel

@@ -1,9 +1,16 @@
 // File and folder choosers answered by the script.
 #include "kit/chooser.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include "kit/dialog.h"
 #include "scripted.h"
@@ -41,6 +48,110 @@ TEST(FileChooser, SeveralNamesForAOneFileChooserDoNotFit) {
   ScriptedKit session("file A.CHI B.CHI\n");
   std::string name = "/w/";
   EXPECT_EQ(ScriptedKit::ExitStatusOf([&] { kit::WSelectFile("x|*.CHI|", 32, name, "One"); }), 4);
+}
+
+TEST(FileChooser, TypeLabelsShowThePlainPatterns) {
+  struct Case {
+    const char* filter;
+    std::vector<std::string> labels;
+  };
+  const Case cases[] = {
+      {"Raw Data (*.DAT)|*.DAT|", {"Raw Data (*.DAT)"}},
+      {"EXAFS Data|*.CHI;*.INF;*.CAL;*.REF|", {"EXAFS Data (*.CHI *.INF *.CAL *.REF)"}},
+      {"Text|*.ASC|              ", {"Text (*.ASC)"}},
+      {"Portable Network Graphics|*.png|Windows Bitmap|*.bmp|",
+       {"Portable Network Graphics (*.png)", "Windows Bitmap (*.bmp)"}},
+      {"*.FT|*.FT|", {"*.FT (*.FT)"}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter);
+    EXPECT_EQ(kit::FilterLabels(c.filter), c.labels);
+  }
+}
+
+// The dialog itself: an upper-case pattern lists files in any letter case.
+TEST(FileChooser, DialogListsFilesOfTheTypeInAnyCase) {
+  QTemporaryDir folder;
+  for (const char* name : {"a.CHI", "b.chi", "c.txt"}) {
+    QFile file(folder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  QStringList listed;
+  QTimer poll;
+  const auto started = std::chrono::steady_clock::now();
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    auto* view = dialog->findChild<QAbstractItemView*>("listView");
+    const QModelIndex root = view->rootIndex();
+    const int rows = view->model()->rowCount(root);
+    if (rows < 2 && std::chrono::steady_clock::now() - started < std::chrono::seconds(20)) return;
+    for (int row = 0; row < rows; ++row) listed << view->model()->index(row, 0, root).data().toString();
+    dialog->reject();
+  });
+  poll.start(20);
+  std::string name = folder.path().toStdString() + "/";
+  kit::WSelectFile("EXAFS Data|*.CHI|", kit::kChooseExisting, name, "Pick");
+  listed.sort();
+  EXPECT_EQ(listed, QStringList({"a.CHI", "b.chi"}));
+  EXPECT_EQ(kit::WInfoDialog(4), 0);
+}
+
+// A name to write typed without extension gets that of the file type
+// chosen, so that the format that follows the extension is the one chosen.
+TEST(FileChooser, SaveChooserAddsTheChosenTypesExtension) {
+  const char* images = "Portable Network Graphics|*.png|Windows Bitmap|*.bmp|Paintbrush Image|*.pcx|";
+  struct Case {
+    const char* what;
+    const char* filter;
+    int flags;
+    const char* answer;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"first type at the start", images, 35, "mux", "/w/mux.png"},
+      {"second type chosen", images, 35, "mux type 2", "/w/mux.bmp"},
+      {"an extension typed stays", images, 35, "mux.PCX type 1", "/w/mux.PCX"},
+      {"a folder with a dot", images, 35, "/a.b/mux", "/a.b/mux.png"},
+      {"all files add nothing", "All Files|*.*|", 33, "mux", "/w/mux"},
+      {"an open chooser adds nothing", images, 32, "mux", "/w/mux"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedKit session(std::string("file ") + c.answer + "\n");
+    std::string name = "/w/";
+    kit::WSelectFile(c.filter, c.flags, name, "Save Plot");
+    EXPECT_EQ(name, c.path);
+    EXPECT_TRUE(session.transcript().ends_with(std::string("-> ") + c.path + "\n")) << session.transcript();
+  }
+  ScriptedKit session("file mux type 4\n");
+  std::string name = "/w/";
+  EXPECT_EQ(ScriptedKit::ExitStatusOf([&] { kit::WSelectFile(images, 35, name, "Save Plot"); }), 4);
+}
+
+// RETURN on the name offered: an open chooser takes it only when that
+// very name is on the disk, as the dialog does.
+TEST(FileChooser, ReturnOnTheOfferedNameOpensOnlyAFileThatIsThere) {
+  QTemporaryDir folder;
+  QFile file(folder.filePath("cu.INI"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  const std::string dir = folder.path().toStdString() + "/";
+  ScriptedKit session("file\nfile\nbox ok\nfile cancel\nfile\n");
+  std::string name = dir + "cu.INI";
+  kit::WSelectFile(".INI file|*.INI|", kit::kChooseExisting, name, "Pick");
+  EXPECT_EQ(name, dir + "cu.INI");
+  name = dir + "CU.INI";
+  kit::WSelectFile(".INI file|*.INI|", kit::kChooseExisting, name, "Pick");
+  EXPECT_EQ(kit::WInfoDialog(4), 0);
+  name = dir + "NEW.INI";
+  kit::WSelectFile(".INI file|*.INI|", kit::kChooseSave, name, "Save");
+  EXPECT_EQ(name, dir + "NEW.INI");
+  EXPECT_EQ(session.transcript(), "chooser: Pick | .INI file|*.INI| -> " + dir + "cu.INI\n"
+                                  "box: Pick | CU.INI / File not found. / Please verify the correct file name was "
+                                  "given. -> ok\n"
+                                  "chooser: Pick | .INI file|*.INI| -> cancel\n"
+                                  "chooser: Save | .INI file|*.INI| -> " + dir + "NEW.INI\n");
 }
 
 // Flag 8 keeps the chosen folder for the next chooser that starts without
