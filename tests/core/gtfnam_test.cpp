@@ -80,6 +80,22 @@ TEST(Gtfnam, StartsInTheDirectoryOfTheFirstKindWithTheCurrentName) {
             "chooser: Select Datafile | Raw Data (*.DAT)|*.DAT|All Files|*.*| -> cancel\n");
 }
 
+// RETURN on the name offered opens the file that name stands for in any
+// letter case: the chooser offers it as it is on disk.
+TEST(Gtfnam, OffersTheCurrentNameAsTheFileOnDisk) {
+  TemporaryWorkDir dirs;
+  TemporaryWorkDir::write(dirs.work("cu.INI"), "x");
+  ChooserSession session("file\n");
+  std::string name = "CU.INI        ";
+  int status = -1;
+  const Names ini = {".INI"};
+  core::GTFNAM("Select file for Data Reduction", ini, name, status);
+  EXPECT_EQ(status, core::kChosen);
+  EXPECT_EQ(name, "CU.INI        ");
+  EXPECT_EQ(session.transcript(),
+            "chooser: Select file for Data Reduction | .INI file|*.INI| -> " + dirs.work("cu.INI") + "\n");
+}
+
 TEST(Gtfnam, SeveralCandidatesAreOfferedByNumber) {
   const Outcome o = choose({".CHI", ".CAL", ".INF"}, {"work/CU.CHI", "work/CU.INF"}, "file cu", {"3", "2"});
   EXPECT_EQ(o.status, core::kChosen);
@@ -112,6 +128,13 @@ TEST(Gtfnam, RefusedNamesReopenTheDialog) {
        {},
        "",
        {error_box_line("Filenames for raw data files can not exceed 14 characters")}},
+      {"15 characters are refused whole, not cut",
+       {".INI"},
+       {"work/ABCDEFGHIJK.INI", "work/ABCDEFGHIJK.IN"},
+       "file ABCDEFGHIJK.INI\nbox ok\nfile cancel\n",
+       {},
+       "",
+       {error_box_line("The file name ABCDEFGHIJK.INI is too long: names can not exceed 14 characters.")}},
       {"missing file", {".INI"}, {}, "file NONE.INIX\nfile cancel\n", {}, "NONE.INI does not exist!\n", {}},
       {"extension not allowed, no candidate",
        {".INI"},
@@ -143,7 +166,8 @@ TEST(Gtfnms, ReturnsUpToNmaxUpperCasedNames) {
   const Names chi = {".CHI", ".CAL"};
   std::string eleven;
   for (int i = 1; i <= 11; ++i) eleven += " f" + std::to_string(i) + ".chi";
-  ChooserSession session("file a.chi b.cal\nfile one.chi\nfile" + eleven + "\nfile cancel\n");
+  ChooserSession session("file a.chi b.cal\nfile one.chi\nfile" + eleven +
+                         "\nfile a.chi copper_foil_10k.chi\nbox ok\nfile cancel\n");
   std::array<core::FileName, 10> names;
   int count = -1, status = -1;
   core::GTFNMS("Select files with EXAFS data", chi, 10, count, names, status);
@@ -159,8 +183,10 @@ TEST(Gtfnms, ReturnsUpToNmaxUpperCasedNames) {
   EXPECT_EQ(count, 0);  // more than NMAX: nothing
   EXPECT_EQ(names[0].str(), "ONE.CHI       ");
   core::GTFNMS("Select files with EXAFS data", chi, 10, count, names, status);
-  EXPECT_EQ(status, core::kCancelled);
+  EXPECT_EQ(status, core::kCancelled);  // after a name too long for its field
   EXPECT_EQ(count, 0);
+  EXPECT_EQ(session.boxes(), std::vector<std::string>{error_box_line(
+                                 "The file name copper_foil_10k.chi is too long: names can not exceed 14 characters.")});
   EXPECT_TRUE(session.transcript().starts_with("chooser: Select files | EXAFS Data|"));
 }
 

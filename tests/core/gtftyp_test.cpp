@@ -25,7 +25,7 @@ void write_pattern_ini(const std::string& name) {
 TEST(Gtftyp, ReplacingAnIniRemovesItsJournalOnlyOnceTheNewOneIsWritten) {
   TemporaryWorkDir dirs;
   for (const char* file : {"CU.INI", "CU.JOU", "CU.LOG"}) TemporaryWorkDir::write(dirs.work(file), "old");
-  ChooserSession session("file CU.INI\n");
+  ChooserSession session("file CU.INI\nbox yes\n");
   std::string name = "CU.INI        ";
   int status = -1;
   core::GTFTYP("Averaged Data", ".INI", name, status);
@@ -37,7 +37,8 @@ TEST(Gtftyp, ReplacingAnIniRemovesItsJournalOnlyOnceTheNewOneIsWritten) {
   EXPECT_EQ(TemporaryWorkDir::read(dirs.work("CU.INI")), fixture("v31_pattern.ini"));
   EXPECT_FALSE(exists(dirs.work("CU.JOU")));
   EXPECT_EQ(TemporaryWorkDir::read(dirs.work("CU.LOG")), "old");
-  EXPECT_EQ(session.transcript(), "chooser: Averaged Data | .INI file|*.INI| -> " + dirs.work("CU.INI") + "\n");
+  EXPECT_EQ(session.transcript(), "chooser: Averaged Data | .INI file|*.INI| -> " + dirs.work("CU.INI") +
+                                      "\nbox: VORN | CU.INI already exists. Do you want to overwrite this file ? -> yes\n");
 }
 
 // A command that chose an existing .INI but ended without writing it
@@ -45,7 +46,7 @@ TEST(Gtftyp, ReplacingAnIniRemovesItsJournalOnlyOnceTheNewOneIsWritten) {
 TEST(Gtftyp, AnUnwrittenChoiceDoesNotCostALaterCommandItsJournal) {
   TemporaryWorkDir dirs;
   for (const char* file : {"CU.INI", "CU.JOU"}) TemporaryWorkDir::write(dirs.work(file), "old");
-  ChooserSession session("file CU.INI\nfile CU.INI\nfile CU.INI\n");
+  ChooserSession session("file CU.INI\nbox yes\nfile CU.INI\nbox yes\nfile CU.INI\n");
   std::string name = "CU.INI        ";
   int status = -1;
   core::GTFTYP("Averaged Data", ".INI", name, status);
@@ -61,7 +62,7 @@ TEST(Gtftyp, AnUnwrittenChoiceDoesNotCostALaterCommandItsJournal) {
 TEST(Gtftyp, ANewJournalWrittenBeforeTheIniIsKept) {
   TemporaryWorkDir dirs;
   for (const char* file : {"CU.INI", "CU.JOU"}) TemporaryWorkDir::write(dirs.work(file), "old");
-  ChooserSession session("file CU.INI\n");
+  ChooserSession session("file CU.INI\nbox yes\n");
   std::string name = "CU.INI        ";
   int status = -1;
   core::GTFTYP("Save Converted Data", ".INI", name, status);
@@ -81,13 +82,13 @@ TEST(Gtftyp, OutputKindsAndCancel) {
     const char* transcript_head;
   };
   const Case cases[] = {
-      {"an .INI without journal", ".INI", "work/A.INI", "file A.INI", core::kChosen, "A.INI         ",
+      {"an .INI without journal", ".INI", "work/A.INI", "file A.INI\nbox yes", core::kChosen, "A.INI         ",
        "chooser: T | .INI file|*.INI| -> "},
       {"a log is appended to, never replaced", ".LOG", "work/FIT.LOG", "file FIT.LOG", core::kChosen,
        "FIT.LOG       ", "chooser: T | Logfile|*.LOG| -> "},
-      {"a reference goes to the reference directory", ".REF", "ref/CU.REF", "file cu.ref", core::kChosen,
+      {"a reference goes to the reference directory", ".REF", "ref/CU.REF", "file cu.ref\nbox yes", core::kChosen,
        "cu.ref        ", "chooser: T | Reference|*.REF| -> "},
-      {"a kind without a table row", ".FT", "work/X.FT", "file X.FT", core::kChosen, "X.FT          ",
+      {"a kind without a table row", ".FT", "work/X.FT", "file X.FT\nbox yes", core::kChosen, "X.FT          ",
        "chooser: T | *.FT|*.FT| -> "},
       {"cancel", ".INI", "work/A.INI", "file cancel", core::kCancelled, "OLD           ", "chooser: T | "},
   };
@@ -131,6 +132,43 @@ TEST(Gtftyp, AsksBeforeReplacingTheWorkFileWhenTheUserBrowsedElsewhere) {
   EXPECT_EQ(session.boxes(), (std::vector<std::string>{question + "no", question + "yes"}));
   EXPECT_EQ(TemporaryWorkDir::read(dirs.work("CU.INI")), "kept");
   EXPECT_EQ(TemporaryWorkDir::read(dirs.data("CU.INI")), "elsewhere");
+}
+
+// A new output whose name stands for an existing file in another letter
+// case is that file to the writers: the same question, naming it as it is
+// on disk, and No leaves it. A name too long for the field is refused
+// whole, never cut.
+TEST(Gtftyp, AsksBeforeReplacingAFileOfTheNameInAnyCase) {
+  const std::string question = "box: VORN | cu10k.chi already exists. Do you want to overwrite this file ? -> ";
+  struct Case {
+    const char* what;
+    const char* script;
+    int status;
+    const char* name;
+    std::vector<std::string> boxes;
+  };
+  const Case cases[] = {
+      {"no", "file CU10K.CHI\nbox no", core::kCancelled, "OLD.CHI       ", {question + "no"}},
+      {"cancel", "file CU10K.CHI\nbox cancel", core::kCancelled, "OLD.CHI       ", {question + "cancel"}},
+      {"yes", "file CU10K.CHI\nbox yes", core::kChosen, "CU10K.CHI     ", {question + "yes"}},
+      {"the name offered is the file's own", "file\nbox yes", core::kChosen, "cu10k.chi     ", {question + "yes"}},
+      {"a new name is not asked about", "file CU20K.CHI", core::kChosen, "CU20K.CHI     ", {}},
+      {"15 characters", "file ABCDEFGHIJK.CHI\nbox ok\nfile cancel", core::kCancelled, "OLD.CHI       ",
+       {error_box_line("The file name ABCDEFGHIJK.CHI is too long: names can not exceed 14 characters.")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryWorkDir dirs;
+    TemporaryWorkDir::write(dirs.work("cu10k.chi"), "kept");
+    ChooserSession session(std::string(c.script) + "\n");
+    std::string name = std::string(c.what) == "the name offered is the file's own" ? "CU10K.CHI     " : "OLD.CHI       ";
+    int status = -1;
+    core::GTFTYP("Name of VORN .CHI file", ".CHI", name, status);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(name, c.name);
+    EXPECT_EQ(session.boxes(), c.boxes);
+    EXPECT_EQ(TemporaryWorkDir::read(dirs.work("cu10k.chi")), "kept");
+  }
 }
 
 TEST(Gtoutf, AcceptsANewNameAndAsksBeforeReplacing) {

@@ -184,7 +184,7 @@ TEST(FailureSession, AWriteIntoAnUnwritableWorkFolderKeepsTheOldFile) {
   // Weight 2, no correction, k 3-14 by two clicks, the save question.
   const std::string pick = "key 13\nclick 0.4086 0.5\nclick 0.1842 0.5\n";
   const auto session = sandbox.run("menu 40030\nfile CU10K.CHI\nline 2\nline 0\n" + pick +
-                                   "line 0\nbox yes\nfile CU10K.FT\nbox ok\n" + kTransformLeftEarly +
+                                   "line 0\nbox yes\nfile CU10K.FT\nbox yes\nbox ok\n" + kTransformLeftEarly +
                                    "close\n");
   EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
   const std::string t = after_start(session.transcript);

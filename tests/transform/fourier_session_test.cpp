@@ -101,7 +101,7 @@ TEST(FourierSession, TransformOfCopperPeaksAtTheCuCuDistanceWithPhaseCorrection)
   // Phase corrected by the FEFF reference: the peak moves to the Cu-Cu
   // distance, where the transform is mostly positive imaginary.
   const auto corrected = box.sandbox.run("menu 40030\n" + kData + "line 1\nfile CUFEFF.REF\nbox yes\n" + kPickK +
-                                         "line 0\nbox yes\nfile CU10K.FT\nclose\n");
+                                         "line 0\nbox yes\nfile CU10K.FT\nbox yes\nclose\n");
   EXPECT_EQ(corrected.status, 0) << corrected.transcript << corrected.errors;
   const Transform t = read_transform(box.work + "CU10K.FT");
   const double peak = t.peak();

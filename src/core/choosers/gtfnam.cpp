@@ -84,6 +84,13 @@ void set_name(std::string& name, const std::string& chosen) {
 
 }  // namespace
 
+bool name_fits(const std::string& chosen, std::size_t field) {
+  if (chosen.size() <= field) return true;
+  ERRBOX("The file name " + chosen + " is too long: names can not exceed " + std::to_string(field) +
+         " characters.");
+  return false;
+}
+
 std::string file_part(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -97,7 +104,9 @@ void GTFNAM(const std::string& title, std::span<const std::string> extensions, s
   const std::string filter = chooser_filter(extensions);
   const std::string start = start_directory(extensions[0]);
   for (;;) {
-    std::string path = start + trimmed(name);
+    // The name offered is the file on disk the name stands for, so that
+    // RETURN opens it whatever the letter case of either.
+    std::string path = resolve_file_name(start + trimmed(name));
     kit::WSelectFile(filter, kOpenExisting, path, title);
     if (kit::WInfoDialog(4) == 0) {
       status = kCancelled;
@@ -111,7 +120,8 @@ void GTFNAM(const std::string& title, std::span<const std::string> extensions, s
         continue;
       }
     } else {
-      chosen = upper(chosen.substr(0, name.size()));
+      if (!name_fits(chosen, name.size())) continue;
+      chosen = upper(chosen);
     }
 
     const std::size_t dot = chosen.find('.');
@@ -163,26 +173,31 @@ void GTFNMS(const std::string& title, std::span<const std::string> extensions, i
     }
     return;
   }
-  std::string path = start_directory(extensions[0]);
-  kit::WSelectFile(chooser_filter(extensions), kOpenSeveral, path, "Select files");
-  if (kit::WInfoDialog(4) == 0) {
-    status = kCancelled;
-    return;
+  std::vector<std::string> chosen;
+  for (bool fit = false; !fit;) {
+    std::string path = start_directory(extensions[0]);
+    kit::WSelectFile(chooser_filter(extensions), kOpenSeveral, path, "Select files");
+    if (kit::WInfoDialog(4) == 0) {
+      status = kCancelled;
+      return;
+    }
+    // One file: its full path. Several: the folder, then each name after a NUL.
+    chosen.clear();
+    const std::size_t first_nul = path.find('\0');
+    if (first_nul == std::string::npos) {
+      chosen.push_back(file_part(path));
+    } else {
+      for (std::size_t start = first_nul + 1;;) {
+        const std::size_t end = path.find('\0', start);
+        chosen.push_back(path.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+      }
+    }
+    fit = std::all_of(chosen.begin(), chosen.end(),
+                      [&](const std::string& one) { return name_fits(one, FileName::capacity); });
   }
   status = kChosen;
-  // One file: its full path. Several: the folder, then each name after a NUL.
-  std::vector<std::string> chosen;
-  const std::size_t first_nul = path.find('\0');
-  if (first_nul == std::string::npos) {
-    chosen.push_back(file_part(path));
-  } else {
-    for (std::size_t start = first_nul + 1;;) {
-      const std::size_t end = path.find('\0', start);
-      chosen.push_back(path.substr(start, end == std::string::npos ? std::string::npos : end - start));
-      if (end == std::string::npos) break;
-      start = end + 1;
-    }
-  }
   if (chosen.size() > static_cast<std::size_t>(nmax)) return;
   for (std::size_t i = 0; i < chosen.size(); ++i) names[i] = upper(chosen[i]);
   count = static_cast<int>(chosen.size());

@@ -13,9 +13,10 @@ inline constexpr int kCancelled = 1;
 
 // Lets the user choose one existing file of the `extensions` (".INI",
 // ".*" for any; the first decides the start folder) in the file dialog
-// titled `title`, starting from `name`. A raw-data chooser (first
-// extension ".DAT") refuses names longer than 14 characters and keeps
-// their case; other names are upper-cased. A name without an allowed
+// titled `title`, starting from the file on disk that `name` stands for.
+// A raw-data chooser (first extension ".DAT") refuses names longer than 14
+// characters and keeps their case; other names longer than `name` are
+// refused (name_fits) and the rest upper-cased. A name without an allowed
 // extension is completed from the files that exist (a numbered console
 // choice when there are several). `name` keeps its size; it changes only
 // when a file was chosen (`status` kChosen).
@@ -31,9 +32,15 @@ void GTFNAM(const std::string& title, std::span<const std::string> extensions, F
 
 // Lets the user choose up to `nmax` existing files (dialog "Select files");
 // their upper-cased names go to `names`, their number to `count`. More
-// than `nmax` selected gives count 0. With `nmax` 1 it is GTFNAM.
+// than `nmax` selected gives count 0; a name longer than 14 characters
+// brings the dialog back. With `nmax` 1 it is GTFNAM.
 void GTFNMS(const std::string& title, std::span<const std::string> extensions, int nmax, int& count,
             std::span<FileName> names, int& status);
+
+// Whether a chosen name fits a name field of `field` characters; when it
+// does not, the error box "The file name <name> is too long: names can
+// not exceed <field> characters." tells the user, who chooses again.
+bool name_fits(const std::string& chosen, std::size_t field);
 
 // The part of a chosen path after its last "/".
 std::string file_part(const std::string& path);

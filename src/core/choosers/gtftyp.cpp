@@ -1,7 +1,5 @@
 #include "core/choosers/gtftyp.h"
 
-#include <filesystem>
-
 #include "core/blocks/comdir.h"
 #include "core/files/crjou.h"
 #include "core/choosers/datapath.h"
@@ -18,7 +16,6 @@ namespace core {
 namespace {
 
 constexpr int kSaveAppending = 33;  // the kit's save dialog without the replacement question
-constexpr int kSaveReplacing = 35;  // the same with it
 
 std::string trimmed(const std::string& text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
 
@@ -28,17 +25,12 @@ void set_name(std::string& name, const std::string& chosen) {
   name.resize(length, ' ');
 }
 
-bool same_folder(const std::string& a, const std::string& b) {
-  std::error_code error;
-  return std::filesystem::equivalent(a.empty() ? "." : a, b.empty() ? "." : b, error);
-}
-
-// Asks before `name` in the work or reference directory is replaced; true
-// when it may be.
-bool may_replace(const std::string& name) {
+// Asks before the file at `path` in the work or reference directory is
+// replaced, naming it as it is on disk; true when it may be.
+bool may_replace(const std::string& path) {
   bool answer = false;
   int cancel = 0;
-  ASKYN(trimmed(name) + " already exists. " + "Do you want to overwrite this file", answer, cancel);
+  ASKYN(file_part(path) + " already exists. " + "Do you want to overwrite this file", answer, cancel);
   return answer && cancel == 0;
 }
 
@@ -50,31 +42,36 @@ void GTFTYP(const std::string& title, const std::string& extension, std::string&
   const std::string type = padded_extension(extension);
   const bool log = type == ".LOG";
   const std::string directory = start_directory(type == ".REF" ? ".REF" : ".INI");
-  std::string path = directory + trimmed(name);
-  kit::WSelectFile(type_filter(type), log ? kSaveAppending : kSaveReplacing, path, title);
-  if (kit::WInfoDialog(4) == 0) {
-    status = kCancelled;
-    return;
-  }
-  // The file is written in the program's directory, whatever folder the
-  // user browsed to; the kit's question covered the browsed folder only.
-  std::string chosen = name;
-  set_name(chosen, file_part(path));
-  const std::string target = resolve_file_name(directory + trimmed(chosen));
-  if (!log) {
-    const std::string browsed = path.substr(0, path.size() - file_part(path).size());
-    if (!same_folder(browsed, directory) && file_exists(target) && !may_replace(chosen)) {
+  for (;;) {
+    std::string path = resolve_file_name(directory + trimmed(name));
+    // The program asks itself before a file is replaced: the file is
+    // written in its directory whatever folder the user browsed to, and
+    // an existing name in another letter case is the same file to the
+    // writers.
+    kit::WSelectFile(type_filter(type), kSaveAppending, path, title);
+    if (kit::WInfoDialog(4) == 0) {
       status = kCancelled;
       return;
     }
-    const std::size_t dot = target.rfind('.');
-    if (type == ".INI" && dot != std::string::npos && dot > target.rfind('/')) {
-      const std::string journal = target.substr(0, dot + 1) + "JOU";
-      if (file_exists(journal)) schedule_journal_removal(target, resolve_file_name(journal));
+    if (!name_fits(file_part(path), name.size())) continue;
+    std::string chosen = name;
+    set_name(chosen, file_part(path));
+    const std::string target = resolve_file_name(directory + trimmed(chosen));
+    if (!log) {
+      if (file_exists(target) && !may_replace(target)) {
+        status = kCancelled;
+        return;
+      }
+      const std::size_t dot = target.rfind('.');
+      if (type == ".INI" && dot != std::string::npos && dot > target.rfind('/')) {
+        const std::string journal = target.substr(0, dot + 1) + "JOU";
+        if (file_exists(journal)) schedule_journal_removal(target, resolve_file_name(journal));
+      }
     }
+    name = chosen;
+    status = kChosen;
+    return;
   }
-  name = chosen;
-  status = kChosen;
 }
 
 void GTOUTF(const std::string& title, std::string& name, int& status) {
@@ -84,7 +81,7 @@ void GTOUTF(const std::string& title, std::string& name, int& status) {
   type = padded_extension(type);
   const std::string directory = start_directory(".INI");
   for (;;) {
-    std::string path = directory + trimmed(name);
+    std::string path = resolve_file_name(directory + trimmed(name));
     kit::WSelectFile(type_filter(type), kSaveAppending, path, title);
     if (kit::WInfoDialog(4) == 0) {
       status = kCancelled;
@@ -93,6 +90,7 @@ void GTOUTF(const std::string& title, std::string& name, int& status) {
     std::string chosen = file_part(path);
     chosen.resize(NRMSTR(chosen));
     UPCASE(chosen, static_cast<int>(chosen.size()));
+    if (!name_fits(chosen, name.size())) continue;
     const std::size_t chosen_dot = chosen.find('.');
     if (chosen_dot == std::string::npos) {
       chosen += trimmed(type);  // a new name takes the type's extension
@@ -102,7 +100,8 @@ void GTOUTF(const std::string& title, std::string& name, int& status) {
     }
     std::string result = name;
     set_name(result, chosen);
-    if (type != ".LOG" && file_exists(data_path(COMDIR.WRKDIR, COMDIR.LENWRK, result)) && !may_replace(result)) {
+    const std::string target = resolve_file_name(data_path(COMDIR.WRKDIR, COMDIR.LENWRK, result));
+    if (type != ".LOG" && file_exists(target) && !may_replace(target)) {
       status = kCancelled;
       return;
     }

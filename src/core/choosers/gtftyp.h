@@ -7,20 +7,23 @@
 namespace core {
 
 // Lets the user name an output file of type `extension` in the save dialog
-// titled `title`, starting from `name` in the reference directory (".REF")
-// or the work directory (all others). The file is written there by the
-// caller's writer, which replaces an existing one safely; the dialog asks
-// before a file is replaced (not for ".LOG", which is appended to). For an
-// .INI the journal beside an existing one goes once the new .INI is in
-// place. `name` becomes the chosen name as typed (status kChosen) or stays
-// (kCancelled).
+// titled `title`, starting from the file on disk that `name` stands for in
+// the reference directory (".REF") or the work directory (all others). The
+// file is written there by the caller's writer, which replaces an existing
+// one safely, in its spelling on disk. When the name stands for an existing
+// file in any letter case (not for ".LOG", which is appended to), the
+// question "<name on disk> already exists. Do you want to overwrite this
+// file ?" comes first; No or Cancel give kCancelled. A name longer than
+// `name` brings the dialog back (name_fits). For an .INI the journal beside
+// an existing one goes once the new .INI is in place. `name` becomes the
+// chosen name as typed (status kChosen) or stays (kCancelled).
 void GTFTYP(const std::string& title, const std::string& extension, std::string& name, int& status);
 
 // Lets the user name an output file of the type of `name` (".CAL", ".LOG",
 // ...) in the work directory: an existing file or a new name. For any type
-// but ".LOG" an existing file is replaced only after the question
-// "<name> already exists. Do you want to overwrite this file ?"; No or
-// Cancel give kCancelled and leave the file alone.
+// but ".LOG" an existing file (in any letter case) is replaced only after
+// the question "<name on disk> already exists. Do you want to overwrite
+// this file ?"; No or Cancel give kCancelled and leave the file alone.
 void GTOUTF(const std::string& title, std::string& name, int& status);
 
 // The same two for names kept as fixed text.

@@ -12,7 +12,8 @@
 namespace core {
 
 FileStatus read_failure(const std::string& path, std::size_t line, std::string_view what) {
-  std::string message = "Error reading " + path;
+  // A file found in another letter case is named as it is on disk.
+  std::string message = "Error reading " + resolve_file_name(path);
   if (line > 0) message += ", line " + std::to_string(line);
   message += ": ";
   message += what;
@@ -46,8 +47,9 @@ FileStatus write_text_file(const std::string& path, const std::vector<std::strin
   std::string bytes;
   for (const std::string& line : lines) bytes += line + '\n';
   const auto* first = reinterpret_cast<const unsigned char*>(bytes.data());
-  if (!replace_file(resolve_file_name(path), std::span(first, bytes.size())))
-    return {false, "Error writing " + path + ": the file cannot be written"};
+  const std::string target = resolve_file_name(path);
+  if (!replace_file(target, std::span(first, bytes.size())))
+    return {false, "Error writing " + target + ": the file cannot be written"};
   return {};
 }
 

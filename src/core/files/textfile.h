@@ -18,7 +18,8 @@ struct FileStatus {
   std::string message;
 };
 
-// The failure "Error reading FILE, line N: WHAT" (line 0 leaves out the line).
+// The failure "Error reading FILE, line N: WHAT" (line 0 leaves out the
+// line); FILE is named as it is on disk when found in another letter case.
 FileStatus read_failure(const std::string& path, std::size_t line, std::string_view what);
 
 // All lines of a text file, LF or CR LF ended, without their line ends.
