@@ -414,6 +414,7 @@ void RunModal(LoadedDialog* dialog) {
   } else {
     dialog->widget->setWindowModality(Qt::ApplicationModal);
     dialog->widget->show();
+    internal::PresentWaitingWindow();
     while (dialog->modal_exit == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   registry().modal = nullptr;
@@ -805,6 +806,7 @@ void WDialogShow(int x, int y, int focus_field, int type) {
     }
   }
   TranscriptLine("dialog " + std::to_string(dialog->id) + ": shown");
+  internal::NoteFront(window);
   if (type == 1) {
     engine::RunModal(dialog);
     return;

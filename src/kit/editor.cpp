@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -19,6 +20,20 @@
 
 namespace kit {
 namespace {
+
+// The command entry keeps RETURN to itself: a line entered is no key
+// message of the console window as well (the next plot would take it as
+// its leaving key).
+class CommandEntry : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    QLineEdit::keyPressEvent(event);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) event->accept();
+  }
+};
 
 struct Editor {
   int window = -1;
@@ -68,7 +83,7 @@ void EnsureEditorWidgets() {
   QWidget* holder = new QWidget();
   e.view = new QPlainTextEdit(holder);
   e.prompt = new QLabel(holder);
-  e.entry = new QLineEdit(holder);
+  e.entry = new CommandEntry(holder);
 }
 
 void OnReturnPressed() {
@@ -99,7 +114,7 @@ void WEditFile(const std::string&, int, int menu, int, int) {
   auto* row = new QHBoxLayout();
   e.prompt = new QLabel(central);
   e.prompt->setFont(fixed);
-  e.entry = new QLineEdit(central);
+  e.entry = new CommandEntry(central);
   e.entry->setFont(fixed);
   row->addWidget(e.prompt);
   row->addWidget(e.entry, 1);
@@ -114,6 +129,8 @@ void WEditFile(const std::string&, int, int menu, int, int) {
 
 void WEditPrompt(const std::string& prompt) {
   EnsureEditorWidgets();
+  // A prompt asks the user: the console waits next.
+  internal::NoteFront(internal::ConsoleWindow());
   editor().prompt->setText(internal::ToQt(prompt));
   TranscriptLine("prompt: " + prompt);
 }
@@ -163,7 +180,10 @@ void WEditGetCommand(std::string& command) {
 
 void WEditPutCommand(const std::string& command) {
   EnsureEditorWidgets();
+  // Selected, so that typing replaces the value offered and RETURN alone
+  // accepts it.
   editor().entry->setText(internal::ToQt(command));
+  editor().entry->selectAll();
   if (!command.empty()) TranscriptLine("command: " + command);
 }
 
@@ -175,6 +195,8 @@ void EndTestSessionEditor() {
     e.view->clear();
     e.entry->clear();
     e.prompt->clear();
+    e.entry->setEnabled(true);
+    e.prompt->setEnabled(true);
   }
 }
 
@@ -182,8 +204,29 @@ namespace internal {
 
 void ApplyConsoleLine(const std::string& text, bool keep_entry) {
   EnsureEditorWidgets();
+  // A closed command line takes nothing: the user sees the text refused.
+  if (!CommandLineOpen()) {
+    TranscriptLine("command line refused: " + (keep_entry ? FromQt(editor().entry->text()) : text));
+    return;
+  }
   if (!keep_entry) editor().entry->setText(ToQt(text));
   OnReturnPressed();
+}
+
+QWidget* ConsoleWindow() { return WindowWidget(editor().window); }
+
+void OpenCommandLine(bool open) {
+  Editor& e = editor();
+  if (!e.entry || e.entry->isEnabled() == open) return;
+  e.entry->setEnabled(open);
+  e.prompt->setEnabled(open);
+}
+
+bool CommandLineOpen() { return !editor().entry || editor().entry->isEnabled(); }
+
+void FocusCommandLine() {
+  Editor& e = editor();
+  if (e.entry && !e.entry->hasFocus()) e.entry->setFocus(Qt::OtherFocusReason);
 }
 
 void HandleEditorMenuItem(int item_id) {

@@ -141,3 +141,34 @@ std::string TrimRight(const std::string& text);
 // each line go.
 std::string OneLine(const std::string& text);
 }  // namespace kit::internal
+
+class QWidget;
+
+namespace kit::internal {
+// The window that waits for the user is the one the program raised, showed
+// (a dialog) or asked a question in (the console) last, of those still
+// shown. At every wait it is brought to the front with the keyboard focus,
+// and the console's command line takes input only while no other window
+// waits.
+void NoteFront(QWidget* window);
+// The wait in `window` was answered (a line entered in the console, a key
+// or a close request in a window): a dialog shown before that wait waits
+// again.
+void NoteAnswered(QWidget* window);
+// Raises and activates the waiting window, opens or closes the command line.
+void PresentWaitingWindow();
+// The waiting window; nullptr when the program has noted none.
+QWidget* WaitingWindow();
+// Forgets the noted windows (the end of a test session).
+void ForgetFront();
+// The script line `windows`: the windows' places, the waiting window and
+// the command line's state, into the transcript.
+void TranscribeWindows();
+
+// The console's window (nullptr when the editor has none), its command line
+// opened or closed for typing, and the keyboard focus put into it.
+QWidget* ConsoleWindow();
+void OpenCommandLine(bool open);
+bool CommandLineOpen();
+void FocusCommandLine();
+}  // namespace kit::internal

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QMainWindow>
 #include <array>
 #include <deque>
 
@@ -71,6 +72,8 @@ bool TakeEvent(int& type, MessageRecord& record) {
     if (Enabled(event.type)) {
       type = event.type;
       record = event.record;
+      if (type == kCommandLine) NoteAnswered(ConsoleWindow());
+      if (type == kKeyDown || type == kCloseRequest) NoteAnswered(WindowWidget(record.win));
       return true;
     }
   }
@@ -88,6 +91,7 @@ void ResetEnables() { enables() = kStartEnables; }
 
 void WaitForEvent(int& type, MessageRecord& record) {
   const EventLoopFrame frame;
+  PresentWaitingWindow();
   for (;;) {
     if (TakeEvent(type, record)) return;
     if (!later().empty()) {

@@ -139,6 +139,7 @@ void EndTestSession() {
   Session& s = initialised_session();
   EndTestSessionDialogs();
   EndTestSessionEditor();
+  internal::ForgetFront();
   internal::ClearEvents();
   internal::ResetEnables();
   internal::g_quiet = false;
@@ -166,8 +167,13 @@ ScriptLine NextScriptLine() {
     s.unread.pop_front();
     return line;
   }
-  if (s.next >= s.lines.size()) ControlledExit(3);
-  return s.lines[s.next++];
+  for (;;) {
+    if (s.next >= s.lines.size()) ControlledExit(3);
+    const ScriptLine& line = s.lines[s.next++];
+    // A look at the windows, wherever the program waits.
+    if (line.keyword != "windows") return line;
+    TranscribeWindows();
+  }
 }
 
 void UnreadScriptLine(const ScriptLine& line) { initialised_session().unread.push_front(line); }

@@ -4,7 +4,9 @@
 // every event and every answer the kit would take from the user is taken
 // from that file instead, one line each. When VORN_KIT_TRANSCRIPT names a
 // file, the kit appends one line to it for everything the user would see.
-// Both work under QT_QPA_PLATFORM=offscreen. Texts in both files are the
+// Both work under QT_QPA_PLATFORM=offscreen, where VORN_KIT_SCREEN="WxH"
+// gives the size of the screen the windows first open on (without it,
+// the offscreen platform's own screen). Texts in both files are the
 // program's own bytes (Windows-1252), lines end with LF.
 //
 // Script grammar (this comment is the one place it is defined; README.md,
@@ -69,6 +71,9 @@
 //     resize W H        the plot window's drawing area becomes W x H
 //                       pixels (type 8); a scripted session starts at
 //                       900 x 620
+//   A look, taken wherever the program waits (it is no event):
+//     windows           writes the windows' places, the window that waits
+//                       and the command line's state to the transcript
 //   Mouse messages of a picture field carry value 3 = 1 and value 4 = the
 //   field; their `win` is the dialog. Parts of a click or drag whose type
 //   is disabled when they are due are dropped, as for a user.
@@ -136,6 +141,16 @@
 //                                    the file could not be written)
 //     status: PART TEXT              a text written into part PART of the
 //                                    plot window's status bar
+//     command line refused: TEXT     a script line typed into the command
+//                                    line while another window waits (the
+//                                    line is closed; nothing is sent)
+//     window: TITLE at X Y size W H  the outer place of each program
+//                                    window, in screen pixels (`windows`)
+//     front: TITLE                   the window that waits, raised and
+//                                    active (" (not active)" added when
+//                                    the toolkit disagrees) (`windows`)
+//     command line: on|off           whether the console's command line
+//                                    takes input (`windows`)
 //     debug: TEXT                    a line of the program's debug trace
 //                                    (IDebug, IDebugInteger)
 //     fatal: MESSAGE                 the message of a controlled exit

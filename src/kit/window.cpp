@@ -4,19 +4,26 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
 #include "kit/graphics_internal.h"
 #include "kit/kit_internal.h"
+#include "kit/placement.h"
 #include "kit/resources.h"
 #include "kit/session.h"
 
@@ -107,12 +114,80 @@ void AddPopups(QMenuBar* bar, int handle, const MenuResource& menu) {
   }
 }
 
+bool Offscreen() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
+
+// The screen without its panels. Without a display (the offscreen
+// platform) VORN_KIT_SCREEN="WxH" stands for a screen of that size.
+ScreenRect FreeArea() {
+  if (Offscreen()) {
+    int width = 0, height = 0;
+    if (const char* size = std::getenv("VORN_KIT_SCREEN");
+        size && std::sscanf(size, "%dx%d", &width, &height) == 2 && width > 0 && height > 0) {
+      return {0, 0, width, height};
+    }
+  }
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return {0, 0, 1024, 768};
+  const QRect free = screen->availableGeometry();
+  return {free.x(), free.y(), free.width(), free.height()};
+}
+
+// Outer sizes the windows would like: the plot's drawing area of 900 x 620
+// with its menu, tool and status bars; the console 80 columns wide.
+constexpr WantedSize kPlotWanted{920, 780, 560};
+constexpr WantedSize kConsoleWanted{680, 780, 440};
+
+// Room a window manager's frame takes, until the frame is known.
+constexpr int kFrameWidth = 8, kFrameHeight = 36;
+
+// Gives `window` the outer place `place`, its frame as far as known.
+void FitFrame(KitWindow* window, const ScreenRect& place) {
+  const QSize decoration = window->frameGeometry().size() - window->size();
+  window->resize(std::max(1, place.width - decoration.width()), std::max(1, place.height - decoration.height()));
+  window->move(place.x, place.y);
+}
+
+// The first place of window `handle`: the plot window (the root) at the
+// left, the first child (the console) at its right; a place or size the
+// program gives is kept.
+ScreenRect FirstPlace(int handle, const WindowSpec& spec) {
+  const FirstPlaces places = PlaceFirstWindows(FreeArea(), kPlotWanted, kConsoleWanted);
+  ScreenRect place = handle == 0 ? places.plot : places.console;
+  if (spec.x >= 0 && spec.y >= 0) {
+    place.x = spec.x;
+    place.y = spec.y;
+  }
+  if (spec.width > 0) place.width = spec.width;
+  if (spec.height > 0) place.height = spec.height;
+  return place;
+}
+
+// Places a window just shown; once a window manager has framed it (some
+// time later), its frame is fitted to the place again.
+void PlaceShown(KitWindow* window, const ScreenRect& place) {
+  FitFrame(window, place);
+  if (Offscreen()) return;
+  constexpr int kFramedAfterMs = 400;
+  QTimer::singleShot(kFramedAfterMs, window, [w = QPointer<KitWindow>(window), place] {
+    if (w) FitFrame(w, place);
+  });
+}
+
 KitWindow* Open(int handle, const WindowSpec& spec) {
   internal::EnsureApplication();
+  // A new root window starts the program's windows afresh (tests run the
+  // program more than once in one process): the old ones are hidden.
+  if (handle == 0) {
+    for (const auto& [old_handle, old] : windows().by_handle) old->hide();
+    windows().by_handle.clear();
+  }
   KitWindow* window = new KitWindow(handle);
   window->setWindowTitle(internal::ToQt(spec.title));
-  window->resize(spec.width > 0 ? spec.width : 900, spec.height > 0 ? spec.height : 650);
-  if (spec.x >= 0 && spec.y >= 0) window->move(spec.x, spec.y);
+  const ScreenRect place = FirstPlace(handle, spec);
+  const bool framed = !Offscreen();
+  window->resize(std::max(1, place.width - (framed ? kFrameWidth : 0)),
+                 std::max(1, place.height - (framed ? kFrameHeight : 0)));
+  window->move(place.x, place.y);
   window->setCentralWidget(internal::MakeWindowCanvas(window, handle));
   // F1 is the accelerator of Help, Contents (command 9) in every window.
   QShortcut* help = new QShortcut(QKeySequence(Qt::Key_F1), window);
@@ -127,6 +202,7 @@ KitWindow* Open(int handle, const WindowSpec& spec) {
   windows().current = handle;
   internal::SetWindowMenus(handle, spec.menu, false);
   window->show();
+  PlaceShown(window, place);
   return window;
 }
 
@@ -154,6 +230,7 @@ void WindowRaise(int handle) {
   found->second->show();
   found->second->raise();
   found->second->activateWindow();
+  internal::NoteFront(found->second);
   windows().current = handle;
 }
 
@@ -247,6 +324,20 @@ QMainWindow* WindowWidget(int handle) {
 }
 
 int CurrentWindow() { return windows().current; }
+
+void TranscribeWindows() {
+  for (const auto& [handle, window] : windows().by_handle) {
+    const QRect frame = window->frameGeometry();
+    TranscriptLine("window: " + FromQt(window->windowTitle()) + " at " + std::to_string(frame.x()) + " " +
+                   std::to_string(frame.y()) + " size " + std::to_string(frame.width()) + " " +
+                   std::to_string(frame.height()));
+  }
+  const QWidget* waiting = WaitingWindow();
+  std::string line = "front: " + (waiting ? FromQt(waiting->windowTitle()) : std::string("none"));
+  if (waiting && QApplication::activeWindow() != waiting) line += " (not active)";
+  TranscriptLine(line);
+  TranscriptLine(std::string("command line: ") + (CommandLineOpen() ? "on" : "off"));
+}
 
 void SetWindowMenus(int handle, int menu, bool editor_menu) {
   QMainWindow* window = WindowWidget(handle);

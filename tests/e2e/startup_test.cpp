@@ -2,6 +2,7 @@
 // end, run from kit scripts in a sandbox with its own HOME and VORN.CFG.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -155,6 +156,31 @@ TEST(Session, OtherIdsOnlyRestoreThePrompt) {
   EXPECT_EQ(written.DATDIR, "/d/");
   EXPECT_EQ(written.HLPDIR, sandbox.program_dir());
   EXPECT_EQ(written.WRKDIR, "");
+}
+
+TEST(Session, TheTwoWindowsFirstOpenSideBySideOnTheScreen) {
+  VornSandbox sandbox(VORN_BINARY);
+  write_text_file(sandbox.config_path(), configuration("/d/", "/r/", "/w/"));
+  struct Case { const char* screen; const char* places; };
+  const Case cases[] = {
+      {"1600x1000",
+       "window: VORN Plot at 0 0 size 920 780\n"
+       "window: VORN Console at 920 0 size 680 780\n"},
+      {"1024x768",
+       "window: VORN Plot at 0 0 size 584 768\n"
+       "window: VORN Console at 584 0 size 440 768\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    setenv("VORN_KIT_SCREEN", c.screen, 1);
+    const auto session = sandbox.run("windows\nclose\n");
+    unsetenv("VORN_KIT_SCREEN");
+    EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
+    // The console waits between commands, in front and taking lines.
+    EXPECT_NE(session.transcript.find(std::string(c.places) + "front: VORN Console\ncommand line: on\n"),
+              std::string::npos)
+        << session.transcript;
+  }
 }
 
 TEST(Session, AConfigurationThatCannotBeWrittenEndsWithStatusTwo) {

@@ -1,7 +1,9 @@
 // The two windows, their menus from the resource table, and F1.
 #include "kit/window.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,6 +13,7 @@
 
 #include <array>
 
+#include "kit/dialog.h"
 #include "kit/editor.h"
 #include "kit/kit_internal.h"
 #include "kit/message.h"
@@ -115,4 +118,73 @@ TEST(Windows, StatusBarOfThePlotWindowShowsItsPartsInTheTranscript) {
   kit::WindowStatusBarParts(std::array{1, 1});
   kit::WindowOutStatusBar(3, "gone");
   EXPECT_EQ(session.transcript().find("gone"), std::string::npos);
+}
+
+TEST(Windows, TheWaitingWindowIsInFrontAndOnlyTheConsoleTakesLinesWhileItWaits) {
+  const int console = OpenProgramWindows();
+  // A plot waits for a key; a line typed meanwhile is refused. A question
+  // in the console brings it back; a dialog shown before a question waits
+  // again once the question is answered.
+  ScriptedKit session(
+      "windows\nline 3\nkey 13\n"
+      "windows\nline 4\n"
+      "windows\nline 5\nbutton 2\n");
+  QMainWindow* plot = kit::internal::WindowWidget(0);
+  QMainWindow* console_window = kit::internal::WindowWidget(console);
+  QLineEdit* entry = console_window->findChild<QLineEdit*>();
+  ASSERT_NE(entry, nullptr);
+  int type = 0;
+  kit::MessageRecord record;
+  kit::WindowRaise(0);
+  kit::WMessage(type, record);
+  EXPECT_EQ(type, kit::kKeyDown);
+  EXPECT_EQ(QApplication::activeWindow(), plot);
+  EXPECT_FALSE(entry->isEnabled());
+
+  kit::WEditPrompt("Enter number:");
+  kit::WMessage(type, record);
+  EXPECT_EQ(type, kit::kCommandLine);
+  EXPECT_EQ(QApplication::activeWindow(), console_window);
+  EXPECT_TRUE(entry->isEnabled());
+  EXPECT_TRUE(entry->hasFocus());
+
+  kit::WDialogLoad(126);
+  kit::WDialogShow(-1, -1, 0, 2);
+  kit::WMessage(type, record);
+  EXPECT_EQ(type, kit::kPushButton);
+  const std::string t = session.transcript();
+  EXPECT_NE(t.find("front: VORN Plot\ncommand line: off\ncommand line refused: 3\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("front: VORN Console\ncommand line: on\nentered: 4\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("front: VORN average type\ncommand line: off\ncommand line refused: 5\n"), std::string::npos)
+      << t;
+  EXPECT_EQ(t.find("refused: 4"), std::string::npos) << t;
+  kit::WDialogUnload(126);
+}
+
+TEST(Windows, TheOfferedAnswerIsSelectedSoTypingReplacesItAndReturnAcceptsIt) {
+  const int console = OpenProgramWindows();
+  ScriptedKit session("", true);
+  QLineEdit* entry = kit::internal::WindowWidget(console)->findChild<QLineEdit*>();
+  ASSERT_NE(entry, nullptr);
+  struct Case {
+    const char* what;
+    const char* typed;
+    const char* command;
+  };
+  const Case cases[] = {{"typing replaces the offer", "2", "2"}, {"RETURN alone accepts it", "", "1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::WEditPrompt("Enter number:");
+    kit::WEditPutCommand("1");
+    QTest::keyClicks(entry, c.typed);
+    QTest::keyClick(entry, Qt::Key_Return);
+    int type = 0;
+    kit::MessageRecord record;
+    ASSERT_EQ(ScriptedKit::ExitStatusOf([&] { kit::WMessage(type, record); }), -1);
+    EXPECT_EQ(type, kit::kCommandLine);
+    std::string command;
+    kit::WEditGetCommand(command);
+    EXPECT_EQ(command, c.command);
+    kit::WEditPutCommand("");
+  }
 }

@@ -277,4 +277,26 @@ TEST(ReductionSteps, PreEdgeKindChangesOnlyWhenAccepted) {
             std::string::npos);
 }
 
+TEST(ReductionSteps, ThePlotWaitsInFrontAndTheNextQuestionBringsTheConsoleBack) {
+  ReductionSandbox sandbox(kCopperFoil);
+  // The plots of PreEdge (its first one and option 6) and of Normalize.
+  const std::string look = "windows\n";
+  const auto session = sandbox.run(command(40016, "CU.INI") + look + "line 3\nkey 13\n" + look + "line 6\n" + look +
+                                   "key 13\n" + look + "line 0\nline\n" + kEdge + command(40019, "CU.INI") +
+                                   "button 1035\n" + command(40005, "CU.INI") + "line 1\n" + look + "key 13\n" +
+                                   look + "line 0\nline\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string plot = "front: VORN Plot\ncommand line: off\n";
+  const std::string console = "front: VORN Console\ncommand line: on\n";
+  std::vector<std::string> fronts;
+  for (std::size_t at = session.transcript.find("front: "); at != std::string::npos;
+       at = session.transcript.find("front: ", at + 1)) {
+    const std::size_t end = session.transcript.find("command line: ", at);
+    fronts.push_back(session.transcript.substr(at, session.transcript.find('\n', end) + 1 - at));
+  }
+  EXPECT_EQ(fronts, (std::vector<std::string>{plot, console, plot, console, plot, console})) << session.transcript;
+  // What is typed while the plot waits is refused where the user sees it.
+  EXPECT_TRUE(has_line(session.transcript, plot + "command line refused: 3")) << session.transcript;
+}
+
 }  // namespace
