@@ -345,6 +345,7 @@ QWidget* BuildField(Field& field, QWidget* parent, LoadedDialog* dialog) {
     case FieldKind::kPushButton: {
       auto* button = new QPushButton(parent);
       button->setAutoDefault(false);
+      button->setDefault(r.is_default);  // RETURN in the dialog presses it
       button->setFocusPolicy(Qt::TabFocus);  // a click leaves the focus where it was
       QObject::connect(button, &QPushButton::clicked, [f]() {
         if (internal::g_quiet) return;

@@ -123,24 +123,24 @@ DialogTable MakeDialogs() {
   // Average type.
   Add(table, {126, "VORN average type", 0, 0,
               {RadioButton(1181, "MuX", true).group(), RadioButton(1182, "EXAFS"),
-               RadioButton(1183, "Fourier Transform"), PushButton(1, "Proceed").at(3, 0),
+               RadioButton(1183, "Fourier Transform"), PushButton(1, "Proceed").at(3, 0).default_button(),
                PushButton(2, "Cancel").at(3, 1)}});
   // File conversion type.
   Add(table, {127, "VORN File Conversion Type", 0, 0,
               {RadioButton(1184, "Datafile to VORN .INI file", true).group(),
                RadioButton(1185, "FEFF chi.dat file to VORN .CHI file"),
-               PushButton(1, "Proceed").at(2, 0), PushButton(2, "Cancel").at(2, 1)}});
+               PushButton(1, "Proceed").at(2, 0).default_button(), PushButton(2, "Cancel").at(2, 1)}});
   // List selection: ticks and names, as many rows as items.
   Add(table, {123, "Select Items row", 0, 0, {CheckBox(1055, ""), TextField(1058).caption("Names").readonly()}});
   Add(table, {122, "Select Items", 0, 0,
-              {Grid(1162, 123, 10), PushButton(1, "OK").at(1, 0), PushButton(2, "Cancel").at(1, 1)}});
+              {Grid(1162, 123, 10), PushButton(1, "OK").at(1, 0).default_button(), PushButton(2, "Cancel").at(1, 1)}});
   // Directories: the text fields only show the directories.
   Add(table, {135, "Directories", 0, 0,
               {Label(1225, "Data").at(0, 0), TextField(1222).at(0, 1).chars(50).readonly(),
                PushButton(1228, "Change").at(0, 2), Label(1226, "References").at(1, 0),
                TextField(1223).at(1, 1).chars(50).readonly(), PushButton(1229, "Change").at(1, 2),
                Label(1227, "Work").at(2, 0), TextField(1224).at(2, 1).chars(50).readonly(),
-               PushButton(1230, "Change").at(2, 2), PushButton(1, "Done").at(3, 2)}});
+               PushButton(1230, "Change").at(2, 2), PushButton(1, "Done").at(3, 2).default_button()}});
   AddImportDialogs(table);
   AddPlotMenuDialogs(table);
   AddReductionDialogs(table);

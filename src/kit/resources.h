@@ -62,6 +62,7 @@ struct FieldResource {
   int width = 0;                     // width in characters (0: kit's choice)
   int max_typed = 0;                 // a text: at most this many characters
                                      // typed (0: any); a put text shows whole
+  bool is_default = false;           // the push button RETURN presses
 
   // Builders for readable tables.
   FieldResource& at(int at_row, int at_column, int column_span = 1) {
@@ -110,6 +111,10 @@ struct FieldResource {
   }
   FieldResource& typing(int n) {
     max_typed = n;
+    return *this;
+  }
+  FieldResource& default_button() {
+    is_default = true;
     return *this;
   }
 };

@@ -59,7 +59,7 @@ void AddImportDialogs(DialogTable& table) {
                RadioButton(1158, "Average", true).group().at(3, 0, 2),
                RadioButton(1159, "Keep Datapoint Number:").at(4, 0),
                Spinner(1154, "1").range(1, kLargestInt).at(4, 1),
-               PushButton(1, "OK").at(5, 0),
+               PushButton(1, "OK").at(5, 0).default_button(),
                PushButton(2, "Stop").at(5, 1)}});
 }
 

@@ -396,3 +396,20 @@ TEST(DialogEngine, InAScriptTheWidgetsOwnFocusChangesAreNoUsersEvents) {
   kit::MessageRecord record;
   EXPECT_EQ(ScriptedKit::ExitStatusOf([&] { kit::WMessage(type, record); }), 3);
 }
+
+TEST(DialogEngine, ReturnPressesTheDefaultButtonOfTheChoiceDialogs) {
+  // Average type, conversion type, list selection, same energy, directories.
+  for (const int id : {126, 127, 122, 121, 135}) {
+    SCOPED_TRACE(id);
+    ScriptedKit session("", true);
+    kit::WDialogLoad(id);
+    kit::WDialogShow(-1, -1, 0, 2);
+    QTest::keyClick(kit::engine::Find(id)->widget, Qt::Key_Return);
+    int type = 0;
+    kit::MessageRecord record;
+    ASSERT_EQ(ScriptedKit::ExitStatusOf([&] { kit::WMessage(type, record); }), -1);
+    EXPECT_EQ(type, kit::kPushButton);
+    EXPECT_EQ(record.value1, 1);
+    kit::WDialogUnload(id);
+  }
+}
