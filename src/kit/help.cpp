@@ -2,6 +2,8 @@
 #include "kit/help.h"
 
 #include <QFileInfo>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -10,8 +12,9 @@
 
 namespace kit {
 
-void WHelpFile(const std::string& path) {
-  TranscriptLine("help: " + internal::TrimRight(path));
+void WHelpFile(const std::string& path, const std::string& topic) {
+  const std::string place = internal::TrimRight(topic);
+  TranscriptLine("help: " + internal::TrimRight(path) + (place.empty() ? "" : ", topic " + place));
   if (internal::ScriptMode()) return;
   internal::EnsureApplication();
   static QTextBrowser* viewer = nullptr;
@@ -24,6 +27,15 @@ void WHelpFile(const std::string& path) {
   const QString file = QString::fromLocal8Bit(internal::TrimRight(path));
   if (QFileInfo(file).isFile()) {
     viewer->setSource(QUrl::fromLocalFile(file));
+    if (!place.empty()) {
+      const QString anchor = internal::ToQt(place);
+      viewer->moveCursor(QTextCursor::Start);
+      if (viewer->document()->toHtml().contains("name=\"" + anchor + "\"")) {
+        viewer->scrollToAnchor(anchor);
+      } else {
+        viewer->find(anchor);
+      }
+    }
   } else {
     viewer->setHtml("<p>The help page <b>" + file.toHtmlEscaped() + "</b> was not found.</p>");
   }

@@ -4,8 +4,9 @@
 
 namespace kit {
 
-// Shows the HTML page `path` in the help viewer window. A missing page is
-// reported in that window.
-void WHelpFile(const std::string& path);
+// Shows the HTML page `path` in the help viewer window, at the place of
+// `topic` when one is given (an anchor of that name, else the first place
+// the word stands). A missing page is reported in that window.
+void WHelpFile(const std::string& path, const std::string& topic = "");
 
 }  // namespace kit

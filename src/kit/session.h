@@ -132,7 +132,9 @@
 //                                    a value the program puts into a cell
 //     dialog ID field F refused VALUE, dialog ID grid G cell R C refused VALUE
 //                                    a typed value the field does not take
-//     help: PATH                     the help page asked for
+//     help: PATH                     the help page asked for (followed
+//                                    by ", topic TOPIC" when the page is
+//                                    opened at a topic)
 //     print: console                 the console text printed
 //     print: FILE | cancel           the drawing printed into FILE, or
 //                                    the print dialog cancelled

@@ -58,7 +58,7 @@ void PLEVNT(int& code) {
     if (type != kit::kMenuSelect) continue;
     const int command = record.value1;
     if (command == kHelp) {
-      kit::WHelpFile(core::help_page_path());
+      kit::WHelpFile(core::help_page_path(), "Plotting");
     } else if (command == kSaveGraph) {
       save_graph();
     } else if (command == kPrint) {

@@ -141,3 +141,10 @@ TEST(MIXPLO, PrintsToAPdfAndNoFlaggedCurveDrawsNothing) {
 }
 
 }  // namespace
+
+TEST(MIXPLO, HelpInThePlotWindowOpensThePlottingTopicAndTheWaitGoesOn) {
+  ThreeCurves curves;
+  PlotSession session("menu 9\nkey 13\n");
+  show_three(curves);
+  EXPECT_NE(session.transcript().find("Help.htm, topic Plotting\n"), std::string::npos) << session.transcript();
+}
