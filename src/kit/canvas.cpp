@@ -109,7 +109,8 @@ class Canvas : public QWidget {
     if (!follows_ || ScriptMode() || event->size().isEmpty()) return;
     const QImage& image = TargetOf(key_).image;
     if (image.size() == event->size()) return;
-    ResizeTarget(key_, event->size().width(), event->size().height());
+    StretchTarget(key_, event->size().width(), event->size().height());
+    update();
     if (isVisible()) {
       MessageRecord record;
       record.win = key_.id;

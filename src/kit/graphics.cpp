@@ -65,6 +65,15 @@ void ResizeTarget(const TargetKey& key, int width, int height) {
   target.image = resized;
 }
 
+void StretchTarget(const TargetKey& key, int width, int height) {
+  Target& target = TargetOf(key);
+  if (target.image.width() == width && target.image.height() == height) return;
+  if (target.as_drawn.isNull()) target.as_drawn = target.image;
+  target.image = target.as_drawn.size() == QSize(width, height)
+                     ? target.as_drawn
+                     : target.as_drawn.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 void OnTargetChanged(const TargetKey& key, std::function<void()> changed) {
   TargetOf(key).changed = std::move(changed);
 }
@@ -72,6 +81,7 @@ void OnTargetChanged(const TargetKey& key, std::function<void()> changed) {
 void DropTarget(const TargetKey& key) { targets().erase(key); }
 
 void TargetChanged(Target& target) {
+  target.as_drawn = QImage();
   if (target.changed) target.changed();
 }
 

@@ -36,6 +36,7 @@ struct Target {
   GrBox area;           // of the last graph (IPgArea)
   PgUnitsBox units;     // of the last graph (IPgUnits)
   std::function<void()> changed;  // the widget showing the image repaints
+  QImage as_drawn;      // the image before StretchTarget; null once drawn on
 };
 
 // Default sizes in pixels of a target that no widget has sized yet.
@@ -50,6 +51,10 @@ TargetKey CurrentTargetKey();
 // Sets the pixel size of a target's image: what was drawn stays in the
 // upper left, the rest is white.
 void ResizeTarget(const TargetKey& key, int width, int height);
+// Sets the pixel size of a target's image with the picture stretched to
+// it, from the picture as last drawn, so that a window resized while the
+// program waits (and resized back) still shows the whole picture.
+void StretchTarget(const TargetKey& key, int width, int height);
 // The function called after every drawing call on the target.
 void OnTargetChanged(const TargetKey& key, std::function<void()> changed);
 // Forgets a target (its dialog was unloaded).

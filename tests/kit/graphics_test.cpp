@@ -256,4 +256,25 @@ TEST(IGrSaveImage, BlankNameWritesNothingAndAFailedWriteKeepsTheOldFile) {
   std::filesystem::remove_all(folder);
 }
 
+TEST(Graphics, APictureResizedWhileTheProgramWaitsStaysWholeAndComesBackSharp) {
+  // A window resized while a plot waits for clicks shows the picture
+  // stretched, not cut; resized back it is the picture as drawn.
+  const kit::internal::TargetKey key{kit::kTargetWindow, 0, kTestWindow};
+  SelectFresh(kTestWindow, 200, 100);
+  kit::IGrFillPattern(1, 0, 0);
+  kit::IGrColour("BLU");
+  kit::IGrRectangle(0.8f, 0.0f, 0.95f, 1.0f);  // a band near the right edge
+  const QImage drawn = kit::internal::TargetOf(key).image.copy();
+  for (const QSize size : {QSize(120, 60), QSize(300, 160)}) {
+    SCOPED_TRACE(size.width());
+    kit::internal::StretchTarget(key, size.width(), size.height());
+    const QImage& shown = kit::internal::TargetOf(key).image;
+    ASSERT_EQ(shown.size(), size);
+    EXPECT_EQ(QColor(shown.pixel(size.width() * 7 / 8, size.height() / 2)), QColor(0, 0, 255));
+    EXPECT_TRUE(IsWhite(shown.pixel(size.width() / 2, size.height() / 2)));
+  }
+  kit::internal::StretchTarget(key, 200, 100);
+  EXPECT_EQ(kit::internal::TargetOf(key).image, drawn);
+}
+
 }  // namespace
