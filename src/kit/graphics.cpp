@@ -35,9 +35,9 @@ QImage WhiteImage(int width, int height) {
 }
 
 // Character height of factor 1.0: a fortieth of the target's height (or
-// of its width, for targets much taller than wide), at least 7 pixels.
+// of its width, for targets much taller than wide), at least
+// kLeastTextPixels.
 constexpr double kCharHeightPerTarget = 0.024;
-constexpr double kSmallestCharPixels = 7.0;
 
 }  // namespace
 
@@ -142,7 +142,7 @@ QPen MakePen(const QColor& colour, int type, double width) {
 
 QFont TextFont(const QImage& image, double width_factor, double height_factor) {
   const double reference = std::min<double>(image.height(), 0.8 * image.width());
-  const double pixels = std::max(kSmallestCharPixels, height_factor * kCharHeightPerTarget * reference);
+  const double pixels = std::max<double>(kLeastTextPixels, height_factor * kCharHeightPerTarget * reference);
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));

@@ -89,7 +89,10 @@ void BeginPainting(QPainter& painter, QImage& image);
 double LineWidth(const QImage& image);
 // A pen of `colour`, line type `type` and width `width` in pixels.
 QPen MakePen(const QColor& colour, int type, double width);
-// The font of character height factor `height` on `image`.
+// No text of a picture is smaller: 9 pt at 96 dots per inch.
+constexpr int kLeastTextPixels = 12;
+// The font of character height factor `height` on `image`, at least
+// kLeastTextPixels high.
 QFont TextFont(const QImage& image, double width_factor, double height_factor);
 // Draws `text` with its left, centre or right end (`justify` L, C, R) at
 // `anchor` and its middle height there, turned by `angle` degrees.

@@ -56,8 +56,10 @@ constexpr double kTickLength = 0.012;
 constexpr double kMinorTickShare = 0.55;
 // Least room between scale numbers, in characters' heights.
 constexpr double kNumberGap = 1.2;
-// Intervals per pixel of axis before the numbers are measured.
+// Intervals per pixel of axis before the numbers are measured, and the
+// least number of intervals tried on a short axis (a small picture).
 constexpr double kPixelsPerXInterval = 80.0, kPixelsPerYInterval = 55.0;
+constexpr int kLeastIntervals = 6;
 
 PgMapping Mapping(const internal::Target& target) { return MakeMapping(target.area, target.units); }
 
@@ -124,7 +126,7 @@ ScaleLayout LayoutScale(const internal::Target& target, bool x_axis) {
     return layout;
   }
   const double per_interval = x_axis ? kPixelsPerXInterval : kPixelsPerYInterval;
-  const int intervals = std::max(2, static_cast<int>(length / per_interval));
+  const int intervals = std::max(kLeastIntervals, static_cast<int>(length / per_interval));
   layout.scale = MakeAxisScale(numbered_low, numbered_high, intervals);
   // Coarser steps until the numbers stand clear of each other.
   for (int attempt = 0; attempt < 12; ++attempt) {
@@ -453,12 +455,13 @@ void IPgKeySingle(int set, float x, float y, const std::string& text) {
     }
     const QString label = Trimmed(text);
     const double text_x = start.x() + key_length + 0.4 * metrics.height();
-    // A long key is made smaller to stay inside the target.
+    // A long key is made smaller to stay inside the target, but never
+    // below the legible size.
     const double room = 0.99 * image.width() - text_x;
     const double width = metrics.horizontalAdvance(label);
     if (width > room && room > 0.0) {
       const double shrink = std::max(0.6, room / width);
-      font.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * shrink)));
+      font.setPixelSize(std::max(internal::kLeastTextPixels, static_cast<int>(font.pixelSize() * shrink)));
     }
     painter.setFont(font);
     painter.setPen(draw_state().colour);

@@ -277,4 +277,44 @@ TEST(Graphics, APictureResizedWhileTheProgramWaitsStaysWholeAndComesBackSharp) {
   EXPECT_EQ(kit::internal::TargetOf(key).image, drawn);
 }
 
+TEST(Graphics, ScaleNumbersOfASmallPictureAreLegibleAndSeveral) {
+  // A picture of a dialog (about 300 x 225 pixels): the numbers under the
+  // x axis stand at least 9 pixels high (digits of 9 pt at 96 dpi) and
+  // there are at least three of them.
+  struct Case {
+    const char* what;
+    float low, high;
+  };
+  const Case cases[] = {{"k from 1 to 25", 1.0f, 25.0f}, {"energies 15 to 220 eV", 15.0f, 220.0f},
+                        {"R from 0 to 5", 0.0f, 5.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QImage& image = SelectFresh(kTestWindow, 300, 225);
+    kit::IGrCharSize(1.0f, 1.0f);
+    kit::IGrColourN(223);
+    kit::IPgArea(0.15f, 0.15f, 0.8f, 0.9f);
+    kit::IPgUnits(c.low, 0.0f, c.high, 1.0f);
+    kit::IPgXScale("NT");
+    const int below_axis = static_cast<int>(std::lround((1.0 - 0.15) * (image.height() - 1))) + 2;
+    int top = image.height(), bottom = -1, numbers = 0;
+    bool in_number = false;
+    int white_run = 0;
+    for (int x = 0; x < image.width(); ++x) {
+      bool dark = false;
+      for (int y = below_axis; y < image.height(); ++y) {
+        if (!IsDark(image.pixel(x, y))) continue;
+        dark = true;
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+      // Digits of one number stand closer than 4 white columns.
+      white_run = dark ? 0 : white_run + 1;
+      if (dark && !in_number) ++numbers;
+      in_number = dark || (in_number && white_run < 4);
+    }
+    EXPECT_GE(bottom - top + 1, 9);
+    EXPECT_GE(numbers, 3);
+  }
+}
+
 }  // namespace
