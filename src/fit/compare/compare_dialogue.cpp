@@ -1,9 +1,11 @@
 #include "fit/compare/compare_dialogue.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
 
+#include "core/blocks/capacity.h"
 #include "core/choosers/datapath.h"
 #include "core/choosers/gtfnam.h"
 #include "core/choosers/gtftyp.h"
@@ -138,6 +140,7 @@ bool open_compare_log(std::string_view data_file) {
                                               "Change name of logfile."};
   for (;;) {
     std::string name = proposed;
+    name.resize(std::max(name.size(), core::kFileNameLength), ' ');  // a file name field
     int status = 0;
     core::GTOUTF("Logfile", name, status);
     if (status != core::kChosen) name = proposed;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/blocks/ininam.h"
 #include "core/choosers/gtfnam.h"
 #include "core/choosers/gtftyp.h"
 #include "core/console/msglin.h"
@@ -40,9 +41,10 @@ void CNVFCH() {
     return;
   }
 
-  std::string output = feff_chi_default_name(input);
-  core::GTFTYP("Name of VORN .CHI file", ".CHI", output, status);
+  core::FileName chosen(feff_chi_default_name(input));
+  core::GTFTYP("Name of VORN .CHI file", ".CHI", chosen, status);
   if (status == core::kCancelled) return;
+  const std::string output = chosen.trimmed();
   const FeffChiConversion converted = convert_feff_chi(feff, output);
   if (const core::FileStatus written = core::write_text_file(core::work_path(output), converted.lines); !written.ok)
     core::io_error_exit(written);

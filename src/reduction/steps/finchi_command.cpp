@@ -57,11 +57,11 @@ void FINCHI() {
 
   const std::string ini = ini_name();
   const std::size_t dot = ini.find('.');
-  std::string name = ((dot == std::string::npos ? ini + "." : ini.substr(0, dot + 1)) + "CHI").substr(0, 14);
+  core::FileName name((dot == std::string::npos ? ini + "." : ini.substr(0, dot + 1)) + "CHI");
   int chosen = core::kCancelled;
   core::GTFTYP("EXAFS Data File", ".CHI", name, chosen);
   if (chosen != core::kChosen) return;
-  const std::string file = core::FixedText<14>(name).trimmed();
+  const std::string file = name.trimmed();
   const core::FileStatus written =
       core::write_chi_file(core::work_path(file), file, std::span<const float>(background.k),
                            std::span<const float>(background.chi), {}, {});
