@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include "kit/graphics.h"
@@ -75,8 +76,16 @@ std::optional<std::string> RunCatchingFailure(const std::function<void()>& body)
   } catch (const Unwinding& failure) {
     start.Restore();
     return failure.message;
+  } catch (const std::exception& error) {
+    start.Restore();
+    return ExceptionMessage(error);
   }
   return std::nullopt;
+}
+
+std::string ExceptionMessage(const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error)) return "Not enough memory.";
+  return std::string("Internal error: ") + error.what();
 }
 
 bool CatchingFailure() { return !catching_depths().empty(); }

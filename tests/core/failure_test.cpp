@@ -8,6 +8,8 @@
 #include <complex>
 #include <filesystem>
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <sstream>
 #include <vector>
 
@@ -305,6 +307,37 @@ TEST(CommandFailure, NamesDirectoriesAndAScheduledRemovalAreAsBeforeTheCommand) 
   EXPECT_TRUE(fs::exists(program.dirs.work("FE.INI")));
   EXPECT_EQ(TemporaryWorkDir::read(program.dirs.work("FE.JOU")), "journal\n")
       << "the failed command's removal must not reach the next write";
+}
+
+// A fault of the program or a lack of memory inside a command, or inside
+// the action of a long-lived dialog, ends that command or action only.
+TEST(CommandFailure, AnExceptionThatEscapesEndsOnlyItsCommandOrAction) {
+  ProgramDirs program;
+  core::bind_command("FOUTRA", [] {
+    core::MSGLIN("sizing");
+    std::vector<double> rows;
+    rows.resize(static_cast<std::size_t>(-1));  // std::length_error
+  });
+  core::bind_command("FOUFIL", [] { throw std::bad_alloc(); });
+  core::bind_command("REFEXP", [] {
+    const bool ended = core::run_dialog_action([] { throw std::length_error("rows"); });
+    core::MSGLIN(ended ? "action ended" : "action failed, command goes on");
+  });
+  core::bind_command("REFMCK", [] { core::MSGLIN("next command"); });
+  int status = -1;
+  const std::string transcript =
+      program.run("menu 40030\nbox ok\nmenu 40032\nbox ok\nmenu 40023\nbox ok\nmenu 40024\nclose\n", status);
+  for (const char* name : {"FOUTRA", "FOUFIL", "REFEXP", "REFMCK"}) core::bind_command(name, nullptr);
+
+  EXPECT_EQ(status, 0) << transcript;
+  const std::string rest = session_part(transcript);
+  const std::size_t box = rest.find("box: VORN error | Internal error: ");
+  ASSERT_NE(box, std::string::npos) << rest;
+  EXPECT_EQ(rest.substr(0, box), "console: sizing\n");
+  EXPECT_EQ(rest.substr(rest.find(kPrompt)),
+            kPrompt + error_box("Not enough memory.") + kPrompt + error_box("Internal error: rows") +
+                "console: action failed, command goes on\n" + kPrompt + "console: next command\n" + kPrompt +
+                "exit: 0\n");
 }
 
 // Fatal numerical conditions that leave without a message of their own.

@@ -1,6 +1,7 @@
 #include "core/startup/xmain.h"
 
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "core/blocks/capacity.h"
@@ -16,6 +17,7 @@
 #include "core/startup/setdir.h"
 #include "kit/dialog.h"
 #include "kit/editor.h"
+#include "kit/failure.h"
 #include "kit/message.h"
 #include "kit/session.h"
 #include "kit/window.h"
@@ -218,7 +220,11 @@ void CONPRM() {
   kit::WEditPrompt(kMainPrompt);
 }
 
-void XMAIN() {
+namespace {
+
+// Start-up, the main loop and the end; every command runs inside it
+// through dispatch_command.
+[[noreturn]] void run_program() {
   MACHID.IOMODE = 4;
   MACHID.IUNIN = 5;
   MACHID.IUNAUX = 3;
@@ -266,6 +272,19 @@ void XMAIN() {
     if (!dispatch_command(record.value1)) break;
   }
   end_program();
+}
+
+}  // namespace
+
+void XMAIN() {
+  // An exception outside every command (start-up, the configuration, the
+  // loop itself) ends the program through the controlled exit with its
+  // message, never through std::terminate.
+  try {
+    run_program();
+  } catch (const std::exception& error) {
+    kit::ControlledExit(2, kit::ExceptionMessage(error));
+  }
 }
 
 }  // namespace core
