@@ -77,11 +77,21 @@ TEST(BackgroundDefaults, StartAfterTheFirstMinimumBeyondTheFirstMaximum) {
   EXPECT_EQ(reduction::background_defaults(rising, up, 8979.0f, 7.0f).evkmin, 7.0f);
 }
 
-TEST(BackgroundRange, BracketsEvkminAndEvkmax) {
-  const std::vector<float> x = {0, 10, 20, 30, 40, 50};
-  const reduction::BackgroundRange r = reduction::background_range(x, 15.0f, 35.0f);
-  EXPECT_EQ(r.first, 2);
-  EXPECT_EQ(r.count, 4);
+TEST(BackgroundRange, BracketsEvkminAndEvkmaxAndNeverCountsBelowZero) {
+  const std::vector<float> x = {0, 10, 20, 30, 40, 50}, repeats = {0, 10, 20, 30, 30, 30};
+  struct Case { const char* what; const std::vector<float>& x; float evkmin, evkmax; int first, count; };
+  const Case cases[] = {
+      {"inside", x, 15.0f, 35.0f, 2, 4},
+      {"ending in repeats, EVKMIN above them", repeats, 100.0f, 30.0f, 6, 0},
+      {"EVKMIN above EVKMAX", x, 45.0f, 12.0f, 5, 0},
+      {"no points", std::vector<float>(), 15.0f, 35.0f, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const reduction::BackgroundRange r = reduction::background_range(c.x, c.evkmin, c.evkmax);
+    EXPECT_EQ(r.first, c.first);
+    EXPECT_EQ(r.count, c.count);
+  }
 }
 
 // A synthetic spectrum of 400 points, 20 to 1500 eV above the edge, with

@@ -68,6 +68,27 @@ TEST(Prefit, ReportsARankDeficientFitThroughItsRank) {
   EXPECT_LT(fit.krank, 2);
 }
 
+// A start picked above the end or not a number, or no points: no window
+// of points, so nothing is fitted.
+TEST(Prefit, FitsNothingOverAnIntervalWithoutPoints) {
+  const std::vector<float> ascending = {8900, 8920, 8940, 8949, 8960, 8980, 9000, 9100};
+  const std::vector<float> mux(8, 0.5f);
+  struct Case { const char* what; const std::vector<float>& e; float start, end; bool empty; };
+  const Case cases[] = {
+      {"start clicked above the end", ascending, 9100.0f, 8949.0f, true},
+      {"start not a number", ascending, NAN, 8949.0f, true},
+      {"no points at all", std::vector<float>(), 8900.0f, 8960.0f, true},
+      {"an ordered interval", ascending, 8900.0f, 8949.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CapturedConsole console;
+    const reduction::PreEdgeFit fit = reduction::PREFIT(c.e, mux, c.start, c.end, true, 8950.0f, 0.5f, 2);
+    EXPECT_EQ(fit.empty_interval, c.empty);
+    EXPECT_EQ(fit.rows, c.empty ? 0 : 5);
+  }
+}
+
 TEST(PreEdgeStart, ChoosesTheKindAndIntervalByTheMinimumBeforeTheEdge) {
   // A falling pre-edge that reaches its smallest value at point `falls_to`,
   // stays there up to point `minimum` and rises slowly after it, then an

@@ -120,6 +120,46 @@ TEST(ReductionSteps, BadInputIsRefusedWithItsMessage) {
   }
 }
 
+// A pre-edge interval or background range without points ends the
+// command with a message naming it; the next command runs.
+TEST(ReductionSteps, ARangeWithoutPointsEndsItsCommandAndTheNextOneRuns) {
+  struct Case {
+    const char* what;
+    std::function<void(StoredMeasurement&)> edit;
+    std::string answers, message;
+  };
+  const Case cases[] = {
+      {"pre-edge start clicked above its end", [](StoredMeasurement&) {},
+       command(40016, "CU.INI") + "key 13\nline 1\nkey 13\nclick 0.95 0.5\nbox ok\n",
+       "box: VORN error | The pre-edge interval 11914.53 -  8949.05 eV of CU.INI holds no points. -> ok\n"},
+      {"first energy not a number", [](StoredMeasurement& m) { m.energy[0] = NAN; },
+       command(40016, "CU.INI") + "line\n", "console: CU.INI: the energy of point 1 is not a number.\n"},
+      {"stored background range starting above its end",
+       [](StoredMeasurement& m) {
+         m.ipar[6] = 3;
+         m.rpar[9] = 8977.58f, m.rpar[11] = 5000.0f, m.rpar[12] = 100.0f;
+         m.rpar[13] = 0.35f, m.rpar[14] = 0.075f, m.rpar[15] = 1.5f;
+       },
+       command(40019, "CU.INI") + "box ok\n",
+       "box: VORN error | The background range  5000.00 -   100.00 eV of CU.INI holds fewer than two points. -> ok\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReductionSandbox sandbox(kCopperFoil);
+    sandbox.change(c.edit);
+    const std::string ini = sandbox.bytes("CU.INI");
+    const auto session = sandbox.run(c.answers + "menu 40030\nfile cancel\n");
+    EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
+    const std::size_t message = session.transcript.find(c.message);
+    ASSERT_NE(message, std::string::npos) << session.transcript;
+    EXPECT_NE(session.transcript.find("prompt: Enter Number: \nconsole:      F O U R I E R   T R A N S F O R M", message),
+              std::string::npos)
+        << session.transcript;
+    EXPECT_EQ(session.transcript.find("fatal:"), std::string::npos);
+    EXPECT_EQ(sandbox.bytes("CU.INI"), ini);
+  }
+}
+
 TEST(ReductionSteps, AReferenceTooShortInKIsRefusedAndTheTransformGoesOn) {
   ReductionSandbox sandbox(kCopperFoil);
   ASSERT_EQ(sandbox.run(kPreEdge + kEdge).status, 0);

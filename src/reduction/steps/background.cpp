@@ -44,8 +44,9 @@ BackgroundSettings background_defaults(std::span<const float> x, std::span<const
 }
 
 BackgroundRange background_range(std::span<const float> x, float evkmin, float evkmax) {
+  if (x.empty()) return {1, 0};
   const numeric::IndexRange range = numeric::IDXRNG(x, evkmin, evkmax);
-  return {range.first + 1, range.last - range.first + 1};
+  return {range.first + 1, std::max(range.last - range.first + 1, 0)};
 }
 
 int BCKSPL(std::span<const float> x, std::span<const float> yn, std::span<float> k,

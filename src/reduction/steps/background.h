@@ -35,12 +35,15 @@ BackgroundSettings background_defaults(std::span<const float> x, std::span<const
 
 // The 1-based first point and the number of points of the background
 // range: from the last point at or below evkmin to the first at or above
-// evkmax.
+// evkmax. Energies out of order, or ending in repeats below evkmin, can
+// put that end before the start: the count is then 0, never negative. A
+// background needs at least kMinBackgroundPoints.
 struct BackgroundRange {
   int first = 1;
   int count = 0;
 };
 BackgroundRange background_range(std::span<const float> x, float evkmin, float evkmax);
+inline constexpr int kMinBackgroundPoints = 2;
 
 // Error codes of the smoothing spline from which a background is failed.
 inline constexpr int kBackgroundFailure = 128;

@@ -17,6 +17,7 @@
 #include "kit/graphics.h"
 #include "kit/grid.h"
 #include "kit/message.h"
+#include "numeric/report.h"
 #include "plot/mixplo.h"
 #include "plot/plcurv.h"
 #include "reduction/steps/background.h"
@@ -87,10 +88,21 @@ class BackgroundRun {
 
   std::span<const float> xs() const { return std::span(x).first(n); }
 
+  // The range [low, high] of the measurement. One of fewer than two
+  // points ends the action that asked for it (the command, at the start)
+  // with a message naming it.
+  BackgroundRange checked_range(float low, float high) const {
+    const BackgroundRange range = background_range(xs(), low, high);
+    if (range.count < kMinBackgroundPoints)
+      numeric::fatal_exit("The background range " + core::format_F(low, 8, 2) + " - " + core::format_F(high, 8, 2) +
+                          " eV of " + ini_name() + " holds fewer than two points.");
+    return range;
+  }
+
   // The background of the range in the fields; false after a failed
   // smoothing spline.
   bool compute() {
-    const BackgroundRange range = background_range(xs(), evkmin(), evkmax());
+    const BackgroundRange range = checked_range(evkmin(), evkmax());
     EQINI.IPAR[ipar::kBackgroundFirst] = range.first;
     EQINI.IPAR[ipar::kBackgroundCount] = range.count;
     const std::size_t count = static_cast<std::size_t>(range.count);
@@ -180,8 +192,17 @@ class BackgroundRun {
         kit::WDialogPutString(kPlotFields[plot].unit, unit_of(plots.plot[plot].kind));
       }
     } else if (field >= 2001 && field <= 2004) {
-      kit::WDialogGetReal(2001, evkmin());
-      kit::WDialogGetReal(2002, evkmax());
+      float low = evkmin(), high = evkmax();
+      kit::WDialogGetReal(2001, low);
+      kit::WDialogGetReal(2002, high);
+      if (low < high && background_range(xs(), low, high).count < kMinBackgroundPoints) {
+        // The range stays as it was, and so do the fields.
+        kit::WDialogPutReal(2001, evkmin());
+        kit::WDialogPutReal(2002, evkmax());
+        checked_range(low, high);
+      }
+      evkmin() = low;
+      evkmax() = high;
       if (evkmin() < evkmax()) {
         kit::WDialogGetReal(2003, sm());
         kit::WDialogGetReal(2004, we());
@@ -204,7 +225,7 @@ class BackgroundRun {
   // Button Refine; false when a smoothing spline failed.
   bool refine() {
     const float before = sm();
-    const BackgroundRange range = background_range(xs(), evkmin(), evkmax());
+    const BackgroundRange range = checked_range(evkmin(), evkmax());
     const std::size_t count = static_cast<std::size_t>(range.count);
     const Refinement result = refine_smoothing(std::span(x).subspan(range.first - 1, count),
                                                std::span(yn).subspan(range.first - 1, count), sm(), we());
@@ -355,7 +376,7 @@ bool BackgroundRun::compare(const MessageStates& states) {
     for (std::size_t row = 0; row < 5; ++row) {
       const float row_sm = c.rows[0][row];
       if (row_sm == 0.0f) continue;
-      const BackgroundRange range = background_range(xs(), c.rows[2][row], c.rows[3][row]);
+      const BackgroundRange range = checked_range(c.rows[2][row], c.rows[3][row]);
       const std::size_t count = static_cast<std::size_t>(range.count);
       std::vector<float> rk(count), rchi(count), rbg(count), rbg1(count), rbg2(count);
       const int error = BCKSPL(std::span(x).subspan(range.first - 1, count),

@@ -61,8 +61,14 @@ PreEdgeFit PREFIT(std::span<const float> energy, std::span<const float> mux, flo
   const std::size_t n = energy.size();
   assert(mux.size() >= n);
   PreEdgeFit fit;
-  if (n == 0) return fit;
-  const numeric::IndexRange window = numeric::IDXRNG(energy, start, end);
+  // A start picked above the end, or energies out of order, would give a
+  // window that ends before it starts.
+  const numeric::IndexRange window =
+      n == 0 ? numeric::IndexRange{0, -1} : numeric::IDXRNG(energy, start, end);
+  if (!(start <= end) || window.last < window.first) {
+    fit.empty_interval = true;
+    return fit;
+  }
   const int m = window.last - window.first + 1 + (added ? 1 : 0);
   std::vector<double> a(static_cast<std::size_t>(m) * 2), b(static_cast<std::size_t>(std::max(m, 2)));
   int row = 0;

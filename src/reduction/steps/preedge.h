@@ -50,12 +50,15 @@ PreEdgeStart pre_edge_start(std::span<const float> energy, std::span<const float
 // above end), with one more row for an added point when `added` is set.
 // C and D are rounded to single precision; krank is the pseudo-rank of the
 // Householder solution (2 for a sound fit), residual_norm its residual and
-// rows the number of rows fitted (at most 4097).
+// rows the number of rows fitted (at most 4097). An interval that is not
+// ordered (start above end, either end not a number) or brackets no point
+// fits nothing: empty_interval is set and C, D, rows are 0.
 struct PreEdgeFit {
   float c = 0.0f, d = 0.0f;
   int krank = 0;
   double residual_norm = 0.0;
   int rows = 0;
+  bool empty_interval = false;
 };
 PreEdgeFit PREFIT(std::span<const float> energy, std::span<const float> mux, float start, float end,
                   bool added, float added_energy, float added_mux, int kind);

@@ -1,4 +1,5 @@
 // PreEdge: the pre-edge subtraction as a console dialogue with plots.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/files/numfmt.h"
 #include "numeric/calmux.h"
 #include "numeric/idxrng.h"
+#include "numeric/report.h"
 #include "plot/mixplo.h"
 #include "plot/planno.h"
 #include "plot/plevnt.h"
@@ -47,6 +49,11 @@ struct PreEdgeRun {
     const int kind = EQINI.IPAR[ipar::kPreEdgeKind];
     fit = PREFIT(energy(), mux(), r[rpar::kPreEdgeStart], r[rpar::kPreEdgeEnd], added,
                  r[rpar::kAddedPointEnergy], r[rpar::kAddedPointMux], kind);
+    // A start clicked above the end: nothing to fit, the command ends.
+    if (fit.empty_interval)
+      numeric::fatal_exit("The pre-edge interval " + core::format_F(r[rpar::kPreEdgeStart], 8, 2) + " - " +
+                          core::format_F(r[rpar::kPreEdgeEnd], 8, 2) + " eV of " + ini_name() +
+                          " holds no points.");
     r[rpar::kPreEdgeC] = fit.c;
     r[rpar::kPreEdgeD] = fit.d;
     if (fit.krank != 2) {
@@ -174,6 +181,14 @@ void PreEdge() {
     return;
   }
   derive(m, 2, 1, run.x, run.y);
+  const std::span<const float> energy = run.energy();
+  if (const auto bad = std::find_if_not(energy.begin(), energy.end(), [](float e) { return std::isfinite(e); });
+      bad != energy.end()) {
+    core::MSGLIN(ini_name() + ": the energy of point " + std::to_string(bad - energy.begin() + 1) +
+                 " is not a number.");
+    core::PRSRET(1);
+    return;
+  }
 
   const PreEdgeStart start = pre_edge_start(run.energy(), run.mux());
   if (start.spline_status != 0) core::ERRNUM("PreEdge, SC2FIT", start.spline_status);

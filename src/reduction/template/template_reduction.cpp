@@ -83,6 +83,9 @@ TemplateReduction reduce_with_template(const RawMeasurement& raw, const Measurem
     }
     const PreEdgeFit fit = PREFIT(x, mux, r[rpar::kPreEdgeStart], r[rpar::kPreEdgeEnd], false, 0.0f, 0.0f,
                                   p[ipar::kPreEdgeKind]);
+    if (fit.empty_interval)
+      return skipped("Its pre-edge interval " + format_F(r[rpar::kPreEdgeStart], 8, 2) + " - " +
+                     format_F(r[rpar::kPreEdgeEnd], 8, 2) + " eV holds no points.");
     if (!std::isfinite(fit.c) || !std::isfinite(fit.d)) return skipped("Its pre-edge fit is not finite.");
     r[rpar::kPreEdgeC] = fit.c;
     r[rpar::kPreEdgeD] = fit.d;
@@ -117,6 +120,9 @@ TemplateReduction reduce_with_template(const RawMeasurement& raw, const Measurem
     if (!monitor && !(r[rpar::kEdgeEnergy] >= lowest)) return skipped(below_limit(r[rpar::kEdgeEnergy]));
     core::DATCAL(raw.energy, raw.signal1, raw.signal2, h.ipar, h.rpar, 3, 3, x, y);
     const BackgroundRange range = background_range(x, r[rpar::kBackgroundMin], r[rpar::kBackgroundMax]);
+    if (range.count < kMinBackgroundPoints)
+      return skipped("Its background range " + format_F(r[rpar::kBackgroundMin], 8, 2) + " - " +
+                     format_F(r[rpar::kBackgroundMax], 8, 2) + " eV holds fewer than two points.");
     p[ipar::kBackgroundFirst] = range.first;
     p[ipar::kBackgroundCount] = range.count;
     dc = y[numeric::IDXRNG(x, r[rpar::kBackgroundMin], r[rpar::kEdgeEnergy] + 50.0f).last];
@@ -124,14 +130,13 @@ TemplateReduction reduce_with_template(const RawMeasurement& raw, const Measurem
     if (dc == 0.0f || !std::isfinite(dc)) return skipped("Its preliminary edge jump DC(PRELIM) is 0.");
     std::vector<float> yn(n);
     for (int i = 0; i < n; ++i) yn[i] = y[i] * (1.0f / dc);
-    const std::size_t count = range.count > 0 ? static_cast<std::size_t>(range.count) : 0;
+    const std::size_t count = static_cast<std::size_t>(range.count);
     for (auto* column : {&background.k, &background.chi, &background.bg, &background.bg1, &background.bg2})
       column->assign(count, 0.0f);
-    background.error = count < 2 ? kBackgroundFailure
-                                 : BCKSPL(std::span(x).subspan(range.first - 1, count),
-                                          std::span(yn).subspan(range.first - 1, count), background.k,
-                                          background.chi, background.bg, background.bg1, background.bg2,
-                                          r[rpar::kSmoothing], r[rpar::kWeighting]);
+    background.error = BCKSPL(std::span(x).subspan(range.first - 1, count),
+                              std::span(yn).subspan(range.first - 1, count), background.k, background.chi,
+                              background.bg, background.bg1, background.bg2, r[rpar::kSmoothing],
+                              r[rpar::kWeighting]);
     if (background.error >= kBackgroundFailure)
       return skipped("Its background spline failed (error " + std::to_string(background.error) + ").");
     const int first = range.first, final = range.first + range.count - 1;
