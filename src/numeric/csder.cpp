@@ -42,11 +42,26 @@ double evaluate(int order, T x, std::span<const T> breaks, std::span<const T> co
   }
 }
 
+
+// A spline of fewer than two breakpoints has no interval to evaluate
+// (one made from a one-point curve): an error in every build, value 0.
+constexpr const char* kTooFewBreaks = "The spline has fewer than two breakpoints.";
+
+// Whether x lies on [breaks.front(), breaks.back()]; a NaN never does.
+template <typename T>
+bool covered(T x, std::span<const T> breaks) {
+  return x >= breaks.front() && x <= breaks.back();
+}
+
 }  // namespace
 
 float CSDER(int order, float x, std::span<const float> breaks, std::span<const float> coef) {
-  assert(breaks.size() >= 2);
-  if (x < breaks.front() || x > breaks.back()) {
+  if (breaks.size() < 2) {
+    reporter().error_box("CSDER", kTooFewBreaks);
+    return 0.0f;
+  }
+  assert(coef.size() >= 4 * (breaks.size() - 1));
+  if (!covered(x, breaks)) {
     const auto items = range_items(breaks, x);
     reporter().error_box("CSDER", std::string(kRangeLabel) + "\n" +
                                       free_form_line({items[0], items[1], items[2], items[3],
@@ -58,8 +73,12 @@ float CSDER(int order, float x, std::span<const float> breaks, std::span<const f
 
 double DCSDER(int order, double x, std::span<const double> breaks,
               std::span<const double> coef) {
-  assert(breaks.size() >= 2);
-  if (x < breaks.front() || x > breaks.back()) {
+  if (breaks.size() < 2) {
+    reporter().console_line(std::string(" DCSDER: ") + kTooFewBreaks);
+    return 0.0;
+  }
+  assert(coef.size() >= 4 * (breaks.size() - 1));
+  if (!covered(x, breaks)) {
     reporter().console_line(" DCSDER: XINT OUT OF RANGE");
     const auto items = range_items(breaks, x);
     reporter().console_line(

@@ -124,6 +124,16 @@ TEST_F(PcaSession, ReversedRangeIsAnErrorInDataSelection) {
   EXPECT_FALSE(has(session.transcript, "Eigenvalues")) << session.transcript;
 }
 
+TEST_F(PcaSession, AOnePointFileIsRefusedByItsName) {
+  const std::vector<double> k = {3.0}, chi = {0.1};
+  ASSERT_TRUE(core::write_chi_file(sandbox.work("ONE.CHI"), "ONE.CHI", k, chi, {}, {}).ok);
+  const auto session = sandbox.run("menu 40035\nfile CU10K.CHI\nfile ONE.CHI\nbox ok\nclose\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  EXPECT_TRUE(has(session.transcript,
+                  "box: VORN error | ONE.CHI holds fewer than two points. -> ok\nprompt: Enter Number: \nexit: 0\n"))
+      << session.transcript;
+}
+
 TEST(PcaKinds, TransformsEnterByTheirImaginaryPart) {
   ReferenceSandbox sandbox;
   // Three transforms, the third 1 and 2 times the first two: rank 2 in

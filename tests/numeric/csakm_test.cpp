@@ -174,6 +174,23 @@ TEST(Csakm, OutsideTheBreakpointsReportsAndGivesZero) {
   }
 }
 
+// A spline made from one point has no interval; a NaN lies on none.
+TEST(Csakm, OneBreakpointOrANanPointReportsAndGivesZero) {
+  const std::vector<float> one = {8979.0f}, coef(4, 1.0f);
+  const std::vector<double> one_d = {8979.0}, coef_d(4, 1.0);
+  const std::vector<float> xs = {0.0f, 1.0f, 2.0f}, ys = {1.0f, 3.0f, 2.0f};
+  std::vector<float> breaks(3), three(12);
+  numeric::CSAKM(xs, ys, breaks, three);
+  CapturedConsole console;
+  EXPECT_EQ(numeric::CSDER(0, 8979.0f, one, coef), 0.0f);
+  EXPECT_EQ(numeric::DCSPVAL(8979.0, one_d, coef_d), 0.0);
+  EXPECT_EQ(numeric::CSPVAL(NAN, breaks, three), 0.0f);
+  ASSERT_EQ(console.boxes.size(), 2u);
+  EXPECT_EQ(console.boxes[0], "CSDER: The spline has fewer than two breakpoints.");
+  EXPECT_TRUE(console.boxes[1].starts_with("CSDER: k,nintv,xint,break(1),break(end): ")) << console.boxes[1];
+  EXPECT_EQ(console.text(), " DCSDER: The spline has fewer than two breakpoints.\n");
+}
+
 TEST(Csakm, RepeatedAbscissaEndsTheProgramNamingBothPoints) {
   const std::vector<float> xs = {1.0f, 2.0f, 2.0f, 3.0f, 4.0f}, ys = {0, 1, 2, 3, 4};
   std::vector<float> breaks(5), coef(20);

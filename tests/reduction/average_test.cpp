@@ -26,10 +26,12 @@
 #include "core/startup/failure.h"
 #include "kit/session.h"
 #include "numeric/caldsp.h"
+#include "numeric/csakm.h"
 #include "numeric/report.h"
 #include "numeric/reference_cases.h"
 #include "plot/plot_session.h"
 #include "reduction/average/average_command.h"
+#include "support/captured_console.h"
 #include "support/work_dir.h"
 
 namespace {
@@ -56,6 +58,25 @@ TEST(AverageKernels, CurvesAreMovedUpToTheLargestSpread) {
   EXPECT_FLOAT_EQ(*std::max_element(a.begin(), a.end()), 1.0f);
   EXPECT_FLOAT_EQ(*std::max_element(b.begin(), b.end()), 1.0f);
   EXPECT_FLOAT_EQ(b[0], 0.5f);
+}
+
+// A one-point measurement covers no energy, and a NaN energy is covered
+// by no measurement: neither reaches the spline.
+TEST(AverageKernels, GridAverageLeavesOutOnePointCurvesAndNanEnergies) {
+  const std::vector<float> e = {8950.0f, 9000.0f}, mux = {0.5f, 1.5f};
+  std::vector<float> breaks(2), coef(8);
+  numeric::CSAKM(e, mux, breaks, coef);
+  const std::vector<float> one = {8950.0f}, one_coef(4, 7.0f);
+  const std::array<reduction::MuxSpline, 2> splines = {reduction::MuxSpline{breaks, coef},
+                                                       reduction::MuxSpline{one, one_coef}};
+  const std::vector<float> grid = {8950.0f, NAN, 8975.0f};
+  std::vector<float> averaged(3, -1.0f);
+  CapturedConsole console;
+  reduction::average_on_grid(grid, splines, averaged);
+  EXPECT_FLOAT_EQ(averaged[0], 0.5f);
+  EXPECT_EQ(averaged[1], 0.0f);
+  EXPECT_FLOAT_EQ(averaged[2], 1.0f);
+  EXPECT_TRUE(console.boxes.empty());
 }
 
 TEST(AverageKernels, AutomaticShiftKeepsTheAlignmentWhenRepeated) {

@@ -16,6 +16,7 @@ constexpr int kLeadingDimension = 10;  // at most ten spectra
 }  // namespace
 
 PcaWindow pca_window(std::span<const double> x, double start, double end) {
+  if (x.empty()) return {0, -1};
   return {numeric::DRANK(start, x), numeric::DRANK(end, x)};
 }
 

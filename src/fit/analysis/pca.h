@@ -13,7 +13,8 @@ struct PcaSpectrum {
   std::span<const double> breaks, coef;
 };
 
-// Points of a spectrum nearest to the ends of the analysis range (0-based).
+// Points of a spectrum nearest to the ends of the analysis range (0-based);
+// an empty spectrum gives the empty window {0, -1}.
 struct PcaWindow {
   int first = 0, last = 0;
 };

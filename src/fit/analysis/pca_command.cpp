@@ -13,6 +13,7 @@
 #include "core/choosers/gtfnam.h"
 #include "core/console/askint.h"
 #include "core/console/askyn.h"
+#include "core/console/errbox.h"
 #include "core/console/msglin.h"
 #include "core/console/rdansw.h"
 #include "core/console/sellst.h"
@@ -126,8 +127,14 @@ bool read_spectra(Spectra& s) {
   s.count = 1 + count;
   s.names[0] = trimmed(first);
   for (int i = 1; i < s.count; ++i) s.names[i] = more[i - 1].trimmed();
-  for (int i = 0; i < s.count; ++i)
+  for (int i = 0; i < s.count; ++i) {
     if (!read_spectrum(s, i)) return false;
+    // Its spline, its window and the data range need two points.
+    if (s.n[i] < 2) {
+      core::ERRBOX(s.names[i] + " holds fewer than two points.");
+      return false;
+    }
+  }
 
   s.x_min = -HUGE_VAL;
   s.x_max = HUGE_VAL;

@@ -16,12 +16,12 @@ void file_background_stretch(std::span<const float> x, float start, float end, f
   if (x.empty()) return;
   const numeric::IndexRange window = numeric::IDXRNG(x, start, end);
   const int n = static_cast<int>(x.size());
-  if (spline.breaks.empty()) return;
+  if (spline.breaks.size() < 2) return;
   for (int j = std::max(window.first - 1, 0); j <= std::min(window.last + 1, n - 1); ++j) {
     // Beyond the measurement there is nothing to take (the spline would
     // answer with an error box for every such point): the point keeps its value.
     const float at = x[j] + shift;
-    if (at < spline.breaks.front() || at > spline.breaks.back()) continue;
+    if (!(at >= spline.breaks.front() && at <= spline.breaks.back())) continue;
     background[j] = numeric::CSPVAL(at, spline.breaks, spline.coef);
   }
 }

@@ -149,7 +149,11 @@ void read_background_file(Xanes& s) {
     return back_to_arctangent(s);
   }
   const int nb = std::clamp(core::EQINI.IPAR[core::ipar::kPoints], 0, kPoints);
-  if (nb < 1) return back_to_arctangent(s);
+  if (nb < 2) {
+    // A background spline needs two points at least.
+    core::ERRBOX(trimmed(name) + " holds fewer than two points.");
+    return back_to_arctangent(s);
+  }
   std::vector<float> breaks(nb), coef(4 * static_cast<std::size_t>(nb));
   numeric::CSAKM(std::span(xb).first(nb), std::span(yb).first(nb), breaks, coef);
   // The background range narrows to what both measurements cover; the

@@ -46,8 +46,9 @@ void average_on_grid(std::span<const float> grid, std::span<const MuxSpline> spl
     double sum = 0.0;
     int covering = 0;
     for (const MuxSpline& spline : splines) {
-      if (spline.breaks.empty()) continue;
-      if (energy < spline.breaks.front() || energy > spline.breaks.back()) continue;
+      // A one-point curve covers no interval; a NaN energy no curve.
+      if (spline.breaks.size() < 2) continue;
+      if (!(energy >= spline.breaks.front() && energy <= spline.breaks.back())) continue;
       sum += numeric::CSPVAL(energy, spline.breaks, spline.coef);
       ++covering;
     }

@@ -333,6 +333,10 @@ void AVGINI() {
       if (s.files[i].title.str().starts_with("AVERAGED")) {
         core::MSGLIN("File " + s.files[i].file_name.str() + " is an averaged file. It will be skipped.");
         s.files.erase(s.files.begin() + std::ptrdiff_t(i));
+      } else if (s.files[i].n() < 2) {
+        // No spline, no edge and no range without two points.
+        core::MSGLIN("File " + s.files[i].file_name.str() + " has fewer than two points. It will be skipped.");
+        s.files.erase(s.files.begin() + std::ptrdiff_t(i));
       }
     }
     core::EQINI.IPAR[core::ipar::kFileCount] = static_cast<std::int32_t>(s.files.size());
