@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "core/files/drdchi.h"
 #include "core/files/textfile.h"
 
 namespace {
@@ -40,7 +41,7 @@ TEST(FeffChi, RealChiFilesKeepTheirHeaderAndPoints) {
   }
 }
 
-TEST(FeffChi, FindsTheHeadingFromLine5AndLeavesTrailingBlankLinesOut) {
+TEST(FeffChi, FindsTheHeadingFromLine5AndEndsThePointsAtTheFirstLineThatIsNone) {
   const std::string long_line = " 2.0 0.5 " + std::string(90, '7');
   struct Case {
     const char* what;
@@ -51,7 +52,11 @@ TEST(FeffChi, FindsTheHeadingFromLine5AndLeavesTrailingBlankLinesOut) {
   const Case cases[] = {
       {"heading in line 12", {"a", "b", "c", "d", "5", "6", "7", "8", "9", "10", "11", "  k chi", " 1 2"}, true, 12, 1},
       {"chi in lines 1 to 4 does not count", {"chi", "chi", "chi", "chi", "e", "k  chi", " 1 2", " 2 3"}, true, 6, 2},
-      {"trailing blank lines", {"a", "b", "c", "d", "k chi", " 1 2", "", " 2 3", "", "   "}, true, 5, 3},
+      {"trailing blank lines", {"a", "b", "c", "d", "k chi", " 1 2", " 2 3", "", "   "}, true, 5, 2},
+      {"a blank line inside the data", {"a", "b", "c", "d", "k chi", " 1 2", "", " 2 3"}, true, 5, 1},
+      {"a closing comment", {"a", "b", "c", "d", "k chi", " 1 2", " 2 3", "# end of file"}, true, 5, 2},
+      {"three columns, then two", {"a", "b", "c", "d", "k chi", " 1 2 .1", " 2 3 .1", " 3 4"}, true, 5, 2},
+      {"no point after the heading", {"a", "b", "c", "d", "k chi", "# none"}, false, 5, 0},
       {"no heading", {"a", "b", "c", "d", "e", " 1 2"}, false, 0, 0},
       {"fewer than five lines", {"chi", "chi", "chi", "chi"}, false, 0, 0},
       {"CHI is not chi", {"a", "b", "c", "d", "k CHI", "1 2"}, false, 0, 0},
@@ -60,14 +65,31 @@ TEST(FeffChi, FindsTheHeadingFromLine5AndLeavesTrailingBlankLinesOut) {
     SCOPED_TRACE(c.what);
     const reduction::FeffChiConversion out = reduction::convert_feff_chi(c.feff, "OUT.CHI");
     EXPECT_EQ(out.ok, c.ok);
-    if (!c.ok) continue;
     EXPECT_EQ(out.header, c.header);
+    if (!c.ok) continue;
     EXPECT_EQ(out.points, c.points);
     EXPECT_EQ(out.lines.size(), static_cast<std::size_t>(3 + c.header + c.points));
   }
   const std::vector<std::string> with_long_line = {"a", "b", "c", "d", "k chi", long_line};
   const reduction::FeffChiConversion cut = reduction::convert_feff_chi(with_long_line, "X");
   EXPECT_EQ(cut.lines.back(), long_line.substr(0, 80));
+}
+
+// A chi.dat that ends in a comment line converts to a .CHI that the
+// program's .CHI reader reads back, every point of it.
+TEST(FeffChi, AConvertedFileWithAClosingCommentReadsBack) {
+  std::vector<std::string> feff = feff_lines("feff8/NiO_noSCF/chi.dat");
+  feff.push_back("# end of file");
+  const reduction::FeffChiConversion out = reduction::convert_feff_chi(feff, "NIO.CHI");
+  ASSERT_TRUE(out.ok);
+  EXPECT_EQ(out.points, 400);
+  const std::string path = ::testing::TempDir() + "NIO.CHI";
+  ASSERT_TRUE(core::write_text_file(path, out.lines).ok);
+  std::vector<double> k(4096), chi(4096), sigma(4096);
+  int n = 0;
+  const core::FileStatus read = core::read_chi_file(path, k, chi, sigma, n);
+  EXPECT_TRUE(read.ok) << read.message;
+  EXPECT_EQ(n, 400);
 }
 
 TEST(FeffChi, DefaultNameEndsInChi) {

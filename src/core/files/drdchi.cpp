@@ -75,27 +75,36 @@ FileStatus read_chi_file(const std::string& path, std::span<double> k, std::span
     return read_failure(path, 3, "no number of points");
   const auto first = static_cast<std::size_t>(first_data_line - 1);
   if (first >= lines.size()) return read_failure(path, lines.size() + 1, "end of file before the data");
-  // A third column is a standard deviation only when the line holds no
-  // more: FEFF's lines of k, chi, magnitude and phase carry none.
-  double probe[4];
-  FreeFormReader first_line(lines[first]);
-  const bool with_sigma = first_line.read_all(probe[0], probe[1], probe[2]) == FreeStatus::ok &&
-                          first_line.read(probe[3]) != FreeStatus::ok;
+  const bool with_sigma = chi_lines_have_sigma(lines[first]);
   const std::size_t capacity = std::min({k.size(), chi.size(), sigma.size()});
   const std::size_t count = std::min(static_cast<std::size_t>(n_points), capacity);
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t line = first + i;
     if (line >= lines.size()) return read_failure(path, line + 1, "end of file in the data");
     double values[3] = {0, 0, 0};
-    const FreeStatus status = with_sigma ? read_free(lines[line], values[0], values[1], values[2])
-                                         : read_free(lines[line], values[0], values[1]);
-    if (status != FreeStatus::ok) return read_failure(path, line + 1, "the data line is not numbers");
+    if (!read_chi_point(lines[line], with_sigma, values))
+      return read_failure(path, line + 1, "the data line is not numbers");
     k[i] = values[0];
     chi[i] = values[1];
     sigma[i] = values[2];
   }
   n = static_cast<int>(count);
   return {};
+}
+
+bool chi_lines_have_sigma(const std::string& first_data_line) {
+  // A third column is a standard deviation only when the line holds no
+  // more: FEFF's lines of k, chi, magnitude and phase carry none.
+  double probe[4];
+  FreeFormReader line(first_data_line);
+  return line.read_all(probe[0], probe[1], probe[2]) == FreeStatus::ok && line.read(probe[3]) != FreeStatus::ok;
+}
+
+bool read_chi_point(const std::string& line, bool with_sigma, double (&values)[3]) {
+  values[2] = 0.0;
+  const FreeStatus status =
+      with_sigma ? read_free(line, values[0], values[1], values[2]) : read_free(line, values[0], values[1]);
+  return status == FreeStatus::ok;
 }
 
 void DRDCHI(std::string_view name, std::span<double> k, std::span<double> chi,

@@ -24,6 +24,13 @@ FileStatus read_chi_file(const std::string& path, std::span<double> k, std::span
 FileStatus read_feff_chi_file(const std::string& path, std::span<double> k,
                               std::span<double> chi, int& n);
 
+// The data lines of a .CHI file as its reader takes them: they carry a
+// standard deviation when the first one holds exactly three numbers;
+// read_chi_point gives k, chi and (with_sigma) the deviation of one line,
+// false when the line is not those numbers.
+bool chi_lines_have_sigma(const std::string& first_data_line);
+bool read_chi_point(const std::string& line, bool with_sigma, double (&values)[3]);
+
 // The command forms: the file `name` in the work directory. A failure
 // ends the command with its message, as an unhandled read error does.
 void DRDCHI(std::string_view name, std::span<double> k, std::span<double> chi,

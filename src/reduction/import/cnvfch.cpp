@@ -35,8 +35,9 @@ void CNVFCH() {
     core::io_error_exit(read);
   }
   // The name is only known once chosen; the lines are made again below.
-  if (!convert_feff_chi(feff, "").ok) {
-    core::MSGLIN("File " + input + " is not a FEFF chi.dat file.");
+  if (const FeffChiConversion probe = convert_feff_chi(feff, ""); !probe.ok) {
+    core::MSGLIN(probe.header > 0 ? "File " + input + " has no points after its column heading."
+                                  : "File " + input + " is not a FEFF chi.dat file.");
     core::PRSRET(1);
     return;
   }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/files/drdchi.h"
 #include "core/files/numfmt.h"
 #include "core/files/textfile.h"
 
@@ -18,8 +19,6 @@ std::string kept_part(const std::string& line) {
   return text;
 }
 
-bool blank(const std::string& line) { return kept_part(line).empty(); }
-
 }  // namespace
 
 FeffChiConversion convert_feff_chi(std::span<const std::string> feff, const std::string& name) {
@@ -28,10 +27,15 @@ FeffChiConversion convert_feff_chi(std::span<const std::string> feff, const std:
   std::size_t heading = kFirstHeadingLine;
   while (heading <= feff.size() && kept_part(feff[heading - 1]).find("chi") == std::string::npos) ++heading;
   if (heading > feff.size()) return result;
-  std::size_t end = feff.size();
-  while (end > heading && blank(feff[end - 1])) --end;  // trailing blank lines are no points
-  result.ok = true;
+  std::size_t end = heading;
+  if (end < feff.size()) {
+    const bool with_sigma = core::chi_lines_have_sigma(kept_part(feff[end]));
+    double values[3];
+    while (end < feff.size() && core::read_chi_point(kept_part(feff[end]), with_sigma, values)) ++end;
+  }
   result.header = static_cast<int>(heading);
+  if (end == heading) return result;
+  result.ok = true;
   result.points = static_cast<int>(end - heading);
 
   std::string padded_name = name.substr(0, std::min(name.size(), kNameWidth));

@@ -12,9 +12,9 @@ inline constexpr std::size_t kFeffLineWidth = 80;
 
 // What the conversion gave.
 struct FeffChiConversion {
-  bool ok = false;     // false: fewer than five lines, or no "chi" from line 5 on
-  int header = 0;      // h: the FEFF line holding the column heading ("chi")
-  int points = 0;      // n: the lines after it, trailing blank lines left out
+  bool ok = false;     // false: fewer than five lines, no "chi" from line 5 on, or no point
+  int header = 0;      // h: the FEFF line holding the column heading ("chi"), 0 none
+  int points = 0;      // n: the lines after it up to the first that is not a point
   std::vector<std::string> lines;  // the .CHI file's lines
 };
 
@@ -23,7 +23,9 @@ struct FeffChiConversion {
 // count n with their comments, then FEFF's header lines 1..h and its n
 // data lines, each cut to 80 characters without trailing blanks. The
 // FEFF header serves as the comment lines; the reader takes k and chi
-// from the data lines.
+// from the data lines. The points end, as in FEFF's own reading of the
+// file, at the first line that is not numbers as the .CHI reader takes
+// them (a blank line, a closing comment), so what is written reads back.
 FeffChiConversion convert_feff_chi(std::span<const std::string> feff, const std::string& name);
 
 // The default .CHI name of a FEFF file: its name up to and including the
