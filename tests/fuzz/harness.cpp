@@ -3,8 +3,10 @@
 
 #include <unistd.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -158,12 +160,44 @@ Split split_parameters(Bytes input, std::size_t n) {
   return split;
 }
 
+std::vector<float> float_values(Bytes bytes, std::size_t limit) {
+  std::vector<float> values;
+  for (std::size_t at = 0; at + 4 <= bytes.size() && values.size() < limit; at += 4) {
+    std::uint32_t word = 0;
+    for (std::size_t i = 0; i < 4; ++i) word |= std::uint32_t{bytes[at + i]} << (8 * i);
+    values.push_back(std::bit_cast<float>(word));
+  }
+  return values;
+}
+
+std::vector<Curve> curves_of(const std::vector<float>& values, std::size_t curves) {
+  std::vector<Curve> result(curves);
+  const std::size_t pairs = values.size() / 2;
+  std::size_t next = 0;
+  for (std::size_t c = 0; c < curves; ++c) {
+    const std::size_t length = pairs / curves + (c < pairs % curves ? 1 : 0);
+    for (std::size_t i = 0; i < length; ++i, ++next) {
+      result[c].x.push_back(values[2 * next]);
+      result[c].y.push_back(values[2 * next + 1]);
+    }
+  }
+  return result;
+}
+
 Outcome run_reader(const std::function<void()>& reader) {
   Outcome outcome;
   begin_session();
   try {
     // As a command runs it: a failure shows its box and returns false.
-    outcome.refused = !core::run_command(reader);
+    // The dispatcher would also end the command on an exception that
+    // escaped; for a reader that is a fault, not a refusal.
+    outcome.refused = !core::run_command([&] {
+      try {
+        reader();
+      } catch (const std::exception& error) {
+        fail(std::string("an exception escaped: ") + error.what());
+      }
+    });
   } catch (const Refusal& refusal) {
     // The controlled exit outside a command.
     outcome.refused = true;

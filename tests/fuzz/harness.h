@@ -53,6 +53,19 @@ struct Split {
 };
 Split split_parameters(Bytes input, std::size_t n);
 
+// The numbers of an input for the kernels that take columns from files:
+// consecutive little-endian float32 values (bytes left over at the end
+// are ignored), at most `limit` of them.
+std::vector<float> float_values(Bytes bytes, std::size_t limit);
+
+// `values` read as (x, y) pairs and dealt into `curves` curves of
+// consecutive points, the first ones one point longer where the pairs do
+// not divide evenly.
+struct Curve {
+  std::vector<float> x, y;
+};
+std::vector<Curve> curves_of(const std::vector<float>& values, std::size_t curves);
+
 // What the user saw of one reader call.
 struct Outcome {
   bool refused = false;            // it ended through the program's fatal path
@@ -62,7 +75,7 @@ struct Outcome {
 
 // Runs `reader` as the dispatcher runs a command (a fatal condition ends
 // the command with its box), in a test session that answers every box
-// with its default.
+// with its default. An exception that escapes the reader fails the check.
 Outcome run_reader(const std::function<void()>& reader);
 
 // Reports a broken promise of a reader and aborts.

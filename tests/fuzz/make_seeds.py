@@ -91,6 +91,86 @@ def raw_trailer(n_header, n_columns, experiment, monitor, columns):
     return struct.pack('<BBBB8i', n_header, n_columns, experiment - 1, monitor - 1, *columns)
 
 
+def numeric_rows(path):
+    """The rows of a text file that are only numbers (Fortran D exponents
+    read as E), as lists of floats."""
+    rows = []
+    for line in read(path).decode('latin-1').splitlines():
+        words = line.replace(',', ' ').split()
+        if words and all(is_number(w) for w in words):
+            rows.append([float(w.replace('D', 'E').replace('d', 'e')) for w in words])
+    return rows
+
+
+def spectrum(path):
+    """(E, MuX) of a real file: MuX = ln(I0 / It) from columns 2 and 3
+    where both are positive (raw transmission files), else column 2."""
+    rows = [r for r in numeric_rows(path) if len(r) >= 2]
+    if rows and all(len(r) >= 3 and r[1] > 0 and r[2] > 0 for r in rows):
+        import math
+        return [r[0] for r in rows], [math.log(r[1] / r[2]) for r in rows]
+    return [r[0] for r in rows], [r[1] for r in rows]
+
+
+def floats(values):
+    return struct.pack('<%df' % len(values), *values)
+
+
+def pairs(xs, ys):
+    return floats([v for xy in zip(xs, ys) for v in xy])
+
+
+def steepest(xs, ys):
+    """The energy of the steepest rise: the edge, near enough for seeds."""
+    best, at = None, xs[0]
+    for i in range(1, len(xs)):
+        if xs[i] > xs[i - 1]:
+            slope = (ys[i] - ys[i - 1]) / (xs[i] - xs[i - 1])
+            if best is None or slope > best:
+                best, at = slope, xs[i]
+    return at
+
+
+def kernel_seeds(corpus):
+    """Seeds of the kernel entries (reduction_kernels_fuzz.cpp,
+    analysis_kernels_fuzz.cpp): real spectra and chi(k) as float32 pairs
+    with the parameters each entry reads at the end."""
+    spectra = []
+    for path in real('raw/cu.012') + real('raw/fe.060') + real('mu/*.xmu') + real('mu/EXAFS_*.dat'):
+        xs, ys = spectrum(path)
+        if len(xs) >= 8:
+            spectra.append((os.path.basename(path), xs[:4096], ys[:4096]))
+    for name, xs, ys in spectra:
+        e0 = steepest(xs, ys)
+        corpus.add('preedge', name, pairs(xs, ys) + floats([xs[0], e0 - 30.0]) + bytes([0, 0, 0, 0]))
+        corpus.add('preedge', name, pairs(xs, ys) + floats([e0 + 120.0, e0 - 30.0]) + bytes([1, 1, 0, 0]))
+        base = ys[0]
+        relative = [x - e0 for x in xs]
+        corpus.add('background', name, pairs(relative, [y - base for y in ys]) +
+                   floats([e0, 20.0, relative[-1], 0.35, 0.075]))
+        corpus.add('xanes_stretch', name, pairs(xs + xs, ys + [0.9 * y for y in ys]) +
+                   floats([e0 - 20.0, e0 + 40.0, 1.5]))
+    for count in (2, 3):
+        chosen = spectra[:count]
+        data = b''.join(pairs(xs[:600], ys[:600]) for _, xs, ys in chosen)
+        corpus.add('average_mux', 'first %d' % count, data + bytes([count - 1, 0, 0, 0]))
+        corpus.add('pca', 'first %d' % count,
+                   b''.join(pairs(xs[:300], ys[:300]) for _, xs, ys in chosen) +
+                   floats([chosen[0][1][10], chosen[0][1][200]]) + bytes([count - 1, 1, 0, 0]))
+    chis = []
+    for path in real('chi/*'):
+        rows = [r for r in numeric_rows(path) if len(r) >= 2]
+        if rows:
+            chis.append(([r[0] for r in rows][:1000], [r[1] for r in rows][:1000]))
+    for count, filtered in ((2, 0), (3, 1)):
+        data = b''.join(pairs(k, chi) for k, chi in chis[:count])
+        corpus.add('average_exafs', 'chi %d' % count, data + bytes([count - 2, filtered, 0, 0]))
+        corpus.add('average_ft', 'chi %d' % count, data + bytes([count - 2, 0, 0, 0]))
+    for path in real('feff8/**/chi.dat'):
+        corpus.add('feff_convert', os.path.relpath(path, REAL), read(path))
+        corpus.add('feff_convert', os.path.relpath(path, REAL) + ' closed', read(path) + b'# end of file\n')
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -177,6 +257,8 @@ def main():
     corpus.add('config', 'written', b'&DIRECTORIES\n DATDIR = "/home/u/DATA/",\n HLPDIR = "/opt/vorn/",\n'
                                     b' REFDIR = "/home/u/REF/",\n WRKDIR = "/home/u/WORK/"\n/\n')
     corpus.add('config', 'spellings', b"&directories datdir='C:\\DATA\\' wrkdir=\"a \"\"b\"\"\"\r\n refdir=x &END\r\n")
+
+    kernel_seeds(corpus)
 
     for entry in sorted(corpus.count):
         print('%-12s %4d seeds' % (entry, corpus.count[entry]))
