@@ -34,7 +34,7 @@ VORN_FUZZ_ENTRY(xanes_stretch) {
   const fuzz::Curve &data = curves[0], &other = curves[1];
   const float start = float_at(split, 0), end = float_at(split, 4), shift = float_at(split, 8);
   if (data.x.empty()) return;
-  fuzz::run_reader([&] {
+  fuzz::run_kernel([&] {
     std::vector<float> breaks(other.x.size()), coef(4 * other.x.size());
     numeric::CSAKM(other.x, other.y, breaks, coef);
     std::vector<float> background(data.x.size(), 0.0f);
@@ -59,7 +59,7 @@ VORN_FUZZ_ENTRY(pca) {
       fuzz::curves_of(fuzz::float_values(split.file, 2 * kColumn), 1 + split.parameters[8] % 10);
   const double start = float_at(split, 0), end = float_at(split, 4);
   const bool on_grid = split.parameters[9] % 2 != 0;
-  fuzz::run_reader([&] {
+  fuzz::run_kernel([&] {
     const std::size_t count = curves.size();
     std::vector<std::vector<double>> x(count), y(count), breaks(count), coef(count);
     std::vector<fit::PcaSpectrum> spectra;

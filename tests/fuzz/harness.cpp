@@ -213,6 +213,18 @@ Outcome run_reader(const std::function<void()>& reader) {
   return outcome;
 }
 
+Outcome run_kernel(const std::function<void()>& kernel) {
+  numeric::Reporter& reporter = numeric::reporter();
+  // Put back however the kernel ends.
+  struct MutedBoxes {
+    numeric::Reporter& reporter;
+    decltype(numeric::Reporter::error_box) shown = reporter.error_box;
+    ~MutedBoxes() { reporter.error_box = shown; }
+  } muted{reporter};
+  reporter.error_box = [](const std::string&, const std::string&) {};
+  return run_reader(kernel);
+}
+
 void fail(const std::string& what) {
   std::fprintf(stderr, "fuzz check failed: %s\n", what.c_str());
   std::fflush(stderr);

@@ -78,6 +78,12 @@ struct Outcome {
 // with its default. An exception that escapes the reader fails the check.
 Outcome run_reader(const std::function<void()>& reader);
 
+// Runs a kernel as run_reader runs a reader, with the numerical routines'
+// error boxes left out of the session: a kernel may rightly give one per
+// point (a spline evaluated outside its breakpoints), beyond the answers
+// a reader's session holds.
+Outcome run_kernel(const std::function<void()>& kernel);
+
 // Reports a broken promise of a reader and aborts.
 [[noreturn]] void fail(const std::string& what);
 inline void expect(bool holds, const std::string& what) {

@@ -151,12 +151,13 @@ def kernel_seeds(corpus):
         corpus.add('xanes_stretch', name, pairs(xs + xs, ys + [0.9 * y for y in ys]) +
                    floats([e0 - 20.0, e0 + 40.0, 1.5]))
     for count in (2, 3):
+        # Equal lengths, so that the entry deals each spectrum to one curve.
         chosen = spectra[:count]
-        data = b''.join(pairs(xs[:600], ys[:600]) for _, xs, ys in chosen)
+        n = min(min(len(xs) for _, xs, _ in chosen), 600)
+        data = b''.join(pairs(xs[:n], ys[:n]) for _, xs, ys in chosen)
         corpus.add('average_mux', 'first %d' % count, data + bytes([count - 1, 0, 0, 0]))
-        corpus.add('pca', 'first %d' % count,
-                   b''.join(pairs(xs[:300], ys[:300]) for _, xs, ys in chosen) +
-                   floats([chosen[0][1][10], chosen[0][1][200]]) + bytes([count - 1, 1, 0, 0]))
+        corpus.add('pca', 'first %d' % count, data + floats([chosen[0][1][10], chosen[0][1][n // 2]]) +
+                   bytes([count - 1, 1, 0, 0]))
     chis = []
     for path in real('chi/*'):
         rows = [r for r in numeric_rows(path) if len(r) >= 2]

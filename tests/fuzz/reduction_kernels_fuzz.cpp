@@ -61,7 +61,7 @@ VORN_FUZZ_ENTRY(preedge) {
   const float start = float_at(split, 0), end = float_at(split, 4);
   const int kind = 1 + split.parameters[8] % 2;
   const bool added = split.parameters[9] % 2 != 0;
-  fuzz::run_reader([&] {
+  fuzz::run_kernel([&] {
     // As PreEdge: eight points at least, every energy a number.
     if (n >= static_cast<std::size_t>(reduction::kMinReductionPoints) && all_finite(c.x)) {
       const reduction::PreEdgeStart first = reduction::pre_edge_start(c.x, c.y);
@@ -95,7 +95,7 @@ VORN_FUZZ_ENTRY(background) {
   const int n = static_cast<int>(c.x.size());
   const float e0 = float_at(split, 0), evkmin = float_at(split, 4), evkmax = float_at(split, 8);
   const float sm = float_at(split, 12), we = float_at(split, 16);
-  fuzz::run_reader([&] {
+  fuzz::run_kernel([&] {
     if (n >= reduction::kMinReductionPoints) {
       const reduction::BackgroundSettings defaults = reduction::background_defaults(c.x, c.y, e0, evkmin);
       fuzz::expect(defaults.first >= 1 && defaults.count >= 1 && defaults.first + defaults.count - 1 <= n,
@@ -131,7 +131,7 @@ VORN_FUZZ_ENTRY(average_mux) {
   std::vector<fuzz::Curve> curves =
       fuzz::curves_of(fuzz::float_values(split.file, 2 * kColumn), 1 + split.parameters[0] % 4);
   if (curves.front().x.empty()) return;
-  fuzz::run_reader([&] {
+  fuzz::run_kernel([&] {
     std::vector<std::vector<float>> breaks, coef;
     std::vector<reduction::MuxSpline> splines;
     for (const fuzz::Curve& c : curves) {
@@ -178,7 +178,7 @@ VORN_FUZZ_ENTRY(average_exafs) {
   for (std::size_t i = 0; i < curves.size(); ++i)
     files.push_back({k[i], chi[i], filtered ? std::span<const double>(chi[i]) : std::span<const double>(),
                      filtered ? std::span<const double>(k[i]) : std::span<const double>()});
-  fuzz::run_reader([&] {
+  fuzz::run_kernel([&] {
     // The grid runs over the file that starts lowest and the one that
     // ends highest, as read.
     auto starts_lower = [](const reduction::ExafsCurve& a, const reduction::ExafsCurve& b) {
@@ -212,7 +212,7 @@ VORN_FUZZ_ENTRY(average_ft) {
   std::vector<std::span<const std::complex<double>>> transforms;
   for (const auto& v : values) transforms.emplace_back(std::span(v).first(n));
   std::vector<std::complex<double>> mean(n), spread(n);
-  fuzz::run_reader([&] { reduction::average_transforms(transforms, mean, spread); });
+  fuzz::run_kernel([&] { reduction::average_transforms(transforms, mean, spread); });
 }
 
 // Input: a FEFF chi.dat. What Convert writes must read back with the .CHI
