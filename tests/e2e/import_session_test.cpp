@@ -300,6 +300,37 @@ TEST(ImportSession, RefusalsAndCancelsWriteNothing) {
   }
 }
 
+TEST(ImportSession, AFailedReadLeavesNothingToSave) {
+  // A good Read of CU.012, then a Read that fails: Save is greyed, so
+  // pressing it is a line the session cannot play, and nothing is written.
+  const std::string good_read = import_of("CU.012") + "field 1041 111\nbutton 1069\n";
+  const std::string save = "button 1070\nfile CU.INI\n";
+  struct Case {
+    const char* what;
+    std::string failing_read;
+    const char* line;  // the failure the transcript must show
+  };
+  const Case cases[] = {
+      {"no rows below 5000 header lines", "field 1065 5000\nbutton 1069\nbox ok\n",
+       "box: VORN error | No data points could be read from CU.012 -> ok"},
+      {"no plane", "field 1041 0\nbutton 1069\nbox ok\n",
+       "box: VORN for Windows: File Read Error | Monochromator information needs to be entered -> ok"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ImportSandbox box;
+    box.link_data("raw/cu.012", "CU.012");
+    const auto session = box.run(good_read + c.failing_read + save);
+    EXPECT_TRUE(shows(session, c.line)) << session.transcript;
+    EXPECT_NE(session.transcript.find("script: expected an enabled field 1070 of dialog 103, found \"button "
+                                      "1070\""),
+              std::string::npos)
+        << session.transcript;
+    EXPECT_EQ(session.status, 4);
+    EXPECT_TRUE(box.work_files().empty());
+  }
+}
+
 TEST(ImportSession, SoftXrayDaresburyFileInElectronVolts) {
   ImportSandbox box;
   box.link_data("raw/srsc.dat", "SRSC.DAT");

@@ -284,14 +284,28 @@ bool read_settings() {
   return true;
 }
 
+// A Read starts by forgetting the points of the one before, their plots
+// and Save, so that after a Read that fails in any way nothing read
+// earlier can be saved.
+void forget_points() {
+  EQINI.IPAR[ipar::kPoints] = 0;
+  for (const int picture : {kSignalPicture, kMuxPicture}) {
+    kit::IGrSelect(kit::kTargetPicture, picture);
+    kit::IGrAreaClear();
+  }
+  kit::WDialogSelect(kImportDialog);
+  kit::WDialogFieldState(kSaveButton, kit::kFieldDisabled);
+}
+
 // Read: columns, energies, merging, MuX and the plots; true when the
 // import was stopped.
 bool read_data() {
   ImportState& s = state();
+  forget_points();
   if (!read_settings()) return false;
   core::RDRAW(core::ININAM.RAWNAM.str(), s.n_head, s.columns, s.n_col,
               {xcol(1), ycol(1), ycol(2), ycol(7), ycol(3)});
-  if (n_points() == 0) return false;  // RDRAW said so; Save stays as it was
+  if (n_points() == 0) return false;  // RDRAW said so
   if (RAWENG() != 0) return true;
   kit::WDialogSelect(kImportDialog);
   const int n = n_points();
