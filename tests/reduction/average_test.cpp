@@ -334,6 +334,38 @@ TEST_F(AverageSession, SkipsAveragesExcludesFilesAndAlignsEdges) {
   for (std::size_t i = 0; i < avg.mux.size(); ++i) ASSERT_NEAR(avg.mux[i], cu.mux[i] + offset, 1e-5f) << i;
 }
 
+TEST_F(AverageSession, TheAverageCarriesNoCorrectionOfItsFiles) {
+  write_cu();
+  std::filesystem::copy_file(dir.work("CU.INI"), dir.work("CUA.INI"));
+  std::filesystem::copy_file(dir.work("CU.JOU"), dir.work("CUA.JOU"));
+  // CU.INI as deglitching point 300 leaves it; read last, its header is
+  // the one the average starts from.
+  {
+    core::FixedText<14> title;
+    std::vector<float> e(4096), s1(4096), s2(4096), s3(4096);
+    auto& ipar = core::EQINI.IPAR;
+    auto& rpar = core::EQINI.RPAR;
+    ASSERT_EQ(core::RNWINI("CU.INI", title, e, s1, s2, s3, ipar, rpar, core::EQINI.XTAL), core::kIniRead);
+    ipar[core::ipar::kCorrectionCount] = 1;
+    ipar[core::ipar::kCorrectionCount + 1] = 300;
+    rpar[core::rpar::kFirstCorrection] = 1.998148f;
+    core::WNWINI("CU.INI", title.str(), e, s1, s2, s3, ipar, rpar, core::EQINI.XTAL);
+  }
+  {
+    PlotSession session("file CUA.INI CU.INI\n" + kAverageOnFirstGrid);
+    reduction::AVGINI();
+    EXPECT_TRUE(session.shows("console: File AVG.INI created.")) << session.transcript();
+  }
+  read_measurement("AVG.INI");
+  const auto& ipar = core::EQINI.IPAR;
+  const auto& rpar = core::EQINI.RPAR;
+  EXPECT_EQ(ipar[core::ipar::kCorrectionCount], 0);
+  for (std::size_t j = 1; j <= core::ipar::kMaxCorrections; ++j) {
+    EXPECT_EQ(ipar[core::ipar::kCorrectionCount + j], 0) << j;
+    EXPECT_EQ(rpar[core::rpar::kFirstCorrection + j - 1], 0.0f) << j;
+  }
+}
+
 // The sample edge and shift columns of file `row`'s line in the last
 // table of `transcript`.
 std::pair<double, double> edge_and_shift(const std::string& transcript, int row) {

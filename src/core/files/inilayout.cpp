@@ -28,6 +28,14 @@ bool usable_corrections(std::span<const std::int32_t> ipar) {
   return true;
 }
 
+void clear_corrections(std::span<std::int32_t> ipar, std::span<float> rpar) {
+  assert(ipar.size() >= ipar::kCorrectionCount + 1 + ipar::kMaxCorrections &&
+         rpar.size() >= rpar::kFirstCorrection + ipar::kMaxCorrections);
+  ipar[ipar::kCorrectionCount] = 0;
+  std::fill_n(ipar.begin() + ipar::kCorrectionCount + 1, ipar::kMaxCorrections, 0);
+  std::fill_n(rpar.begin() + rpar::kFirstCorrection, ipar::kMaxCorrections, 0.0f);
+}
+
 std::vector<unsigned char> encode_ini(const std::string& title, std::span<const float> energy,
                                       std::span<const float> signal1, std::span<const float> signal2,
                                       std::span<const float> signal3, std::span<const std::int32_t> ipar,

@@ -64,4 +64,8 @@ std::size_t correction_capacity(std::size_t n_ipar);
 // the header holds, a point number within +-4096.
 bool usable_corrections(std::span<const std::int32_t> ipar);
 
+// Empties the point-correction list of a full header (IPAR of 64 slots,
+// RPAR of 96): a count of 0 and every correction slot 0.
+void clear_corrections(std::span<std::int32_t> ipar, std::span<float> rpar);
+
 }  // namespace core

@@ -18,6 +18,7 @@
 #include "core/console/sellst.h"
 #include "core/files/clock.h"
 #include "core/files/crjou.h"
+#include "core/files/inilayout.h"
 #include "core/files/rnwini.h"
 #include "core/files/textfile.h"
 #include "core/files/wnwini.h"
@@ -273,6 +274,8 @@ Next average_and_save(Session& s) {
   ipar[core::ipar::kStep] = core::ipar::kStepNone;
   rpar[core::rpar::kMonitorEdge] = 0.0f;
   rpar[core::rpar::kCalibrationShift] = 0.0f;
+  // The last file's corrections name its own points: the average has none.
+  core::clear_corrections(ipar, rpar);
   std::vector<float> signal2 = s.files.front().mux, signal3 = s.files.back().signal3;
   signal2.resize(grid.size(), 0.0f);
   signal3.resize(grid.size(), 0.0f);

@@ -5,6 +5,7 @@
 
 #include "core/blocks/eqini.h"
 #include "core/files/datcal.h"
+#include "core/files/inilayout.h"
 #include "core/files/numfmt.h"
 #include "numeric/bragsc.h"
 #include "numeric/calmux.h"
@@ -51,9 +52,7 @@ TemplateReduction reduce_with_template(const RawMeasurement& raw, const Measurem
   };
   p[ipar::kPoints] = n;
   // The template's corrections name points of its own measurement.
-  p[ipar::kCorrectionCount] = 0;
-  std::fill(h.ipar.begin() + ipar::kCorrectionCount + 1, h.ipar.begin() + ipar::kCorrectionCount + 1 + ipar::kMaxCorrections, 0);
-  std::fill(h.rpar.begin() + rpar::kFirstCorrection, h.rpar.begin() + rpar::kFirstCorrection + ipar::kMaxCorrections, 0.0f);
+  core::clear_corrections(h.ipar, h.rpar);
   if (last >= last_step::kPreEdge && n < kMinReductionPoints)
     return skipped("It holds " + std::to_string(n) + " points, too few to reduce.");
 
