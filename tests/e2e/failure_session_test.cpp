@@ -3,9 +3,6 @@
 // a normal end.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <array>
@@ -18,6 +15,7 @@
 #include "core/files/wnwini.h"
 #include "core/files/wrchi.h"
 #include "core/blocks/comdir.h"
+#include "support/immutable.h"
 #include "transform/reference_session.h"
 #include "transform/transform_cases.h"
 
@@ -35,10 +33,10 @@ class UnwritableFolder {
   explicit UnwritableFolder(const std::string& folder) : folder_(folder) {
     fs::permissions(folder_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
-    if (::geteuid() == 0) immutable_ = set_immutable(true);
+    if (::geteuid() == 0) immutable_ = set_immutable(folder_, true);
   }
   ~UnwritableFolder() {
-    if (immutable_) set_immutable(false);
+    if (immutable_) set_immutable(folder_, false);
     fs::permissions(folder_, fs::perms::owner_write, fs::perm_options::add);
   }
   UnwritableFolder(const UnwritableFolder&) = delete;
@@ -53,19 +51,6 @@ class UnwritableFolder {
   }
 
  private:
-  bool set_immutable(bool on) const {
-    const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-      done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
-  }
-
   std::string folder_;
   bool immutable_ = false;
 };

@@ -2,13 +2,17 @@
 // ways out that leave the files as they were, and bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <iostream>
 #include <vector>
 
 #include "core/files/datcal.h"
 #include "core/files/dwrref.h"
 #include "numeric/reference_cases.h"
 #include "reduction/reduction_session.h"
+#include "support/immutable.h"
 
 namespace {
 
@@ -77,6 +81,61 @@ TEST(ReductionSteps, EscapeNoAndCancelLeaveTheFilesByteForByte) {
     EXPECT_EQ(sandbox.bytes("CU.INI"), ini);
     EXPECT_EQ(sandbox.bytes("CU.JOU"), journal);
     EXPECT_EQ(sandbox.bytes("CU.CHI"), "");
+  }
+}
+
+TEST(ReductionSteps, AJournalThatCannotBeWrittenLeavesBothFilesAsTheyWere) {
+  // Two ways the journal cannot be replaced: a folder in its place (the
+  // new journal cannot be renamed over it) and, where the file system
+  // allows it, the journal made immutable (no rename over it, by root
+  // either). The .INI is written first and must be put back.
+  enum class Block { kFolder, kImmutable };
+  struct Case {
+    const char* what;
+    Block block;
+    std::string before, script;
+  };
+  // PreEdge up to its save, which fails.
+  const std::string pre_edge = command(40016, "CU.INI") + "key 13\nline 0\nbox ok\n";
+  const Case cases[] = {
+      {"PreEdge, journal a folder", Block::kFolder, "", pre_edge},
+      {"PreEdge, journal immutable", Block::kImmutable, "", pre_edge},
+      {"Background, journal immutable", Block::kImmutable, kPreEdge + kEdge,
+       command(40019, "CU.INI") + "button 1035\nbox ok\nbutton 2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReductionSandbox sandbox(kCopperFoil);
+    if (!c.before.empty()) {
+      ASSERT_EQ(sandbox.run(c.before).status, 0);
+    }
+    const std::string journal_path = sandbox.work("CU.JOU");
+    if (c.block == Block::kFolder) {
+      std::filesystem::remove(journal_path);
+      std::filesystem::create_directory(journal_path);
+    } else if (!set_immutable(journal_path, true)) {
+      std::cout << "[ SKIPPED  ] " << c.what << ": this file system or user cannot make a file immutable\n";
+      continue;
+    }
+    const std::string ini = sandbox.bytes("CU.INI");
+    const std::string journal = c.block == Block::kFolder ? "" : sandbox.bytes("CU.JOU");
+    const auto session = sandbox.run(c.script);
+    if (c.block == Block::kImmutable) set_immutable(journal_path, false);
+    EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
+    EXPECT_NE(session.transcript.find("box: VORN error | Error while writing file " + journal_path + " -> ok"),
+              std::string::npos)
+        << session.transcript;
+    EXPECT_EQ(sandbox.bytes("CU.INI"), ini);
+    if (c.block == Block::kFolder) {
+      EXPECT_TRUE(std::filesystem::is_empty(journal_path));
+    } else {
+      EXPECT_EQ(sandbox.bytes("CU.JOU"), journal);
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(sandbox.work("")))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"CU.INI", "CU.JOU"})) << "no temporary file is left";
   }
 }
 

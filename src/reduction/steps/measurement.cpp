@@ -10,9 +10,9 @@
 #include "core/console/nrmstr.h"
 #include "core/files/crjou.h"
 #include "core/files/datcal.h"
+#include "core/files/inilayout.h"
 #include "core/files/rnwini.h"
 #include "core/files/textfile.h"
-#include "core/files/wnwini.h"
 #include "numeric/report.h"
 #include "core/files/numfmt.h"
 #include "reduction/steps/background.h"
@@ -78,20 +78,23 @@ LengthenedJournal lengthened_journal(const std::vector<std::string>& records) {
 }
 
 void replace_journal(const LengthenedJournal& journal) {
-  const std::span<const unsigned char> data(reinterpret_cast<const unsigned char*>(journal.bytes.data()),
-                                            journal.bytes.size());
-  if (!core::replace_file(journal.path, data))
+  if (!core::replace_file(journal.path, core::bytes_of(journal.bytes)))
     numeric::fatal_exit("Error while writing file " + journal.path);
 }
 
 }  // namespace
 
 void save_step(const Measurement& m, const std::vector<std::string>& records) {
-  // The journal's new content is made before anything is replaced.
   const LengthenedJournal journal = lengthened_journal(records);
-  core::WNWINI(ini_name(), m.title.str(), m.energy, m.signal1, m.signal2, m.signal3,
-               std::span(EQINI.IPAR), std::span(EQINI.RPAR), EQINI.XTAL);
-  replace_journal(journal);
+  const std::vector<unsigned char> ini =
+      core::encode_ini(m.title.str(), m.energy, m.signal1, m.signal2, m.signal3, std::span(EQINI.IPAR),
+                       std::span(EQINI.RPAR), EQINI.XTAL.str());
+  // The measurement and its record of how it was made change together.
+  const core::FileReplacement files[] = {
+      {core::resolve_file_name(core::work_path(ini_name())), ini},
+      {journal.path, core::bytes_of(journal.bytes)}};
+  std::string failed;
+  if (!core::replace_files(files, failed)) numeric::fatal_exit("Error while writing file " + failed);
 }
 
 void append_journal(const std::vector<std::string>& records) { replace_journal(lengthened_journal(records)); }

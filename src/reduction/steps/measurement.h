@@ -44,9 +44,10 @@ std::string journal_heading(std::string_view keyword, int date_column, const cor
 
 // Saves a reduction step: the .INI with the header in EQINI and the
 // journal lengthened by `records` (each as written, beginning with its
-// blank), each through a temporary file and a rename, the journal once
-// the .INI is in place. A failed write ends the program with its message
-// and leaves the files it had not replaced.
+// blank), as one change: both are written to temporary files before
+// either is put in place. When either cannot be written or put in place,
+// both stay byte for byte as they were and the command ends with the
+// message "Error while writing file " and the file's path.
 void save_step(const Measurement& m, const std::vector<std::string>& records);
 
 // Lengthens the journal alone by `records`, through a temporary file and

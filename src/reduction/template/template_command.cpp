@@ -2,9 +2,6 @@
 // measurement (the template) in dialog 131, each to a .JOU, .INI and .CHI.
 #include <algorithm>
 #include <array>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -173,37 +170,6 @@ OutputNames output_names(const std::string& raw) {
   return {cut(base + "JOU"), cut(base + "INI"), cut(base + "CHI")};
 }
 
-// Puts the files of one measurement in place together: each goes to a
-// temporary file beside it first, and only when all are written are they
-// renamed. False (nothing changed) when one could not be written.
-bool put_in_place(const std::vector<std::pair<std::string, std::string>>& files, std::string& failed) {
-  std::random_device random;
-  std::vector<std::string> temporaries;
-  bool ok = true;
-  for (const auto& [path, bytes] : files) {
-    const std::string temporary = path + ".tmp" + std::to_string(random() % 1000000);
-    temporaries.push_back(temporary);
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      ok = false;
-      failed = path;
-      break;
-    }
-  }
-  std::error_code error;
-  for (std::size_t i = 0; ok && i < files.size(); ++i) {
-    std::filesystem::rename(temporaries[i], files[i].first, error);
-    if (error) {
-      ok = false;
-      failed = files[i].first;
-    }
-  }
-  for (const std::string& temporary : temporaries) std::filesystem::remove(temporary, error);
-  return ok;
-}
-
 std::string joined_lines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
@@ -276,8 +242,10 @@ bool reduce_file(const Template& t, const std::string& raw, int last, const core
                      joined_lines(core::chi_file_lines(names.chi, std::vector<double>(reduced.k.begin(), reduced.k.end()),
                                                        std::vector<double>(reduced.chi.begin(), reduced.chi.end()), {},
                                                        {}))});
+  std::vector<core::FileReplacement> replacements;
+  for (const auto& [path, bytes] : files) replacements.push_back({path, core::bytes_of(bytes)});
   std::string failed;
-  if (!put_in_place(files, failed)) return skip("Error while writing file " + failed);
+  if (!core::replace_files(replacements, failed)) return skip("Error while writing file " + failed);
   core::ININAM.INIFNM = names.ini;
   core::ININAM.JOUNAM = names.journal;
   return true;
