@@ -451,6 +451,31 @@ TEST_F(AverageSession, TransformsAverageToTheComplexMeanAndSpread) {
   }
 }
 
+TEST_F(AverageSession, PlotFlagsOfTransformsMoveWithTheirFilesOnExclude) {
+  std::vector<double> r;
+  std::vector<std::complex<double>> values;
+  for (int j = 0; j < 401; ++j) r.push_back(0.02 * j), values.emplace_back(std::exp(-j * 0.01), 0.5);
+  for (const char* name : {"A.FT", "B.FT", "C.FT"}) write_transform(name, r, values);
+  PlotSession session(
+      "file A.FT B.FT C.FT\nkey 13\n"
+      "line 3\ncheck 1162 2 1 0\nbutton 1\nkey 13\n"  // plot A and C only
+      "line 4\ncheck 1162 3 1 0\nbutton 1\n"           // exclude A (ticked as plotted; C unticked)
+      "line 3\nbutton 2\n"                             // the plot choice: B unflagged, C flagged
+      "line 0\n");
+  reduction::AVGFT();
+  const std::string t = session.transcript();
+  const std::size_t last = t.rfind("dialog 122: shown");
+  ASSERT_NE(last, std::string::npos) << t;
+  const std::size_t filled = t.rfind("dialog 122 grid 1162 cell 1 1 = ", last);
+  ASSERT_NE(filled, std::string::npos) << t;
+  EXPECT_EQ(t.substr(filled, last - filled),
+            "dialog 122 grid 1162 cell 1 1 = 0\n"
+            "dialog 122 grid 1162 cell 2 1 = 1\n"
+            "dialog 122 grid 1162 cell 1 2 = B.FT         \n"
+            "dialog 122 grid 1162 cell 2 2 = C.FT         \n")
+      << t;
+}
+
 TEST_F(AverageSession, TransformsThatDoNotMatchAreRefused) {
   std::vector<double> r;
   std::vector<std::complex<double>> values;

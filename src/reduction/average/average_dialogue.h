@@ -1,5 +1,6 @@
 // Console steps that the three kinds of the Average command share.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -33,13 +34,19 @@ bool less_than_two_files(std::size_t n);
 // of that file and each other one in turn.
 void plot_in_pairs(int n, const std::function<void(std::span<const int> flags)>& plot);
 
-// The files whose ticks are not set, in their order.
+// The files whose ticks are not set, in their order; their plot `flags`
+// (one per file, when given) move down with them and the slots left over
+// are cleared.
 template <typename File>
-void remove_ticked(std::vector<File>& files, std::span<const int> ticks) {
+void remove_ticked(std::vector<File>& files, std::span<const int> ticks, std::span<int> flags = {}) {
   std::vector<File> kept;
+  std::size_t flagged = 0;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (ticks[i] != 1) kept.push_back(std::move(files[i]));
+    if (ticks[i] == 1) continue;
+    kept.push_back(std::move(files[i]));
+    if (i < flags.size()) flags[flagged++] = flags[i];
   }
+  std::fill(flags.begin() + static_cast<std::ptrdiff_t>(std::min(flagged, flags.size())), flags.end(), 0);
   files = std::move(kept);
 }
 

@@ -220,7 +220,7 @@ void AVGFT() {
       std::array<int, kMaxCurves> ticks = flags;
       int selection = 0;
       core::SELLST(n, file_names, "File number:", ticks, selection);
-      if (selection == core::kSelectionConfirmed) remove_ticked(files, ticks);
+      if (selection == core::kSelectionConfirmed) remove_ticked(files, ticks, flags);
     } else if (choice == 5) {
       if (average_and_save(files)) return;
     }
