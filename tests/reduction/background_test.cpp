@@ -6,9 +6,11 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "numeric/reference_cases.h"
+#include "reduction/steps/measurement.h"
 #include "support/captured_console.h"
 
 namespace {
@@ -171,6 +173,27 @@ TEST(NormalisedChi, DividesByTheChosenDivisorUnlessItIsZero) {
     EXPECT_EQ(reduction::normalised_chi(chi, c.bg, c.kind, c.dc, c.jump), c.ok);
     EXPECT_FLOAT_EQ(chi[0], c.chi[0]);
     EXPECT_FLOAT_EQ(chi[1], c.chi[1]);
+  }
+}
+
+TEST(BackgroundJournal, SmIsWrittenInF64OrWithItsFourDecimals) {
+  struct Case { float sm; const char* text; };
+  const Case cases[] = {
+      {0.35f, "0.3500"},
+      {9.9999f, "9.9999"},
+      {9.99996f, "10.0000"},  // rounds beyond F6.4
+      {16.1f, "16.1000"},     // Refine's choice on cu.012
+      {17.8f, "17.8000"},     // and on fe.060
+      {12345.5f, "12345.5000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sm);
+    const std::vector<std::string> lines = reduction::background_lines(19.82f, 2.2809f, 2384.89f, 25.0191f, c.sm,
+                                                                       0.075f, 2.25713f);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], std::string("   SM=") + c.text + "   WE=0.075   DC(PRELIM)= 2.25713");
+    // Read back as the number it stands for.
+    EXPECT_FLOAT_EQ(std::stof(lines[1].substr(6)), std::round(c.sm * 1e4f) / 1e4f);
   }
 }
 

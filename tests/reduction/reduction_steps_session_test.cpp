@@ -139,6 +139,15 @@ TEST(ReductionSteps, AJournalThatCannotBeWrittenLeavesBothFilesAsTheyWere) {
   }
 }
 
+TEST(ReductionSteps, TheJournalKeepsTheRefinedSmoothing) {
+  ReductionSandbox sandbox(kCopperFoil);
+  const auto session = sandbox.run(kPreEdge + kEdge + command(40019, "CU.INI") + "button 1036\nbutton 1035\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  EXPECT_NEAR(sandbox.load().rpar[13], 16.1f, 5e-5f);  // within the four decimals written
+  EXPECT_NE(sandbox.bytes("CU.JOU").find("\n   SM=16.1000   WE=0.075   DC(PRELIM)="), std::string::npos)
+      << sandbox.bytes("CU.JOU");
+}
+
 TEST(ReductionSteps, BadInputIsRefusedWithItsMessage) {
   struct Case {
     const char* what;

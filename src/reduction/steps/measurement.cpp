@@ -115,11 +115,26 @@ std::vector<std::string> edge_value_lines(float inflection, float e0, float shif
   return {line("InflectionPoint  : ", inflection), line("Edge energy      : ", e0), line("Energy axis shift: ", shift)};
 }
 
+namespace {
+
+// SM in F6.4 where it fits (below 10); a larger one keeps its four
+// decimals in as many characters as it needs, so that the journal holds
+// the value the dialog showed.
+std::string smoothing_text(float sm) {
+  constexpr int kWidest = 48;  // the digits of the largest float and four decimals
+  std::string text = core::format_F(sm, 6, 4);
+  for (int width = 7; width <= kWidest && text.find('*') != std::string::npos; ++width)
+    text = core::format_F(sm, width, 4);
+  return text;
+}
+
+}  // namespace
+
 std::vector<std::string> background_lines(float evkmin, float k_min, float evkmax, float k_max, float sm, float we,
                                           float dc) {
   return {"   EVKMIN=" + core::format_F(evkmin, 7, 2) + "   K-MIN=" + core::format_F(k_min, 8, 4) + "   EVKMAX=" +
               core::format_F(evkmax, 7, 2) + "   K-MAX=" + core::format_F(k_max, 8, 4),
-          "   SM=" + core::format_F(sm, 6, 4) + "   WE=" + core::format_F(we, 5, 3) +
+          "   SM=" + smoothing_text(sm) + "   WE=" + core::format_F(we, 5, 3) +
               "   DC(PRELIM)=" + core::format_F(dc, 8, 5)};
 }
 
