@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/blocks/capacity.h"
 #include "core/console/nrmstr.h"
 #include "core/files/numfmt.h"
 #include "numeric/dintrp.h"
@@ -25,8 +26,22 @@ constexpr double kPhaseConstant = std::numbers::pi;
 }  // namespace
 
 McKaleGrid mckale_grid(double t_first, double t_last) {
-  return {kGridStep * (std::trunc(t_first / kGridStep) + 1),
-          static_cast<int>(std::max(0.0, std::trunc((t_last - t_first) / kGridStep)))};
+  McKaleGrid grid;
+  grid.first = kGridStep * (std::trunc(t_first / kGridStep) + 1);
+  // Counted in double precision: a wide table would overflow an int.
+  const double n_points = std::max(0.0, std::trunc((t_last - t_first) / kGridStep));
+  grid.cut = n_points > static_cast<double>(core::kMaxPoints);
+  grid.n_points = grid.cut ? static_cast<int>(core::kMaxPoints) : static_cast<int>(n_points);
+  return grid;
+}
+
+double McKaleGrid::last() const { return first + (n_points - 1) * kGridStep; }
+
+bool ascending_k(std::span<const McKaleRow> table) {
+  const auto finite = [](const McKaleRow& row) { return std::isfinite(row[0]); };
+  return std::all_of(table.begin(), table.end(), finite) &&
+         std::adjacent_find(table.begin(), table.end(),
+                            [](const McKaleRow& a, const McKaleRow& b) { return !(a[0] < b[0]); }) == table.end();
 }
 
 int MCKPOS(std::span<const float> table_k, float k) {
@@ -59,11 +74,12 @@ McKaleReference mckale_reference(std::span<const McKaleRow> central, std::span<c
   assert(rows >= 2);
   std::vector<float> table_k;
   for (const McKaleRow& row : central) table_k.push_back(row[0]);
-  const McKaleGrid grid = mckale_grid(table_k.front(), table_k.back());
+  McKaleReference out;
+  out.grid = mckale_grid(table_k.front(), table_k.back());
+  const McKaleGrid& grid = out.grid;
   const float inverse_r = 1.0f / settings.r;
   const double r = settings.r;
 
-  McKaleReference out;
   for (int i = 0; i < grid.n_points; ++i) {
     const float k = static_cast<float>(grid.first + i * kGridStep);
     // Outside the table the end interval is used.

@@ -17,12 +17,19 @@ using McKaleRow = std::array<float, 4>;
 
 // The k points of a reference from a table running from t_first to t_last:
 // the transform grid's step dk = 50 pi/4096, the first point the next grid
-// point above t_first, trunc((t_last - t_first)/dk) points.
+// point above t_first, trunc((t_last - t_first)/dk) points but at most
+// the 4096 a reference holds (`cut` when the table reaches beyond them).
 struct McKaleGrid {
   double first = 0;
   int n_points = 0;
+  bool cut = false;
+  double last() const;  // k of the last point
 };
 McKaleGrid mckale_grid(double t_first, double t_last);
+
+// True when the k values of `table` are finite and rise strictly from row
+// to row, as the interpolation in k needs.
+bool ascending_k(std::span<const McKaleRow> table);
 
 // The number of table k values at or below `k`. Outside t_first <= k <
 // t_last it says on the console that interpolation is not possible and
@@ -46,6 +53,7 @@ struct McKaleSettings {
 double mean_free_path_factor(const McKaleSettings& settings, double k);
 
 struct McKaleReference {
+  McKaleGrid grid;
   std::vector<float> k, chi, amplitude, phase;
 };
 
@@ -54,7 +62,8 @@ struct McKaleReference {
 // phi_b(k) of the tables for 2.50 and 4.00 Å interpolated linearly in k
 // and then in 1/R; amplitude = S0^2 exp(-2 sigma^2 k^2) M A_b,
 // phase = 2 delta_c + phi_b - pi, chi = N/(k R^2) amplitude sin(2kR + phase).
-// Each table holds at least two rows on the same k values.
+// Each table holds at least two rows on the same strictly ascending k
+// values.
 McKaleReference mckale_reference(std::span<const McKaleRow> central, std::span<const McKaleRow> table_250,
                                  std::span<const McKaleRow> table_400, const McKaleSettings& settings);
 

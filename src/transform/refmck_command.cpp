@@ -2,8 +2,10 @@
 // from the McKale files in the work directory.
 #include <array>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
+#include "core/blocks/capacity.h"
 #include "core/choosers/datapath.h"
 #include "core/console/askint.h"
 #include "core/console/askyn.h"
@@ -189,6 +191,10 @@ void REFMCK() {
       core::MSGLIN(" File " + files[t] + " holds fewer than two rows!!!");
       return;
     }
+    if (!ascending_k(tables[t])) {
+      core::MSGLIN(" File " + files[t] + " holds k values that do not ascend!!!");
+      return;
+    }
   }
 
   if (!ask_value({" Enter the distance between the central atom and"}, " the backscatterer atom [A]: ",
@@ -202,11 +208,17 @@ void REFMCK() {
     return;
 
   const McKaleReference ref = mckale_reference(tables[0], tables[1], tables[2], s);
-  core::FilterRanges ranges;
-  if (!ref.k.empty()) {
-    ranges.k_min_reliable = ranges.k_min_forward = ref.k.front();
-    ranges.k_max_reliable = ranges.k_max_forward = ref.k.back();
+  if (ref.k.empty()) {
+    core::MSGLIN(" File " + central_file + " spans less than one k step: no reference made!!!");
+    return;
   }
+  if (ref.grid.cut) {
+    core::MSGLIN(" A reference holds at most " + std::to_string(core::kMaxPoints) + " points: this one ends at k = " +
+                 core::format_F(ref.grid.last(), 8, 3) + " 1/A.");
+  }
+  core::FilterRanges ranges;
+  ranges.k_min_reliable = ranges.k_min_forward = ref.k.front();
+  ranges.k_max_reliable = ranges.k_max_forward = ref.k.back();
   const std::vector<std::string> comments = mckale_comments(central_z, backscatterer_z, s);
   const core::FileStatus status = core::SWRREF(ref.k, ref.chi, ref.amplitude, ref.phase, name, ranges, s.r, s.n,
                                                0.0f, comments, kCommentLength);

@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "core/file_helpers.h"
+#include "core/files/rdref.h"
 #include "reference_session.h"
 #include "support/captured_console.h"
 
@@ -180,6 +181,51 @@ TEST_F(McKaleSession, MissingTablesEndTheCommandAndTheProgramGoesOn) {
             std::string::npos)
       << t;
   EXPECT_FALSE(std::filesystem::exists(sandbox.work("ZN.REF")));
+}
+
+TEST_F(McKaleSession, WideTablesAreCutAtTheCapacityAndDescendingOnesRefused) {
+  // Zinc tables of 50 rows, k = 2 + 40 i (far beyond 4096 grid steps), or
+  // the same rows in descending order.
+  const auto write_tables = [&](bool descending) {
+    for (const char* name : {"SWK250.30", "SWK400.30"}) {
+      std::string text;
+      for (int i = 0; i < 50; ++i) {
+        const double k = 2.0 + 40.0 * (descending ? 49 - i : i);
+        text += std::to_string(k) + " 1.0 " + std::to_string(0.8 - 0.0001 * k) + " 0.5\n";
+      }
+      write_text_file(sandbox.work(name), text);
+    }
+  };
+  const std::string zinc = mckale_command("line 1\nline 6\n", "ZN", 30, 30, 1, "line 2.5\nline 4\nline 0.003\nline 0.9\n");
+  struct Case {
+    const char* what;
+    bool descending;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"wide", false, "console:  A reference holds at most 4096 points: this one ends at k =  159.074 1/A.\n"},
+      {"descending", true, "console:  File SWK250.30 holds k values that do not ascend!!!\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(sandbox.work("ZN.REF"));
+    write_tables(c.descending);
+    const auto session = sandbox.run(zinc + "close\n");
+    ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+    EXPECT_NE(session.transcript.find(c.line), std::string::npos) << session.transcript;
+    if (c.descending) {
+      EXPECT_FALSE(std::filesystem::exists(sandbox.work("ZN.REF")));
+      continue;
+    }
+    core::ReferenceHeader header;
+    std::vector<double> k(4096), chi(4096), amplitude(4096), phase(4096);
+    int n = 0;
+    const core::FileStatus read = core::read_ref_file(sandbox.work("ZN.REF"), header, {k, chi, amplitude, phase}, n);
+    ASSERT_TRUE(read.ok) << read.message;
+    EXPECT_EQ(n, 4096);
+    EXPECT_NEAR(k[0], 53 * kDk, 1e-6);
+    EXPECT_NEAR(k[4095], (53 + 4095) * kDk, 1e-4);
+  }
 }
 
 TEST_F(McKaleSession, AnExistingReferenceIsReplacedOnlyWhenTheUserProceeds) {
