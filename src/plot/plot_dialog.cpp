@@ -61,18 +61,33 @@ void put_drawn_columns(std::span<const float> x, std::span<const float> y, std::
 
 void put_status(const std::string& text) { kit::WDialogPutString(kStatusField, text); }
 
+std::string drawing_status(std::span<const std::string> names, std::span<const int> n_points,
+                           std::span<const int> flags) {
+  std::string missing;
+  for (std::size_t i = 0; i < flags.size() && i < names.size() && i < n_points.size(); ++i) {
+    if (flags[i] == 0 || n_points[i] > 0) continue;
+    missing += (missing.empty() ? "" : ", ") + names[i].substr(0, names[i].find_last_not_of(' ') + 1);
+  }
+  return missing.empty() ? "Status: OK" : "Status: no points read from " + missing;
+}
+
 void draw_columns(int ncurv, std::span<const int> n_points, std::span<const int> flags,
                   std::span<const std::string> names, const std::string& title, const std::string& xlabel,
                   const std::string& ylabel, float xmin, float xmax, DrawnColumns& drawn) {
   const std::span<const float> x(&core::EQINI.XCOL[0][0], core::kMaxCurves * core::kMaxPoints);
   const std::span<const float> y(&core::EQINI.YCOL[0][0], core::kMaxCurves * core::kMaxPoints);
+  // A flagged file without points has no curve, so no key either.
+  std::vector<int> shown(flags.begin(), flags.begin() + ncurv);
+  for (int i = 0; i < ncurv; ++i) {
+    if (n_points[i] <= 0) shown[i] = 0;
+  }
   kit::IGrSelect(kit::kTargetPicture, kPictureField);
   kit::IGrAreaClear();
-  PLCURV(x, y, ncurv, n_points, flags, title, xlabel, ylabel, xmin, xmax);
-  PLLEGD(ncurv, names, flags);
-  put_status("Status: OK");
+  PLCURV(x, y, ncurv, n_points, shown, title, xlabel, ylabel, xmin, xmax);
+  PLLEGD(ncurv, names, shown);
+  put_status(drawing_status(names.first(ncurv), n_points.first(ncurv), flags.first(ncurv)));
   drawn.drawn = true;
-  drawn.flags.assign(flags.begin(), flags.begin() + ncurv);
+  drawn.flags = shown;
   drawn.n_points.assign(n_points.begin(), n_points.begin() + ncurv);
   drawn.names.assign(names.begin(), names.begin() + ncurv);
   drawn.xmin = xmin;
@@ -80,7 +95,10 @@ void draw_columns(int ncurv, std::span<const int> n_points, std::span<const int>
 }
 
 void save_drawn_columns(const DrawnColumns& drawn) {
-  if (!drawn.drawn) return;
+  if (!drawn.drawn) {
+    put_status("Status: nothing has been drawn yet");
+    return;
+  }
   PLSDAT(static_cast<int>(drawn.flags.size()), drawn.flags, drawn.n_points, drawn.names, drawn.xmin, drawn.xmax);
 }
 

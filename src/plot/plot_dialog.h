@@ -71,14 +71,22 @@ struct DrawnColumns {
   float xmin = 0.0f, xmax = 0.0f;
 };
 
-// Draws the flagged columns of XCOL and YCOL into the picture field of
-// the current dialog with a legend of the names, writes "Status: OK" and
-// remembers what was drawn in `drawn`.
+// The status after a drawing of the flagged files: "Status: OK" when each
+// has points, else the files without points named (a file that could not
+// be read has none).
+std::string drawing_status(std::span<const std::string> names, std::span<const int> n_points,
+                           std::span<const int> flags);
+
+// Draws the flagged columns of XCOL and YCOL that have points into the
+// picture field of the current dialog with a legend of their names alone,
+// writes the status of the drawing and remembers what was drawn in
+// `drawn`.
 void draw_columns(int ncurv, std::span<const int> n_points, std::span<const int> flags,
                   std::span<const std::string> names, const std::string& title, const std::string& xlabel,
                   const std::string& ylabel, float xmin, float xmax, DrawnColumns& drawn);
 
-// Save Data of the columns drawn last (nothing before a complete drawing).
+// Save Data of the columns drawn last; before a complete drawing the
+// status line says that nothing has been drawn yet.
 void save_drawn_columns(const DrawnColumns& drawn);
 
 // What a dialog does on each of its events; an empty action ignores it.

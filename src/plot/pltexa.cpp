@@ -135,6 +135,8 @@ void PLTEXA() {
   }
   column_range<double>(k, kColumn, n_points, choice.kstart, choice.kend);
   kit::WDialogSelect(kDialog);
+  // Said now as well: with no file read there is no drawing to say it.
+  put_status(drawing_status(names, n_points, choice.flags));
   kit::WDialogPutDouble(kStartField, choice.kstart);
   kit::WDialogPutDouble(kEndField, choice.kend);
   kit::WDialogSpinnerStep(kStartField, 0.1, 1.0);

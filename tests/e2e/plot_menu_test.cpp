@@ -395,10 +395,14 @@ TEST(PlotMenuBadInput, NoCrashNoHangNoStaleCurve) {
        "menu 40044\nfile CU.INI BAD.INI FE.INI\nbox ok\nbutton 1\n",
        {"box: VORN error", "dialog 142 grid 1231 cell 2 1 = FE.INI", "dialog 142 field 1236 = Status: OK",
         "dialog 142: unloaded"}},
-      {"a header-only .CHI gives its message and draws nothing",
+      {"a header-only .CHI gives its message, draws nothing and is named in the status",
        "menu 40037\nfile HEAD.CHI CU10K.CHI\nbox ok\nbutton 40010\nfile ONE.ASC\nbutton 1\n",
-       {"dialog 138 grid 1231 cell 2 1 = CU10K.CHI", "box: VORN error | Error reading", "dialog 138 field 1236 = Status: OK",
-        "dialog 138: unloaded"}},
+       {"dialog 138 grid 1231 cell 2 1 = CU10K.CHI", "box: VORN error | Error reading",
+        "dialog 138 field 1236 = Status: no points read from HEAD.CHI\n", "dialog 138: unloaded"}},
+      {"Save Data before any drawing says so",
+       "menu 40037\nfile RAW10K.CHI\nbox ok\nbutton 40010\nbutton 1\n",
+       {"box: VORN error | Error reading", "dialog 138 field 1236 = Status: no points read from RAW10K.CHI\n",
+        "dialog 138 field 1236 = Status: nothing has been drawn yet\n", "dialog 138: unloaded"}},
       {"eleven files end the command as a cancel", "menu 40037\nfile" + eleven + "\n",
        {"dialog 138: unloaded", "prompt: Enter Number: "}},
       {"nothing ticked draws an empty graph", "menu 40037\nfile CU10K.CHI\ncheck 1231 1 2 0\nbutton 1\n",
@@ -422,10 +426,11 @@ TEST(PlotMenuBadInput, NoCrashNoHangNoStaleCurve) {
       ++at;
     }
   }
+  // Only the file drawn is saved, as only it has a key.
   const auto one = read_saved_curves(files.work("ONE.ASC"));
-  ASSERT_EQ(one.size(), 2u);
-  EXPECT_TRUE(one[0].x.empty()) << "the header-only file has no points";
-  EXPECT_GT(one[1].x.size(), 400u);
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].name, "CU10K.CHI");
+  EXPECT_GT(one[0].x.size(), 400u);
 }
 
 }  // namespace
