@@ -1,5 +1,8 @@
 // Speed of the reduction kernels on the real Cu foil spectrum (cu.012,
-// 612 points): each kernel a user waits for in the reduction steps.
+// 612 points): each kernel a user waits for in the reduction steps, and
+// the whole chain from MuX(E) to the normalised chi(k) and its transform
+// as the commands run it, also on the spectrum sampled 2 and 4 times as
+// densely.
 #include <benchmark/benchmark.h>
 
 #include <complex>
@@ -10,6 +13,8 @@
 #include "core/files/rdraw.h"
 #include "numeric/calmux.h"
 #include "numeric/datcal.h"
+#include "numeric/report.h"
+#include "numeric/splcof.h"
 #include "reduction/steps/background.h"
 #include "reduction/steps/edge.h"
 #include "reduction/steps/preedge.h"
@@ -132,5 +137,78 @@ void BM_NormalisedChi(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_NormalisedChi)->Unit(benchmark::kMicrosecond);
+
+// cu.012 as imported (E in eV, MuX), each interval cut into `density`
+// equal steps with MuX interpolated linearly: (612 - 1) density + 1 points.
+struct Spectrum {
+  std::vector<float> e, mux;
+};
+Spectrum copper_spectrum(int density) {
+  const Copper& c = copper();
+  Spectrum s;
+  for (std::size_t i = 0; i + 1 < c.e.size(); ++i)
+    for (int step = 0; step < density; ++step) {
+      const float t = static_cast<float>(step) / static_cast<float>(density);
+      s.e.push_back(c.e[i] + t * (c.e[i + 1] - c.e[i]));
+      s.mux.push_back(c.mux[i] + t * (c.mux[i + 1] - c.mux[i]));
+    }
+  s.e.push_back(c.e.back());
+  s.mux.push_back(c.mux.back());
+  return s;
+}
+
+// The reduction of one spectrum with the defaults the commands offer:
+// PreEdge (start values, fit, subtraction), Edge Position (search and the
+// height of the edge line), Background (defaults, SM 0.35 or Refine from
+// there, the background and the dialog's transform, k-weight 2 over
+// k 3-14), Normalize by the edge jump at 50 eV and the normalised chi.
+float reduce(const Spectrum& s, bool refine) {
+  // The columns the commands keep in the program's blocks, and its sine
+  // table made once at the start.
+  static std::vector<float> y, curve, b, c, d, x, yn, k, chi, bg, bg1, bg2, energy;
+  static std::vector<double> kd, chid, r(transform::kRPoints), sines = [] {
+    std::vector<double> table(transform::kSineTableSize);
+    transform::build_sine_table(table);
+    return table;
+  }();
+  static std::vector<std::complex<double>> work(transform::kGridPoints), ft(transform::kRPoints);
+  const std::size_t n = s.e.size();
+  for (auto* column : {&y, &curve, &b, &c, &d, &x, &yn}) column->resize(n);
+  const reduction::PreEdgeStart start = reduction::pre_edge_start(s.e, s.mux);
+  const reduction::PreEdgeFit fit = reduction::PREFIT(s.e, s.mux, start.start, start.end, false, 0, 0, start.kind);
+  numeric::PRESUB(s.e, s.mux, start.kind, fit.c, fit.d, y, curve);
+  const float e0 = reduction::edge_search(reduction::knot_slopes(s.e, y), 1, static_cast<int>(n)).e0;
+  numeric::SPLCOF(s.e, y, b, c, d);
+  const float height = numeric::SPLVAL(e0, s.e, y, b, c, d);
+  for (std::size_t i = 0; i < n; ++i) x[i] = s.e[i] - e0;
+  reduction::BackgroundSettings settings = reduction::background_defaults(x, y, e0, 0.0f);
+  for (std::size_t i = 0; i < n; ++i) yn[i] = y[i] / settings.dc;
+  const std::size_t count = static_cast<std::size_t>(settings.count);
+  const auto range_x = std::span<const float>(x).subspan(settings.first - 1, count);
+  const auto range_yn = std::span<const float>(yn).subspan(settings.first - 1, count);
+  if (refine) settings.sm = reduction::refine_smoothing(range_x, range_yn, settings.sm, settings.we).sm;
+  for (auto* column : {&k, &chi, &bg, &bg1, &bg2, &energy}) column->resize(count);
+  if (reduction::BCKSPL(range_x, range_yn, k, chi, bg, bg1, bg2, settings.sm, settings.we) != 0)
+    throw std::runtime_error("background failed");
+  kd.assign(k.begin(), k.end());
+  chid.assign(chi.begin(), chi.end());
+  transform::forward_transform(kd, chid, 3.0, 14.0, 2, transform::kNoCorrection, {}, work, sines, r, ft);
+  const float jump = reduction::edge_jump(k, bg, settings.dc, 50.0f, energy);
+  reduction::normalised_chi(chi, bg, 1, settings.dc, jump);
+  return height + chi[count / 2] + static_cast<float>(std::abs(ft[100]));
+}
+
+void one_spectrum(benchmark::State& state, bool refine) {
+  // SPLCOF's trace lines from 1002 points on are formatted but go nowhere.
+  numeric::reporter().standard_output = [](const std::string&) {};
+  const Spectrum s = copper_spectrum(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(reduce(s, refine));
+  state.counters["points"] = static_cast<double>(s.e.size());
+  numeric::reset_reporter();
+}
+void BM_OneSpectrumDefault(benchmark::State& state) { one_spectrum(state, false); }
+void BM_OneSpectrumRefined(benchmark::State& state) { one_spectrum(state, true); }
+BENCHMARK(BM_OneSpectrumDefault)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneSpectrumRefined)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
