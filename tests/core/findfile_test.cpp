@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -29,6 +32,61 @@ TEST(ResolveFileName, TakesTheSingleMatchIgnoringCase) {
     EXPECT_EQ(core::resolve_file_name(dir + c.asked), c.found);
   }
   fs::remove_all(folder);
+}
+
+// Answers for missing names come from listings of the folder kept
+// between calls; every change made since, at once and by any process,
+// must show in the next answer.
+TEST(ResolveFileName, SeesEveryChangeMadeSinceItsLastAnswer) {
+  const fs::path folder = fs::temp_directory_path() / "vorn_findfile_changes";
+  const fs::path moved = fs::temp_directory_path() / "vorn_findfile_changes_moved";
+  fs::remove_all(folder);
+  fs::remove_all(moved);
+  fs::create_directories(folder);
+  const std::string dir = folder.string() + "/";
+  const auto shell = [&](const std::string& command) {
+    return [=] { ASSERT_EQ(std::system(("cd '" + dir + "' && " + command).c_str()), 0); };
+  };
+  const auto make = [&](const char* name) { return [=] { std::ofstream(folder / name) << "x"; }; };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char* asked;
+    std::string found;
+  };
+  const Step steps[] = {
+      {"nothing there yet", [] {}, "A.CHI", dir + "A.CHI"},
+      {"made by this process", make("a.chi"), "A.CHI", dir + "a.chi"},
+      {"renamed by another process", shell("mv a.chi b.Chi"), "A.CHI", dir + "A.CHI"},
+      {"under its new name", [] {}, "B.CHI", dir + "b.Chi"},
+      {"a second case made by another process", shell("touch B.chi"), "B.CHI", dir + "B.CHI"},
+      {"one of the two removed", [&] { fs::remove(folder / "b.Chi"); }, "B.CHI", dir + "B.chi"},
+      {"the folder replaced by a new one",
+       [&] {
+         fs::rename(folder, moved);
+         fs::create_directories(folder);
+         std::ofstream(folder / "c.chi") << "x";
+       },
+       "C.CHI", dir + "c.chi"},
+      {"not in the new folder", [] {}, "B.CHI", dir + "B.CHI"},
+      {"after many other folders were asked",
+       [&] {
+         for (int i = 0; i < 12; ++i) {
+           const fs::path other = moved / std::to_string(i);
+           fs::create_directories(other);
+           core::resolve_file_name((other / "NONE").string());
+         }
+         std::ofstream(folder / "d.chi") << "x";
+       },
+       "D.CHI", dir + "d.chi"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    EXPECT_EQ(core::resolve_file_name(dir + step.asked), step.found);
+  }
+  fs::remove_all(folder);
+  fs::remove_all(moved);
 }
 
 }  // namespace

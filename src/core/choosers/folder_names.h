@@ -1,0 +1,23 @@
+// The entries of a folder that match a name in any letter case, from
+// listings of folders kept while the system reports every change to them.
+#pragma once
+#include <string>
+
+namespace core {
+
+// The entries of `folder` whose names equal `name` without regard to
+// ASCII letter case: how many there are, and one of them (a folder that
+// cannot be listed has none). A folder's listing is kept between calls
+// only while the kernel's change notices (inotify) follow it: every entry
+// made, removed or renamed there since, by this program or any other, is
+// taken into the kept listing before it answers. A folder whose identity
+// or modification time changed without such a notice (a network folder
+// changed from another machine) is listed afresh, and so is every folder
+// where the notices are not to be had.
+struct CaseMatches {
+  int count = 0;
+  std::string name;
+};
+CaseMatches case_insensitive_matches(const std::string& folder, const std::string& name);
+
+}  // namespace core
