@@ -13,10 +13,15 @@ namespace core {
 
 RawRead read_raw_columns(const std::string& path, int n_header, const std::array<int, 8>& columns,
                          int n_columns, int experiment, int monitor, const RawColumns& out) {
-  RawRead result;
   std::vector<std::string> lines;
-  result.status = read_text_file(path, lines);
-  if (!result.status.ok) return result;
+  const FileStatus status = read_text_file(path, lines);
+  if (!status.ok) return {status};
+  return raw_columns_of_lines(lines, n_header, columns, n_columns, experiment, monitor, out);
+}
+
+RawRead raw_columns_of_lines(std::span<const std::string> lines, int n_header, const std::array<int, 8>& columns,
+                             int n_columns, int experiment, int monitor, const RawColumns& out) {
+  RawRead result;
   const std::size_t capacity = std::min({out.energy.size(), out.signal1.size(), out.signal2.size(),
                                          out.monitor1.size(), out.monitor2.size()});
   std::vector<float> row(static_cast<std::size_t>(std::max(n_columns, 0)));

@@ -33,6 +33,10 @@ struct RawRead {
 RawRead read_raw_columns(const std::string& path, int n_header, const std::array<int, 8>& columns,
                          int n_columns, int experiment, int monitor, const RawColumns& out);
 
+// The same on the lines of a file already read (split_text_lines).
+RawRead raw_columns_of_lines(std::span<const std::string> lines, int n_header, const std::array<int, 8>& columns,
+                             int n_columns, int experiment, int monitor, const RawColumns& out);
+
 // The command form: reads `name` from the data directory with the kinds of
 // experiment and monitor of EQINI and sets its number of points. No row
 // read gives the box "No data points could be read from NAME", arrays

@@ -199,10 +199,10 @@ bool reduce_file(const Template& t, const std::string& raw, int last, const core
   if (!core::file_exists(path) || !core::read_file(path, bytes)) return skip(raw + " can not be read.");
   std::vector<std::vector<float>> columns(8, std::vector<float>(core::kMaxPoints, 0.0f));
   std::vector<float>& energy = columns[0];
-  const core::RawRead read = core::read_raw_columns(
-      path, t.n_head, t.columns, t.n_col, t.header.ipar[ipar::kExperiment], t.header.ipar[ipar::kMonitor],
-      {energy, columns[1], columns[2], columns[7], columns[3]});
-  if (!read.status.ok) return skip(read.status.message);
+  const core::RawRead read =
+      core::raw_columns_of_lines(core::split_text_lines(bytes), t.n_head, t.columns, t.n_col,
+                                 t.header.ipar[ipar::kExperiment], t.header.ipar[ipar::kMonitor],
+                                 {energy, columns[1], columns[2], columns[7], columns[3]});
   if (read.points == 0) return skip("No data points could be read from " + raw);
   int n = read.points;
   std::vector<std::int32_t> notes;
