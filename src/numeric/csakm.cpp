@@ -1,6 +1,8 @@
 #include "numeric/csakm.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -10,35 +12,30 @@
 namespace numeric {
 namespace {
 
-// Second derivatives M of the interpolating spline with the not-a-knot end
-// conditions (the third derivative continuous at x_2 and x_{n-1}). The two
-// end conditions are used to eliminate M_1 and M_n from the first and last
-// interior rows, which leaves a diagonally dominant tridiagonal system in
-// M_2..M_{n-1}, solved without pivoting.
-std::vector<double> not_a_knot_curvatures(const std::vector<double>& x,
-                                          const std::vector<double>& y) {
+// The not-a-knot spline's system for n >= 4 points: rows 1..n-2 (0-based)
+// of the tridiagonal system in the second derivatives M_1..M_{n-2}; the
+// two end conditions (the third derivative continuous at x_1 and x_{n-2})
+// eliminate M_0 and M_{n-1} from the first and last rows, which leaves it
+// diagonally dominant. Factored without pivoting: row i less factor[i]
+// times row i-1 leaves pivot[i] on the diagonal, upper[i] beside it.
+struct NotAKnotSystem {
+  std::vector<double> h, factor, pivot, upper;
+};
+NotAKnotSystem not_a_knot_system(const std::vector<double>& x) {
   const std::size_t n = x.size();
-  std::vector<double> m(n, 0.0);
-  if (n < 3) return m;
-  std::vector<double> h(n - 1), slope(n - 1);
-  for (std::size_t i = 0; i + 1 < n; ++i) {
-    h[i] = x[i + 1] - x[i];
-    slope[i] = (y[i + 1] - y[i]) / h[i];
-  }
-  if (n == 3) {  // one cubic through three points: the parabola
-    const double curvature = 2.0 * (slope[1] - slope[0]) / (h[0] + h[1]);
-    m.assign(3, curvature);
-    return m;
-  }
-  // Rows i = 1..n-2 (0-based) of lower, diagonal, upper and right side.
-  std::vector<double> lower(n), diagonal(n), upper(n), rhs(n);
+  NotAKnotSystem system{std::vector<double>(n - 1), std::vector<double>(n), std::vector<double>(n),
+                        std::vector<double>(n)};
+  std::vector<double>& h = system.h;
+  for (std::size_t i = 0; i + 1 < n; ++i) h[i] = x[i + 1] - x[i];
+  std::vector<double> lower(n);
+  std::vector<double>& diagonal = system.pivot;
+  std::vector<double>& upper = system.upper;
   for (std::size_t i = 1; i + 1 < n; ++i) {
     lower[i] = h[i - 1] / 6.0;
     diagonal[i] = (h[i - 1] + h[i]) / 3.0;
     upper[i] = h[i] / 6.0;
-    rhs[i] = slope[i] - slope[i - 1];
   }
-  // M_1 = (1 + h1/h2) M_2 - (h1/h2) M_3 substituted into the first row.
+  // M_0 = (1 + h0/h1) M_1 - (h0/h1) M_2 substituted into the first row.
   diagonal[1] = (h[0] + h[1]) * (h[0] + 2.0 * h[1]) / (6.0 * h[1]);
   upper[1] = (h[1] - h[0]) * (h[1] + h[0]) / (6.0 * h[1]);
   // The mirror condition substituted into the last row.
@@ -46,14 +43,37 @@ std::vector<double> not_a_knot_curvatures(const std::vector<double>& x,
   const double h_last = h[n - 2], h_before = h[n - 3];
   diagonal[last] = (h_last + h_before) * (h_last + 2.0 * h_before) / (6.0 * h_before);
   lower[last] = (h_before - h_last) * (h_before + h_last) / (6.0 * h_before);
-  // Forward elimination, back substitution.
   for (std::size_t i = 2; i <= last; ++i) {
-    const double factor = lower[i] / diagonal[i - 1];
-    diagonal[i] -= factor * upper[i - 1];
-    rhs[i] -= factor * rhs[i - 1];
+    system.factor[i] = lower[i] / diagonal[i - 1];
+    diagonal[i] -= system.factor[i] * upper[i - 1];
   }
-  m[last] = rhs[last] / diagonal[last];
-  for (std::size_t i = last - 1; i >= 1; --i) m[i] = (rhs[i] - upper[i] * m[i + 1]) / diagonal[i];
+  return system;
+}
+
+// Second derivatives M of the interpolating spline with the not-a-knot end
+// conditions; three points give the parabola, two the straight line.
+std::vector<double> not_a_knot_curvatures(const std::vector<double>& x,
+                                          const std::vector<double>& y) {
+  const std::size_t n = x.size();
+  std::vector<double> m(n, 0.0);
+  if (n < 3) return m;
+  std::vector<double> slope(n - 1);
+  for (std::size_t i = 0; i + 1 < n; ++i) slope[i] = (y[i + 1] - y[i]) / (x[i + 1] - x[i]);
+  if (n == 3) {  // one cubic through three points: the parabola
+    const double curvature = 2.0 * (slope[1] - slope[0]) / ((x[1] - x[0]) + (x[2] - x[1]));
+    m.assign(3, curvature);
+    return m;
+  }
+  const NotAKnotSystem system = not_a_knot_system(x);
+  const std::vector<double>& h = system.h;
+  std::vector<double> rhs(n);
+  for (std::size_t i = 1; i + 1 < n; ++i) rhs[i] = slope[i] - slope[i - 1];
+  // Forward elimination, back substitution.
+  const std::size_t last = n - 2;
+  for (std::size_t i = 2; i <= last; ++i) rhs[i] -= system.factor[i] * rhs[i - 1];
+  m[last] = rhs[last] / system.pivot[last];
+  for (std::size_t i = last - 1; i >= 1; --i) m[i] = (rhs[i] - system.upper[i] * m[i + 1]) / system.pivot[i];
+  const double h_last = h[n - 2], h_before = h[n - 3];
   m[0] = (1.0 + h[0] / h[1]) * m[1] - (h[0] / h[1]) * m[2];
   m[n - 1] = (1.0 + h_last / h_before) * m[n - 2] - (h_last / h_before) * m[n - 3];
   return m;
@@ -98,6 +118,64 @@ void CSPCOF(std::span<const float> xs, std::span<const float> ys, std::span<floa
 
 void DCSPCOF(std::span<const double> xs, std::span<const double> ys, std::span<double> coef) {
   spline_coefficients(xs, ys, coef);
+}
+
+void spline_sampling_transposed(std::span<const double> xs, std::span<const double> ts,
+                                std::span<const double> weights, std::span<double> out) {
+  const std::size_t n = xs.size();
+  assert(weights.size() >= ts.size() && out.size() >= n);
+  std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n), 0.0);
+  if (n < 2) return;
+  // On [x_i, x_i+1], h = x_i+1 - x_i, p = x_i+1 - t, q = t - x_i, the spline
+  // is y_i p/h + y_i+1 q/h + M_i (p^3/h - p h)/6 + M_i+1 (q^3/h - q h)/6:
+  // `out` takes the weights of the y, `curvature` those of the M.
+  std::vector<double> curvature(n, 0.0);
+  for (std::size_t g = 0; g < ts.size(); ++g) {
+    const double t = ts[g];
+    if (t < xs.front() || t > xs.back()) continue;
+    // The first interval i with t <= x_i+1, as the spline's value takes it.
+    const std::size_t i = std::min<std::size_t>(
+        static_cast<std::size_t>(std::lower_bound(xs.begin() + 1, xs.end(), t) - (xs.begin() + 1)), n - 2);
+    const double h = xs[i + 1] - xs[i], p = xs[i + 1] - t, q = t - xs[i], w = weights[g];
+    out[i] += w * p / h;
+    out[i + 1] += w * q / h;
+    curvature[i] += w * (p * p * p / h - p * h) / 6.0;
+    curvature[i + 1] += w * (q * q * q / h - q * h) / 6.0;
+  }
+  if (n < 3) return;
+  // M from y backwards: the weight of each slope (y_i+1 - y_i)/h_i.
+  const std::vector<double> x(xs.begin(), xs.end());
+  std::vector<double> slope(n - 1, 0.0);
+  if (n == 3) {
+    const double share = 2.0 * (curvature[0] + curvature[1] + curvature[2]) / ((x[1] - x[0]) + (x[2] - x[1]));
+    slope[1] += share;
+    slope[0] -= share;
+  } else {
+    const NotAKnotSystem system = not_a_knot_system(x);
+    const std::vector<double>& h = system.h;
+    const std::size_t last = n - 2;
+    // The end conditions: M_0 and M_n-1 from their neighbours.
+    const double first_ratio = h[0] / h[1], last_ratio = h[n - 2] / h[n - 3];
+    curvature[1] += (1.0 + first_ratio) * curvature[0];
+    curvature[2] -= first_ratio * curvature[0];
+    curvature[last] += (1.0 + last_ratio) * curvature[n - 1];
+    curvature[last - 1] -= last_ratio * curvature[n - 1];
+    // The transposed system A' r = curvature, A = L U as factored: U' then L'.
+    std::vector<double> r(n, 0.0);
+    r[1] = curvature[1] / system.pivot[1];
+    for (std::size_t i = 2; i <= last; ++i) r[i] = (curvature[i] - system.upper[i - 1] * r[i - 1]) / system.pivot[i];
+    for (std::size_t i = last - 1; i >= 1; --i) r[i] -= system.factor[i + 1] * r[i + 1];
+    // Row i's right side is slope_i - slope_i-1.
+    for (std::size_t i = 1; i <= last; ++i) {
+      slope[i] += r[i];
+      slope[i - 1] -= r[i];
+    }
+  }
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    const double share = slope[i] / (x[i + 1] - x[i]);
+    out[i + 1] += share;
+    out[i] -= share;
+  }
 }
 
 void CSAKM(std::span<const float> xs, std::span<const float> ys, std::span<float> breaks,

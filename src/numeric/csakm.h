@@ -27,6 +27,16 @@ void DCSAKM(std::span<const double> xs, std::span<const double> ys, std::span<do
 void CSPCOF(std::span<const float> xs, std::span<const float> ys, std::span<float> coef);
 void DCSPCOF(std::span<const double> xs, std::span<const double> ys, std::span<double> coef);
 
+// The transpose of sampling that spline: sampling the spline through
+// (xs, ys) at the abscissae ts (a t outside xs giving 0, as the
+// transforms take it) is linear in ys; `out` (one value per point of xs)
+// receives its transpose applied to `weights` (one per t), that is
+// out_i = sum over t of weight_t times the spline through the unit
+// vector e_i at t. What a datum does to a sampled spline, for every
+// datum at once.
+void spline_sampling_transposed(std::span<const double> xs, std::span<const double> ts,
+                                std::span<const double> weights, std::span<double> out);
+
 // DCSAKM for `n_curves` curves stored side by side: column j of xs, ys and
 // brk starts at j * column_length, the coefficients of curve j at
 // 4 * j * column_length; curve j has n_points[j] points.

@@ -15,6 +15,10 @@
 
 namespace transform {
 
+GridPoints filled_grid_points(double kmin, double kmax) {
+  return {std::max(0L, grid_index_below(kmin)) + 1, std::min(static_cast<long>(kGridPoints), grid_index_below(kmax))};
+}
+
 ForwardReport forward_transform(std::span<const double> k, std::span<const double> chi, double kmin,
                                 double kmax, int weight, int kind, const ReferenceSplines& reference,
                                 std::span<std::complex<double>> work, std::span<double> sine_table,
@@ -37,9 +41,7 @@ ForwardReport forward_transform(std::span<const double> k, std::span<const doubl
     numeric::DCSPCOF(k, chi, coef);
   }
 
-  // The filled grid points, cut to the grid.
-  const long first = std::max(0L, grid_index_below(kmin)) + 1;
-  const long last = std::min(static_cast<long>(kGridPoints), grid_index_below(kmax));
+  const auto [first, last] = filled_grid_points(kmin, kmax);
   report.first_point = first;
   report.last_point = last;
 
@@ -48,30 +50,14 @@ ForwardReport forward_transform(std::span<const double> k, std::span<const doubl
   const std::complex<double> zero(0.0, 0.0);
   std::fill(grid, grid + std::min<long>(first - 1, kGridPoints), zero);
   std::fill(grid + std::min<long>(std::max(last, first - 1), kGridPoints), grid + kGridPoints, zero);
-  std::size_t signal_hint = 0, phase_hint = 0, amplitude_hint = 0;
+  std::size_t signal_hint = 0;
+  GridWeighting weighting(weight, kind, reference);
   for (long i = first; i <= last; ++i) {
     const double kv = static_cast<double>(i) * kGridStep;
     bool outside = false;
     const double s = n >= 2 ? spline_value_quiet(k, coef, kv, outside, signal_hint) : 0.0;
     if (outside) report.notes.push_back({TransformNote::kSignalOutside, kv, 0});
-    const double v = s * k_weight_factor(kv, weight);
-    if (kind == kNoCorrection) {
-      grid[i - 1] = {v, 0.0};
-      continue;
-    }
-    const double phase =
-        spline_value_quiet(reference.phase_breaks, reference.phase_coef, kv, outside, phase_hint);
-    if (outside) report.notes.push_back({TransformNote::kPhaseOutside, kv, 0});
-    double scaled = v;
-    if (kind == kPhaseAmplitudeCorrection) {
-      const double amplitude = spline_value_quiet(reference.amplitude_breaks, reference.amplitude_coef,
-                                                  kv, outside, amplitude_hint);
-      if (outside) report.notes.push_back({TransformNote::kAmplitudeOutside, kv, 0});
-      // No value is defined where the reference amplitude is 0: the point
-      // contributes nothing.
-      scaled = amplitude != 0.0 ? v / amplitude : 0.0;
-    }
-    grid[i - 1] = {scaled * std::cos(phase), -scaled * std::sin(phase)};
+    grid[i - 1] = weighting(kv, s, &report.notes);
   }
 
   const std::array<int, 1> exponent = {kGridExponent};
@@ -83,6 +69,28 @@ ForwardReport forward_transform(std::span<const double> k, std::span<const doubl
     ft[j] = {kTransformScale * work[j].real(), -kTransformScale * work[j].imag()};
   }
   return report;
+}
+
+GridWeighting::GridWeighting(int weight, int kind, const ReferenceSplines& reference)
+    : weight_(weight), kind_(kind), reference_(reference) {}
+
+std::complex<double> GridWeighting::operator()(double kv, double s, std::vector<TransformNote>* notes) {
+  const double v = s * k_weight_factor(kv, weight_);
+  if (kind_ == kNoCorrection) return {v, 0.0};
+  bool outside = false;
+  const double phase =
+      spline_value_quiet(reference_.phase_breaks, reference_.phase_coef, kv, outside, phase_hint_);
+  if (outside && notes) notes->push_back({TransformNote::kPhaseOutside, kv, 0});
+  double scaled = v;
+  if (kind_ == kPhaseAmplitudeCorrection) {
+    const double amplitude = spline_value_quiet(reference_.amplitude_breaks, reference_.amplitude_coef, kv,
+                                                outside, amplitude_hint_);
+    if (outside && notes) notes->push_back({TransformNote::kAmplitudeOutside, kv, 0});
+    // No value is defined where the reference amplitude is 0: the point
+    // contributes nothing.
+    scaled = amplitude != 0.0 ? v / amplitude : 0.0;
+  }
+  return {scaled * std::cos(phase), -scaled * std::sin(phase)};
 }
 
 ReferenceSplines reference_splines(std::span<const double> amplitude_breaks,

@@ -21,6 +21,13 @@ struct ForwardReport {
   std::vector<TransformNote> notes;
 };
 
+// The grid points a transform over [kmin, kmax] fills: 1-based, cut to
+// the grid (first > last when none).
+struct GridPoints {
+  long first = 1, last = 0;
+};
+GridPoints filled_grid_points(double kmin, double kmax);
+
 // Transform of the signal (k ascending, Å⁻¹; chi) over kmin < k_i <= kmax
 // with weight k^w and correction `kind` (ftgrid.h), into the 401 points
 // `r` (Å) and `ft`:
@@ -39,6 +46,21 @@ ForwardReport forward_transform(std::span<const double> k, std::span<const doubl
                                 double kmax, int weight, int kind, const ReferenceSplines& reference,
                                 std::span<std::complex<double>> work, std::span<double> sine_table,
                                 std::span<double> r, std::span<std::complex<double>> ft);
+
+// Step 2 of forward_transform for one grid point after another (k
+// ascending): the grid value of the signal value s at k = kv, s·k^w
+// corrected as `kind` asks. Reference splines evaluated outside their k
+// values give 0 and a note in `notes` (when given).
+class GridWeighting {
+ public:
+  GridWeighting(int weight, int kind, const ReferenceSplines& reference);
+  std::complex<double> operator()(double kv, double s, std::vector<TransformNote>* notes);
+
+ private:
+  int weight_, kind_;
+  const ReferenceSplines& reference_;
+  std::size_t phase_hint_ = 0, amplitude_hint_ = 0;
+};
 
 // The program's forward transform: forward_transform of the first n
 // points on FFTCOM (CFFT holds the analysis transform afterwards), the

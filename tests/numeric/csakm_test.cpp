@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -231,6 +232,44 @@ TEST(Csakm, SeveralCurvesSideBySideMatchOneByOne) {
                     alone_brk, alone_coef);
     EXPECT_TRUE(std::equal(alone_brk.begin(), alone_brk.end(), brk.begin() + j * kColumn));
     EXPECT_TRUE(std::equal(alone_coef.begin(), alone_coef.end(), coef.begin() + 4 * j * kColumn));
+  }
+}
+
+// The transpose must satisfy <S y, w> = <y, S' w> for every y and w,
+// S y the spline through (x, y) sampled at t: checked on random y and w
+// for each branch of the spline (line, parabola, the smallest and a
+// larger not-a-knot system), with samples on knots, between them and
+// outside (which count nothing).
+TEST(Csakm, TransposedSamplingIsTheTransposeOfSampling) {
+  constexpr double kTolerance = 1e-13;  // relative round-off of two sums of products
+  std::mt19937 random(36);
+  std::uniform_real_distribution<double> value(-1.0, 1.0), gap(0.05, 0.4);
+  for (const int n : {2, 3, 4, 5, 40}) {
+    SCOPED_TRACE(n);
+    std::vector<double> x(n), y(n);
+    x[0] = 2.0;
+    for (int i = 1; i < n; ++i) x[i] = x[i - 1] + gap(random);
+    for (double& v : y) v = value(random);
+    std::vector<double> t = {x.front() - 0.1, x.front(), x.back(), x.back() + 0.1};
+    for (int i = 0; i + 1 < n; ++i) t.insert(t.end(), {x[i + 1], 0.3 * x[i] + 0.7 * x[i + 1]});
+    std::sort(t.begin(), t.end());
+    std::vector<double> w(t.size());
+    for (double& v : w) v = value(random);
+
+    std::vector<double> coef(4 * n);
+    numeric::DCSPCOF(x, y, coef);
+    double sampled = 0.0, scale = 0.0;
+    for (std::size_t g = 0; g < t.size(); ++g) {
+      if (t[g] < x.front() || t[g] > x.back()) continue;
+      const double s = numeric::DCSPVAL(t[g], x, coef);
+      sampled += s * w[g];
+      scale += std::fabs(s * w[g]);
+    }
+    std::vector<double> transposed(n);
+    numeric::spline_sampling_transposed(x, t, w, transposed);
+    double paired = 0.0;
+    for (int i = 0; i < n; ++i) paired += y[i] * transposed[i];
+    EXPECT_NEAR(paired, sampled, kTolerance * scale);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "fit/engine/fit_report.h"
+#include "numeric/csakm.h"
 #include "numeric/dcft.h"
 #include "numeric/lmdif.h"
 #include "transform/ftf.h"
@@ -344,21 +345,41 @@ Covariance fit_covariance(const FitData& data, const ShellModel& model, FitWork&
       add(scale * scale);
     }
   } else if (data.fit_type == kChiInR) {
-    // A datum moves the residual transform by the transform of its spline
-    // basis function, times its k-weight.
-    std::vector<double> unit(n_k, 0.0);
+    // A datum moves the residual transform by the transform T of its
+    // spline basis function, times its k-weight: u_p = J_p'(T e_i) for
+    // datum i, or (T' J_p)_i. T' runs the transform backwards, for every
+    // datum at once: the analysis of J_p's pairs set at their R points
+    // (the analysis matrix is symmetric: Re sum_m c_m A(grid)_m =
+    // Re sum_g grid_g A(c)_g), the grid weighting, then the transposed
+    // sampling of the spline.
+    const transform::GridPoints points = transform::filled_grid_points(data.kmin, data.kmax);
+    const std::size_t n_grid = static_cast<std::size_t>(std::max(0L, points.last - points.first + 1));
+    std::vector<double> grid_k(n_grid), paired(n_grid);
+    std::vector<std::complex<double>> weighting(n_grid);
+    transform::GridWeighting grid_value(0, data.correction_kind, data.correction);
+    for (std::size_t g = 0; g < n_grid; ++g) {
+      grid_k[g] = static_cast<double>(points.first + static_cast<long>(g)) * transform::kGridStep;
+      weighting[g] = grid_value(grid_k[g], 1.0, nullptr);
+    }
+    const auto k_fit = data.k.subspan(data.ik1, n_k);
+    std::vector<double> moves(static_cast<std::size_t>(n_par) * n_k);
+    const std::array<int, 1> exponent = {transform::kGridExponent};
+    for (int p = 0; p < n_par; ++p) {
+      const double* column = jac.data() + static_cast<std::size_t>(p) * rows;
+      std::fill(work.grid.begin(), work.grid.end(), std::complex<double>());
+      // ft_m = 60 conj(A(grid)_m): the real part pairs with column[j],
+      // minus the imaginary part with column[n_r + j].
+      for (int j = 0; j < n_r; ++j) work.grid[data.ir1 + j] = {column[j], column[n_r + j]};
+      int table_exponent = transform::kGridExponent;
+      numeric::DCFT(work.grid, "A", exponent, 1, table_exponent, work.sine_table);
+      for (std::size_t g = 0; g < n_grid; ++g)
+        paired[g] = transform::kTransformScale * (weighting[g] * work.grid[points.first - 1 + g]).real();
+      numeric::spline_sampling_transposed(k_fit, grid_k, paired,
+                                          std::span(moves).subspan(static_cast<std::size_t>(p) * n_k, n_k));
+    }
     for (int i = 0; i < n_k; ++i) {
-      unit[i] = 1.0;
-      transform_of(data, unit, 0, work);
-      unit[i] = 0.0;
       const int q = data.ik1 + i;
-      for (int p = 0; p < n_par; ++p) {
-        const double* column = jac.data() + static_cast<std::size_t>(p) * rows;
-        double dot = 0.0;
-        for (int j = 0; j < n_r; ++j)
-          dot += column[j] * work.ft[data.ir1 + j].real() + column[n_r + j] * work.ft[data.ir1 + j].imag();
-        u[p] = dot;
-      }
+      for (int p = 0; p < n_par; ++p) u[p] = moves[static_cast<std::size_t>(p) * n_k + i];
       const double scale = transform::k_weight_factor(data.k[q], data.k_weight) * data.errors[q];
       add(scale * scale);
     }
