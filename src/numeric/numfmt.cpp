@@ -68,6 +68,15 @@ std::string exponent_form(double value, int width, int digits, char letter) {
   return right_justify(text, width);
 }
 
+// 10^k: from the table up to 10^22 (each exact in double, as pow gives
+// them), beyond by pow. Free-form lines format thousands of numbers.
+double power_of_ten(int k) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  return k >= 0 && k <= 22 ? kPowers[k] : std::pow(10.0, k);
+}
+
 }  // namespace
 
 std::string format_I(long long value, int width) {
@@ -101,11 +110,11 @@ std::string format_D(double value, int width, int digits) {
 std::string format_G(double value, int width, int digits) {
   assert(width > 4 && digits > 0);
   const double magnitude = std::fabs(value);
-  if (!(magnitude >= 0.1 && magnitude < std::pow(10.0, digits)))
+  if (!(magnitude >= 0.1 && magnitude < power_of_ten(digits)))
     return exponent_form(value, width, digits, 'E');
   // 10^(k-1) <= |x| < 10^k: k digits before the point, d-k after it.
   int k = 0;
-  while (magnitude >= std::pow(10.0, k)) ++k;
+  while (magnitude >= power_of_ten(k)) ++k;
   return format_F(value, width - 4, digits - k) + "    ";
 }
 

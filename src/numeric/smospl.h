@@ -1,6 +1,8 @@
 // Cubic smoothing spline of Reinsch (1967), used for the atomic background.
 #pragma once
+#include <cstddef>
 #include <span>
+#include <vector>
 
 namespace numeric {
 
@@ -14,5 +16,45 @@ namespace numeric {
 // increasing). s = 0 gives the interpolating natural spline.
 int SMOSPL(std::span<const double> x, std::span<const double> f, std::span<const double> df,
            double s, std::span<double> y, std::span<double> c, int ic);
+
+// SMOSPL's checks alone: 0, or the code it returns for these x and ic.
+int smoothing_spline_check(std::span<const double> x, int ic);
+
+// The smoothing spline of SMOSPL for one set of points, set up once and
+// fitted for one smoothing number after another (the automatic choice of
+// the smoothing tries a dozen): each fit gives what SMOSPL gives for that
+// s, to the bit. The points must pass SMOSPL's checks (n >= 2, x strictly
+// increasing); nothing is allocated after the set-up, and a set-up for as
+// many points or fewer allocates nothing either.
+class SmoothingSpline {
+ public:
+  SmoothingSpline() = default;
+  SmoothingSpline(std::span<const double> x, std::span<const double> f, std::span<const double> df);
+
+  // Sets it up for other points, in the space it holds when that suffices.
+  void set_up(std::span<const double> x, std::span<const double> f, std::span<const double> df);
+
+  // SMOSPL's y and c (ic >= n - 1) for the smoothing number s.
+  void fit(double s, std::span<double> y, std::span<double> c, int ic);
+
+ private:
+  // Reinsch's unknowns u are half the second derivatives at the interior
+  // points. With T the tridiagonal matrix of the natural spline, Q the
+  // second-difference matrix and D = diag(df), u solves
+  // (p Q'D^2Q + T) u = Q'f and the smoothed values are f - p D^2 Q u. The
+  // five-diagonal matrix is factored as L diag(pivot) L'.
+  double solve(double p);
+  double curvature_term();
+  void second_differences(std::span<const double> values, std::vector<double>& result) const;
+  void forward(std::vector<double>& z) const;  // L z = b, b given in z
+
+  std::size_t n_ = 0, m_ = 0;
+  std::vector<double> f_, h_, df2_, rhs_;
+  std::vector<double> t0_, t1_;          // T: diagonal, first off-diagonal
+  std::vector<double> m0_, m1_, m2_;     // Q'D^2Q: diagonal and two off-diagonals
+  std::vector<double> pivot_, l1_, l2_;  // factors of p Q'D^2Q + T
+  std::vector<double> u_, qu_;           // u at every point, Q u
+  std::vector<double> z_, slopes_, v_;   // work of one Newton step
+};
 
 }  // namespace numeric

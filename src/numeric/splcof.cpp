@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <string>
 #include <vector>
 
 #include "numeric/numfmt.h"
@@ -9,8 +10,45 @@
 
 namespace numeric {
 
+namespace {
+
+// Hands SPLCOF's trace lines for xs to `take`, one by one.
+template <typename Take>
+void trace_lines(std::span<const float> xs, Take take) {
+  const std::size_t n = xs.size();
+  if (n < kTracedPoints) return;
+  double before = static_cast<double>(xs[1]) - xs[0];  // d(i-1)
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    const double step = static_cast<double>(xs[i + 1]) - xs[i];  // d(i)
+    const double diagonal = 2.0 * (before + step);                 // b(i)
+    take(free_form_line({"n,i,d(i),b(i),x(i),d(i-1),x(i+1) ", free_item(static_cast<int>(n)),
+                         free_item(static_cast<int>(i + 1)), free_item(static_cast<float>(step)),
+                         free_item(static_cast<float>(diagonal)), free_item(xs[i]),
+                         free_item(static_cast<float>(before)), free_item(xs[i + 1])}));
+    before = step;
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> splcof_trace(std::span<const float> xs) {
+  std::vector<std::string> lines;
+  trace_lines(xs, [&](std::string line) { lines.push_back(std::move(line)); });
+  return lines;
+}
+
+void write_splcof_trace(std::span<const float> xs) {
+  trace_lines(xs, [](const std::string& line) { reporter().standard_output(line); });
+}
+
 void SPLCOF(std::span<const float> xs, std::span<const float> ys, std::span<float> b_out,
             std::span<float> c_out, std::span<float> d_out) {
+  write_splcof_trace(xs);
+  splcof_untraced(xs, ys, b_out, c_out, d_out);
+}
+
+void splcof_untraced(std::span<const float> xs, std::span<const float> ys, std::span<float> b_out,
+                     std::span<float> c_out, std::span<float> d_out) {
   const std::size_t n = xs.size();
   assert(ys.size() >= n && b_out.size() >= n && c_out.size() >= n && d_out.size() >= n);
   if (n < 2) return;
@@ -24,18 +62,11 @@ void SPLCOF(std::span<const float> xs, std::span<const float> ys, std::span<floa
   // Tridiagonal system for sigma = S''/6 at every point: d holds the steps,
   // b the diagonal, c first the divided differences, then the right side.
   std::vector<double> b(n), c(n), d(n);
-  const bool trace = n >= 1002;
   d[0] = x[1] - x[0];
   c[1] = (y[1] - y[0]) / d[0];
   for (std::size_t i = 1; i + 1 < n; ++i) {
     d[i] = x[i + 1] - x[i];
     b[i] = 2.0 * (d[i - 1] + d[i]);
-    if (trace)
-      reporter().standard_output(free_form_line(
-          {"n,i,d(i),b(i),x(i),d(i-1),x(i+1) ", free_item(static_cast<int>(n)),
-           free_item(static_cast<int>(i + 1)), free_item(static_cast<float>(d[i])),
-           free_item(static_cast<float>(b[i])), free_item(xs[i]),
-           free_item(static_cast<float>(d[i - 1])), free_item(xs[i + 1])}));
     c[i + 1] = (y[i + 1] - y[i]) / d[i];
     c[i] = c[i + 1] - c[i];
   }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <string>
 
 #include "numeric/idxrng.h"
+#include "numeric/report.h"
 #include "numeric/smospl.h"
 #include "numeric/splcof.h"
 #include "numeric/zercrs.h"
@@ -49,41 +51,77 @@ BackgroundRange background_range(std::span<const float> x, float evkmin, float e
   return {range.first + 1, std::max(range.last - range.first + 1, 0)};
 }
 
-int BCKSPL(std::span<const float> x, std::span<const float> yn, std::span<float> k,
-           std::span<float> chi, std::span<float> bg, std::span<float> bg1, std::span<float> bg2,
-           float sm, float we) {
+namespace {
+
+// Steps 1-4 of BCKSPL: yn(E) on the equidistant k grid, with the
+// relative deviations and their mean.
+struct KGridSamples {
+  std::vector<double> k, y, df;
+  double mean_deviation = 0.0;
+};
+
+// The space a background is computed in, kept between calls (one per
+// thread): the background is recomputed at every change in the Background
+// dialog and for every file of a batch, and space of this size, freed and
+// taken again, would go back to the system and return at every call.
+struct BackgroundWork {
+  KGridSamples samples;
+  std::vector<float> b, c, d;  // the interpolating spline of yn(E)
+  numeric::SmoothingSpline spline;
+  std::vector<double> smooth, coef;
+};
+BackgroundWork& background_work() {
+  thread_local BackgroundWork work;
+  return work;
+}
+
+// The samples of n >= 2 points into work.samples, k also into `k_out`;
+// the interpolation writes no trace (the caller does).
+void sample_on_k_grid(std::span<const float> x, std::span<const float> yn, std::span<float> k_out, float we,
+                      BackgroundWork& work) {
   const std::size_t n = x.size();
-  assert(yn.size() >= n && k.size() >= n && chi.size() >= n && bg.size() >= n && bg1.size() >= n &&
-         bg2.size() >= n);
-  if (n < 2) return 130;
+  KGridSamples& samples = work.samples;
+  for (auto* column : {&samples.k, &samples.y, &samples.df}) column->resize(n);
+  for (auto* column : {&work.b, &work.c, &work.d}) column->resize(n);
   // yn(E) between the points: the interpolating spline, sampled on the
   // equidistant k grid by a forward scan over its intervals.
-  std::vector<float> b(n), c(n), d(n);
-  numeric::SPLCOF(x, yn.first(n), b, c, d);
+  const std::vector<float>&b = work.b, &c = work.c, &d = work.d;
+  numeric::splcof_untraced(x, yn.first(n), work.b, work.c, work.d);
   const float k_first = k_of_energy(x[0]), k_last = k_of_energy(x[n - 1]);
   const float k_step = (k_last - k_first) / static_cast<float>(n - 1);
-  std::vector<double> kd(n), yk(n), df(n);
   std::size_t interval = 0;
   double df_sum = 0.0;
   for (std::size_t i = 0; i < n; ++i) {
-    k[i] = k_first + static_cast<float>(i) * k_step;
-    const float e = energy_of_k(k[i]);
+    k_out[i] = k_first + static_cast<float>(i) * k_step;
+    const float e = energy_of_k(k_out[i]);
     while (interval + 2 < n && e >= x[interval + 1]) ++interval;
     const float dx = e - x[interval];
     const float value = yn[interval] + dx * (b[interval] + dx * (c[interval] + dx * d[interval]));
-    kd[i] = k[i];
-    yk[i] = value;
+    samples.k[i] = k_out[i];
+    samples.y[i] = value;
     // Relative deviations: the oscillations fade with k, so do the weights.
-    const float weight = std::exp(-(we * k[i]) * (we * k[i]));
-    df[i] = weight;
+    const float weight = std::exp(-(we * k_out[i]) * (we * k_out[i]));
+    samples.df[i] = weight;
     df_sum += weight;
   }
-  const double mean = df_sum / static_cast<double>(n);
-  const double s = static_cast<double>(sm) * static_cast<double>(n) / (mean * mean) * 0.0001;
-  std::vector<double> smooth(n), coef(n * 3, 0.0);
-  const int ic = static_cast<int>(n);
-  const int error = numeric::SMOSPL(kd, yk, df, s, smooth, coef, ic);
-  if (error >= kBackgroundFailure) return error;
+  samples.mean_deviation = df_sum / static_cast<double>(n);
+}
+
+// S = SM n / mean(deviation)^2 1e-4.
+double smoothing_number(float sm, const KGridSamples& samples) {
+  const double mean = samples.mean_deviation;
+  return static_cast<double>(sm) * static_cast<double>(samples.k.size()) / (mean * mean) * 0.0001;
+}
+
+// Step 5 of BCKSPL on the samples at hand and step 6 from its result.
+void smooth_samples(float sm, BackgroundWork& work, std::span<float> chi, std::span<float> bg,
+                    std::span<float> bg1, std::span<float> bg2) {
+  const KGridSamples& samples = work.samples;
+  const std::size_t n = samples.k.size();
+  std::vector<double>&smooth = work.smooth, &coef = work.coef;
+  smooth.resize(n);
+  coef.assign(3 * n, 0.0);
+  work.spline.fit(smoothing_number(sm, samples), smooth, coef, static_cast<int>(n));
   // The last point has no interval of its own: it takes the slope of the
   // one before and no curvature.
   coef[n - 1] = coef[n - 2];
@@ -92,8 +130,39 @@ int BCKSPL(std::span<const float> x, std::span<const float> yn, std::span<float>
     bg[i] = static_cast<float>(smooth[i]);
     bg1[i] = static_cast<float>(coef[i]);
     bg2[i] = static_cast<float>(2.0 * coef[n + i]);
-    chi[i] = static_cast<float>(yk[i] - smooth[i]);
+    chi[i] = static_cast<float>(samples.y[i] - smooth[i]);
   }
+}
+
+// The trace lines of BCKSPL's interpolation (numeric::SPLCOF).
+void write_trace(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) numeric::reporter().standard_output(line);
+}
+
+// Steps 1-4 of BCKSPL and the smoothing spline's set-up; its error code.
+int prepare_background(std::span<const float> x, std::span<const float> yn, std::span<float> k, float we,
+                       BackgroundWork& work) {
+  if (x.size() < 2) return 130;  // the smoothing spline's code for too few points
+  sample_on_k_grid(x, yn, k, we, work);
+  const KGridSamples& samples = work.samples;
+  const int error = numeric::smoothing_spline_check(samples.k, static_cast<int>(samples.k.size()));
+  if (error == 0) work.spline.set_up(samples.k, samples.y, samples.df);
+  return error;
+}
+
+}  // namespace
+
+int BCKSPL(std::span<const float> x, std::span<const float> yn, std::span<float> k,
+           std::span<float> chi, std::span<float> bg, std::span<float> bg1, std::span<float> bg2,
+           float sm, float we) {
+  const std::size_t n = x.size();
+  assert(yn.size() >= n && k.size() >= n && chi.size() >= n && bg.size() >= n && bg1.size() >= n &&
+         bg2.size() >= n);
+  numeric::write_splcof_trace(x);
+  BackgroundWork& work = background_work();
+  const int error = prepare_background(x, yn, k, we, work);
+  if (error >= kBackgroundFailure) return error;
+  smooth_samples(sm, work, chi, bg, bg1, bg2);
   return error;
 }
 
@@ -121,6 +190,12 @@ Refinement refine_smoothing(std::span<const float> x, std::span<const float> yn,
   Refinement result;
   result.sm = sm;
   std::vector<float> k(n), chi(n), bg(n), bg1(n), bg2(n);
+  // Every fit is BCKSPL's on the same points: the samples on the k grid,
+  // the smoothing spline's system and the interpolation's trace lines are
+  // made once, and every fit writes the lines and fits its SM.
+  const std::vector<std::string> trace = numeric::splcof_trace(x);
+  BackgroundWork& work = background_work();
+  int prepared = -1;  // the error code of the preparation once made
   int fits = 0;
   // One fit at `value`; false when the refinement has to stop.
   auto fit = [&](float value, bool fine, float step) {
@@ -129,11 +204,13 @@ Refinement refine_smoothing(std::span<const float> x, std::span<const float> yn,
       return false;
     }
     ++fits;
-    const int error = BCKSPL(x, yn, k, chi, bg, bg1, bg2, value, we);
-    if (error >= kBackgroundFailure) {
-      result.spline_error = error;
+    write_trace(trace);
+    if (prepared < 0) prepared = prepare_background(x, yn, k, we, work);
+    if (prepared >= kBackgroundFailure) {
+      result.spline_error = prepared;
       return false;
     }
+    smooth_samples(value, work, chi, bg, bg1, bg2);
     result.rows.push_back({value, background_nodes(bg2), fine, step});
     return true;
   };
