@@ -245,7 +245,12 @@ void UnloadDialog(int id) {
   Unregister(dialog);
   if (dialog->widget) {
     dialog->widget->hide();
-    dialog->widget->deleteLater();
+    // Freed at once: deleteLater waits for an event loop of Qt's, which
+    // the program's own loop is not, so a long batch would keep every
+    // dialog it unloaded. No handler of this dialog is running: the
+    // program's code is never called from one.
+    delete dialog->widget;
+    dialog->widget = nullptr;
   }
   auto& order = registry().shown_order;
   order.erase(std::remove(order.begin(), order.end(), id), order.end());

@@ -152,10 +152,12 @@ void connect_reporter() {
   reporter.press_return = [](int blank_line) { PRSRET(blank_line); };
   reporter.error_box = [](const std::string& routine, const std::string& text) { ERRTXT(routine, text); };
   reporter.vorn_error_box = [](const std::string& text) { ERRBOX(text); };
+  // Buffered by the C library (line by line on a terminal): a trace of
+  // a thousand lines is not a thousand system calls. Every command ends
+  // with its lines written (dispatch_command), and so does the program.
   reporter.standard_output = [](const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
-    std::fflush(stdout);
   };
   reporter.fatal = [](const std::string& message) { kit::ControlledExit(2, message); };
   remember_reports();
@@ -210,6 +212,7 @@ bool dispatch_command(int id) {
   bool restore_console = true;
   // A command that fails has shown its message; the prompt comes back.
   if (!run_command([&] { restore_console = run_menu_command(id); }) || restore_console) CONPRM();
+  std::fflush(stdout);
   return true;
 }
 

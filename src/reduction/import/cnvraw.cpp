@@ -197,8 +197,12 @@ int raw_energies(std::span<float> energy, const ImportColumns& columns, int& n, 
   convert_raw_energies(energy.first(static_cast<std::size_t>(n)), unit, d_spacing, always_millidegrees);
   sort_by_energy(energy, columns, n);
 
-  kit::WDialogLoad(kSameEnergyDialog);
-  const MergeResult merged = merge_equal_energies(energy, columns, n, [](float at, int run) {
+  // The dialog is loaded at the first run of equal energies only: most
+  // files have none, and a batch of them should not build it each time.
+  bool loaded = false;
+  const MergeResult merged = merge_equal_energies(energy, columns, n, [&loaded](float at, int run) {
+    if (!loaded) kit::WDialogLoad(kSameEnergyDialog);
+    loaded = true;
     kit::WDialogSelect(kSameEnergyDialog);
     kit::WDialogPutReal(kRunEnergyField, at, "F8.2");
     kit::WDialogPutInteger(kRunLengthField, run);
@@ -212,7 +216,7 @@ int raw_energies(std::span<float> energy, const ImportColumns& columns, int& n, 
     kit::WDialogGetInteger(kKeepField, keep.keep);
     return keep;
   });
-  kit::WDialogUnload(kSameEnergyDialog);
+  if (loaded) kit::WDialogUnload(kSameEnergyDialog);
   if (merged.status == MergeResult::kTooMany) core::ERRBOX("More points with equal energy than VORN can handle");
   if (merged.status != MergeResult::kDone) return 1;
   notes = merged.notes;
