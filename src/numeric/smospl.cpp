@@ -16,7 +16,7 @@ void SmoothingSpline::set_up(std::span<const double> x, std::span<const double> 
   assert(n_ >= 2 && f.size() >= n_ && df.size() >= n_);
   f_.assign(f.begin(), f.begin() + static_cast<std::ptrdiff_t>(n_));
   for (auto* v : {&h_, &slopes_}) v->resize(n_ - 1);
-  for (auto* v : {&df2_, &qu_, &v_}) v->resize(n_);
+  for (auto* v : {&df2_, &qu_}) v->resize(n_);
   u_.assign(n_, 0.0);
   for (auto* v : {&rhs_, &t0_, &t1_, &m0_, &m1_, &m2_, &pivot_, &l1_, &l2_, &z_}) v->assign(m_, 0.0);
   for (std::size_t i = 0; i + 1 < n_; ++i) h_[i] = x[i + 1] - x[i];
@@ -39,55 +39,95 @@ void SmoothingSpline::set_up(std::span<const double> x, std::span<const double> 
 }
 
 // Solves for u at Lagrange parameter p; returns e = sum((Qu)_i^2 df_i^2).
+//
+// The loops below are those of the factorisation, the two substitutions
+// and the sums, fused and with the rows above carried in variables: every
+// number is formed by the same operations in the same order as row by row,
+// so the results are the same to the bit. A term of a row that does not
+// exist is a product of zeros, and subtracting +0 changes no number.
 double SmoothingSpline::solve(double p) {
-  for (std::size_t j = 0; j < m_; ++j) {
-    double d = p * m0_[j] + t0_[j];
-    if (j >= 1) d -= l1_[j - 1] * l1_[j - 1] * pivot_[j - 1];
-    if (j >= 2) d -= l2_[j - 2] * l2_[j - 2] * pivot_[j - 2];
-    pivot_[j] = d;
-    double above = p * m1_[j] + t1_[j];
-    if (j >= 1) above -= l1_[j - 1] * pivot_[j - 1] * l2_[j - 1];
-    l1_[j] = j + 1 < m_ ? above / d : 0.0;
-    l2_[j] = j + 2 < m_ ? p * m2_[j] / d : 0.0;
+  const std::size_t m = m_, n = n_;
+  const double *m0 = m0_.data(), *m1 = m1_.data(), *m2 = m2_.data();
+  const double *t0 = t0_.data(), *t1 = t1_.data(), *rhs = rhs_.data(), *h = h_.data();
+  double *pivot = pivot_.data(), *l1 = l1_.data(), *l2 = l2_.data(), *z = z_.data();
+  // L diag(pivot) L' and L z = Q'f, row by row.
+  double pivot_1 = 0.0, l1_1 = 0.0, l2_1 = 0.0, z_1 = 0.0;  // row j - 1
+  double pivot_2 = 0.0, l2_2 = 0.0, z_2 = 0.0;              // row j - 2
+  for (std::size_t j = 0; j < m; ++j) {
+    double d = p * m0[j] + t0[j];
+    d -= l1_1 * l1_1 * pivot_1;
+    d -= l2_2 * l2_2 * pivot_2;
+    double above = p * m1[j] + t1[j];
+    above -= l1_1 * pivot_1 * l2_1;
+    double zj = rhs[j];
+    zj -= l1_1 * z_1;
+    zj -= l2_2 * z_2;
+    const double l1j = above / d, l2j = p * m2[j] / d;
+    pivot[j] = d;
+    l1[j] = l1j;
+    l2[j] = l2j;
+    z[j] = zj;
+    pivot_2 = pivot_1, l2_2 = l2_1, z_2 = z_1;
+    pivot_1 = d, l1_1 = l1j, l2_1 = l2j, z_1 = zj;
   }
-  z_ = rhs_;
-  forward(z_);
-  for (std::size_t j = m_; j-- > 0;) {
-    double value = z_[j] / pivot_[j];
-    if (j + 1 < m_) value -= l1_[j] * u_[j + 2];
-    if (j + 2 < m_) value -= l2_[j] * u_[j + 3];
-    u_[j + 1] = value;
+  // The last rows have no neighbours below.
+  if (m >= 1) l1[m - 1] = l2[m - 1] = 0.0;
+  if (m >= 2) l2[m - 2] = 0.0;
+  // L' u = diag(pivot)^-1 z from the last row up (u is zero at both ends),
+  // with the slopes of u between the points.
+  double* u = u_.data();
+  double* slopes = slopes_.data();
+  double u_2 = 0.0, u_3 = 0.0;  // u at the points j + 2 and j + 3
+  for (std::size_t j = m; j-- > 0;) {
+    double value = z[j] / pivot[j];
+    value -= l1[j] * u_2;
+    value -= l2[j] * u_3;
+    u[j + 1] = value;
+    slopes[j + 1] = (u_2 - value) / h[j + 1];
+    u_3 = u_2, u_2 = value;
   }
-  for (std::size_t i = 0; i + 1 < n_; ++i) slopes_[i] = (u_[i + 1] - u_[i]) / h_[i];
-  double e = 0.0;
-  for (std::size_t i = 0; i < n_; ++i) {
-    qu_[i] = (i + 1 < n_ ? slopes_[i] : 0.0) - (i > 0 ? slopes_[i - 1] : 0.0);
-    e += qu_[i] * qu_[i] * df2_[i];
+  slopes[0] = (u[1] - u[0]) / h[0];
+  double* qu = qu_.data();
+  const double* df2 = df2_.data();
+  qu[0] = slopes[0] - 0.0;
+  double e = qu[0] * qu[0] * df2[0];
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    qu[i] = slopes[i] - slopes[i - 1];
+    e += qu[i] * qu[i] * df2[i];
   }
+  qu[n - 1] = 0.0 - slopes[n - 2];
+  e += qu[n - 1] * qu[n - 1] * df2[n - 1];
   return e;
 }
 
 // (Mu)' A^-1 (Mu) with M = Q'D^2Q, from the current factorisation: the
-// derivative of e with respect to p is -2 times it.
+// derivative of e with respect to p is -2 times it. One pass: the second
+// differences of D^2 Q u, the forward substitution and the sum.
 double SmoothingSpline::curvature_term() {
-  for (std::size_t i = 0; i < n_; ++i) v_[i] = df2_[i] * qu_[i];
-  second_differences(v_, z_);
-  forward(z_);
+  const std::size_t m = m_;
+  const double *h = h_.data(), *qu = qu_.data(), *df2 = df2_.data();
+  const double *pivot = pivot_.data(), *l1 = l1_.data(), *l2 = l2_.data();
+  double v_left = df2[0] * qu[0], v_mid = df2[1] * qu[1];
+  double slope_left = (v_mid - v_left) / h[0];
+  double l1_1 = 0.0, z_1 = 0.0, l2_2 = 0.0, z_2 = 0.0, l2_1 = 0.0;
   double w = 0.0;
-  for (std::size_t j = 0; j < m_; ++j) w += z_[j] * z_[j] / pivot_[j];
+  for (std::size_t j = 0; j < m; ++j) {
+    const double v_right = df2[j + 2] * qu[j + 2];
+    const double slope_right = (v_right - v_mid) / h[j + 1];
+    double zj = slope_right - slope_left;
+    zj -= l1_1 * z_1;
+    zj -= l2_2 * z_2;
+    w += zj * zj / pivot[j];
+    l2_2 = l2_1, z_2 = z_1;
+    l1_1 = l1[j], l2_1 = l2[j], z_1 = zj;
+    v_mid = v_right, slope_left = slope_right;
+  }
   return w;
 }
 
 void SmoothingSpline::second_differences(std::span<const double> values, std::vector<double>& result) const {
   for (std::size_t j = 0; j < m_; ++j)
     result[j] = (values[j + 2] - values[j + 1]) / h_[j + 1] - (values[j + 1] - values[j]) / h_[j];
-}
-
-void SmoothingSpline::forward(std::vector<double>& z) const {
-  for (std::size_t j = 0; j < m_; ++j) {
-    if (j >= 1) z[j] -= l1_[j - 1] * z[j - 1];
-    if (j >= 2) z[j] -= l2_[j - 2] * z[j - 2];
-  }
 }
 
 void SmoothingSpline::fit(double s, std::span<double> y, std::span<double> c, int ic) {

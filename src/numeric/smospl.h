@@ -46,7 +46,6 @@ class SmoothingSpline {
   double solve(double p);
   double curvature_term();
   void second_differences(std::span<const double> values, std::vector<double>& result) const;
-  void forward(std::vector<double>& z) const;  // L z = b, b given in z
 
   std::size_t n_ = 0, m_ = 0;
   std::vector<double> f_, h_, df2_, rhs_;
@@ -54,7 +53,7 @@ class SmoothingSpline {
   std::vector<double> m0_, m1_, m2_;     // Q'D^2Q: diagonal and two off-diagonals
   std::vector<double> pivot_, l1_, l2_;  // factors of p Q'D^2Q + T
   std::vector<double> u_, qu_;           // u at every point, Q u
-  std::vector<double> z_, slopes_, v_;   // work of one Newton step
+  std::vector<double> z_, slopes_;       // work of one Newton step
 };
 
 }  // namespace numeric
