@@ -41,7 +41,7 @@ std::string free_item(float value);
 std::string free_item(double value);
 // A line of the numerical routines' messages: each item after one blank;
 // trailing blanks are cut.
-std::string free_form_line(std::initializer_list<std::string> items);
+std::string free_form_line(std::initializer_list<std::string_view> items);
 
 // `text` without its trailing blanks.
 std::string without_trailing_blanks(std::string text);
