@@ -19,15 +19,16 @@ namespace {
 // diagonally dominant. Factored without pivoting: row i less factor[i]
 // times row i-1 leaves pivot[i] on the diagonal, upper[i] beside it.
 struct NotAKnotSystem {
-  std::vector<double> h, factor, pivot, upper;
+  std::vector<double> h, factor, pivot, upper, lower;
 };
-NotAKnotSystem not_a_knot_system(const std::vector<double>& x) {
+// Fills `system` for x, in the space it holds.
+void factor_not_a_knot(const std::vector<double>& x, NotAKnotSystem& system) {
   const std::size_t n = x.size();
-  NotAKnotSystem system{std::vector<double>(n - 1), std::vector<double>(n), std::vector<double>(n),
-                        std::vector<double>(n)};
+  system.h.assign(n - 1, 0.0);
+  for (auto* column : {&system.factor, &system.pivot, &system.upper, &system.lower}) column->assign(n, 0.0);
   std::vector<double>& h = system.h;
   for (std::size_t i = 0; i + 1 < n; ++i) h[i] = x[i + 1] - x[i];
-  std::vector<double> lower(n);
+  std::vector<double>& lower = system.lower;
   std::vector<double>& diagonal = system.pivot;
   std::vector<double>& upper = system.upper;
   for (std::size_t i = 1; i + 1 < n; ++i) {
@@ -47,26 +48,44 @@ NotAKnotSystem not_a_knot_system(const std::vector<double>& x) {
     system.factor[i] = lower[i] / diagonal[i - 1];
     diagonal[i] -= system.factor[i] * upper[i - 1];
   }
+}
+NotAKnotSystem not_a_knot_system(const std::vector<double>& x) {
+  NotAKnotSystem system;
+  factor_not_a_knot(x, system);
   return system;
 }
 
-// Second derivatives M of the interpolating spline with the not-a-knot end
-// conditions; three points give the parabola, two the straight line.
-std::vector<double> not_a_knot_curvatures(const std::vector<double>& x,
-                                          const std::vector<double>& y) {
+// The space of one interpolation, kept between calls (one per thread):
+// the transforms spline every chi at every change of a dialog and every
+// file of a batch, and a dozen columns of a long spectrum, freed each
+// time, would go back to the system and return.
+struct CurvatureWork {
+  std::vector<double> x, y, m, slope, rhs;
+  NotAKnotSystem system;
+};
+
+// Second derivatives M (into work.m) of the interpolating spline through
+// (work.x, work.y) with the not-a-knot end conditions; three points give
+// the parabola, two the straight line.
+void not_a_knot_curvatures(CurvatureWork& work) {
+  const std::vector<double>&x = work.x, &y = work.y;
+  std::vector<double>& m = work.m;
   const std::size_t n = x.size();
-  std::vector<double> m(n, 0.0);
-  if (n < 3) return m;
-  std::vector<double> slope(n - 1);
+  m.assign(n, 0.0);
+  if (n < 3) return;
+  std::vector<double>& slope = work.slope;
+  slope.assign(n - 1, 0.0);
   for (std::size_t i = 0; i + 1 < n; ++i) slope[i] = (y[i + 1] - y[i]) / (x[i + 1] - x[i]);
   if (n == 3) {  // one cubic through three points: the parabola
     const double curvature = 2.0 * (slope[1] - slope[0]) / ((x[1] - x[0]) + (x[2] - x[1]));
     m.assign(3, curvature);
-    return m;
+    return;
   }
-  const NotAKnotSystem system = not_a_knot_system(x);
+  NotAKnotSystem& system = work.system;
+  factor_not_a_knot(x, system);
   const std::vector<double>& h = system.h;
-  std::vector<double> rhs(n);
+  std::vector<double>& rhs = work.rhs;
+  rhs.assign(n, 0.0);
   for (std::size_t i = 1; i + 1 < n; ++i) rhs[i] = slope[i] - slope[i - 1];
   // Forward elimination, back substitution.
   const std::size_t last = n - 2;
@@ -76,15 +95,17 @@ std::vector<double> not_a_knot_curvatures(const std::vector<double>& x,
   const double h_last = h[n - 2], h_before = h[n - 3];
   m[0] = (1.0 + h[0] / h[1]) * m[1] - (h[0] / h[1]) * m[2];
   m[n - 1] = (1.0 + h_last / h_before) * m[n - 2] - (h_last / h_before) * m[n - 3];
-  return m;
 }
 
 template <typename T>
 void spline_coefficients(std::span<const T> xs, std::span<const T> ys, std::span<T> coef) {
   const std::size_t n = xs.size();
   assert(ys.size() >= n && coef.size() >= 4 * n);
-  const std::vector<double> x(xs.begin(), xs.end()), y(ys.begin(), ys.begin() + n);
-  const std::vector<double> m = not_a_knot_curvatures(x, y);
+  thread_local CurvatureWork work;
+  work.x.assign(xs.begin(), xs.end());
+  work.y.assign(ys.begin(), ys.begin() + static_cast<std::ptrdiff_t>(n));
+  not_a_knot_curvatures(work);
+  const std::vector<double>&x = work.x, &y = work.y, &m = work.m;
   for (std::size_t i = 0; i + 1 < n; ++i) {
     const double h = x[i + 1] - x[i];
     coef[4 * i + 0] = static_cast<T>(m[i] / (6.0 * h));

@@ -52,7 +52,14 @@ void splcof_untraced(std::span<const float> xs, std::span<const float> ys, std::
   const std::size_t n = xs.size();
   assert(ys.size() >= n && b_out.size() >= n && c_out.size() >= n && d_out.size() >= n);
   if (n < 2) return;
-  const std::vector<double> x(xs.begin(), xs.end()), y(ys.begin(), ys.begin() + n);
+  // The columns in double precision, in space kept between calls (one per
+  // thread): long spectra are splined at every change of a dialog, and
+  // their columns, freed each time, would go back to the system and return.
+  thread_local std::vector<double> space;
+  space.resize(5 * n);
+  const std::span<double> x(space.data(), n), y(space.data() + n, n);
+  std::copy(xs.begin(), xs.begin() + n, x.begin());
+  std::copy(ys.begin(), ys.begin() + n, y.begin());
   if (n == 2) {
     const double slope = (y[1] - y[0]) / (x[1] - x[0]);
     b_out[0] = b_out[1] = static_cast<float>(slope);
@@ -61,7 +68,8 @@ void splcof_untraced(std::span<const float> xs, std::span<const float> ys, std::
   }
   // Tridiagonal system for sigma = S''/6 at every point: d holds the steps,
   // b the diagonal, c first the divided differences, then the right side.
-  std::vector<double> b(n), c(n), d(n);
+  const std::span<double> b(space.data() + 2 * n, n), c(space.data() + 3 * n, n), d(space.data() + 4 * n, n);
+  std::fill(space.begin() + 2 * n, space.begin() + 5 * n, 0.0);
   d[0] = x[1] - x[0];
   c[1] = (y[1] - y[0]) / d[0];
   for (std::size_t i = 1; i + 1 < n; ++i) {

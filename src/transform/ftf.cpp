@@ -35,7 +35,11 @@ ForwardReport forward_transform(std::span<const double> k, std::span<const doubl
   report.outside_data = n == 0 || k.front() > kmin || k.back() < kmax;
 
   // The signal's spline (none for fewer than two points: values 0).
-  std::vector<double> coef;
+  // Its coefficients in space kept between calls (one per thread): the
+  // transform is redone at every change of a dialog and for every file of
+  // a batch.
+  thread_local std::vector<double> coef;
+  coef.clear();
   if (n >= 2) {
     coef.resize(4 * n);
     numeric::DCSPCOF(k, chi, coef);

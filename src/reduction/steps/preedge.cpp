@@ -29,7 +29,11 @@ KnotSlopes knot_slopes(std::span<const float> x, std::span<const float> y) {
   // The fit's work array: 4096 rows as for every caller, and always room
   // for the knots.
   const int rows = std::max<int>(4096, static_cast<int>(result.knots.size()) + 4);
-  std::vector<float> work(static_cast<std::size_t>(rows) * 5);
+  // Kept between calls (one per thread) and cleared for each fit: 80 KB
+  // freed at every call would go back to the system and return, twice a
+  // spectrum.
+  thread_local std::vector<float> work;
+  work.assign(static_cast<std::size_t>(rows) * 5, 0.0f);
   float sigfac = 0.0f;
   const float unit_deviation[] = {-1.0f};
   result.status = numeric::SC2FIT(x, y.first(x.size()), unit_deviation, result.knots, work, rows,
