@@ -149,6 +149,38 @@ TEST(RefineSmoothing, GivesUpOnAnSmThatCannotMove) {
   }
 }
 
+// The dialog computes the background right after Refine, most often at
+// the SM of its last fit, which is then taken as Refine left it: every
+// background is the one computed afresh, whatever comes between.
+TEST(RefineSmoothing, LeavesTheBackgroundAFreshComputationGives) {
+  const Spectrum s;
+  std::vector<float> other_yn = s.yn;
+  other_yn[200] += 1e-3f;
+  const float refined_sm = reduction::refine_smoothing(s.x, s.yn, 0.35f, 0.075f).sm;
+  struct Case { const char* what; const std::vector<float>& yn; float sm, we; };
+  const Case cases[] = {
+      {"the SM Refine chose", s.yn, refined_sm, 0.075f},
+      {"another SM", s.yn, 0.35f, 0.075f},
+      {"other points", other_yn, refined_sm, 0.075f},
+      {"another weight", s.yn, refined_sm, 0.1f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Background fresh(s.x, c.yn, c.sm, c.we);
+    reduction::refine_smoothing(s.x, s.yn, 0.35f, 0.075f);
+    const Background after(s.x, c.yn, c.sm, c.we);
+    const Background again(s.x, c.yn, c.sm, c.we);
+    for (const Background* b : {&after, &again}) {
+      EXPECT_EQ(b->error, fresh.error);
+      EXPECT_EQ(b->k, fresh.k);
+      EXPECT_EQ(b->chi, fresh.chi);
+      EXPECT_EQ(b->bg, fresh.bg);
+      EXPECT_EQ(b->bg1, fresh.bg1);
+      EXPECT_EQ(b->bg2, fresh.bg2);
+    }
+  }
+}
+
 TEST(EdgeJump, TakesTheBackgroundAtTheFirstGridPointAtOrAboveEvnorm) {
   const std::vector<float> k = {2.0f, 3.0f, 4.0f, 5.0f};  // 15.2, 34.3, 61.0, 95.3 eV
   const std::vector<float> bg = {0.5f, 0.8f, 0.9f, 1.0f};

@@ -1,8 +1,11 @@
 #include "reduction/steps/background.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "numeric/idxrng.h"
@@ -69,6 +72,15 @@ struct BackgroundWork {
   std::vector<float> b, c, d;  // the interpolating spline of yn(E)
   numeric::SmoothingSpline spline;
   std::vector<double> smooth, coef;
+  // What Refine leaves: the points and weight it prepared for, and the SM
+  // of its last fit, whose result smooth and coef hold. The Background
+  // dialog computes the background at the SM Refine has just chosen, which
+  // is most often that fit: the next BCKSPL on the same points takes it as
+  // it stands, and clears it.
+  bool kept = false;
+  std::vector<float> prepared_x, prepared_yn;
+  float prepared_we = 0.0f;
+  float fitted_sm = 0.0f;
 };
 BackgroundWork& background_work() {
   thread_local BackgroundWork work;
@@ -113,9 +125,8 @@ double smoothing_number(float sm, const KGridSamples& samples) {
   return static_cast<double>(sm) * static_cast<double>(samples.k.size()) / (mean * mean) * 0.0001;
 }
 
-// Step 5 of BCKSPL on the samples at hand and step 6 from its result.
-void smooth_samples(float sm, BackgroundWork& work, std::span<float> chi, std::span<float> bg,
-                    std::span<float> bg1, std::span<float> bg2) {
+// Step 5 of BCKSPL on the samples at hand.
+void fit_samples(float sm, BackgroundWork& work) {
   const KGridSamples& samples = work.samples;
   const std::size_t n = samples.k.size();
   std::vector<double>&smooth = work.smooth, &coef = work.coef;
@@ -126,6 +137,15 @@ void smooth_samples(float sm, BackgroundWork& work, std::span<float> chi, std::s
   // one before and no curvature.
   coef[n - 1] = coef[n - 2];
   coef[n + n - 1] = 0.0;
+  work.fitted_sm = sm;
+}
+
+// Step 6 of BCKSPL from the fit at hand.
+void write_background(const BackgroundWork& work, std::span<float> chi, std::span<float> bg,
+                      std::span<float> bg1, std::span<float> bg2) {
+  const KGridSamples& samples = work.samples;
+  const std::size_t n = samples.k.size();
+  const std::vector<double>&smooth = work.smooth, &coef = work.coef;
   for (std::size_t i = 0; i < n; ++i) {
     bg[i] = static_cast<float>(smooth[i]);
     bg1[i] = static_cast<float>(coef[i]);
@@ -139,6 +159,11 @@ void write_trace(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) numeric::reporter().standard_output(line);
 }
 
+bool same_bits(std::span<const float> a, std::span<const float> b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
+}
+bool same_bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
 // Steps 1-4 of BCKSPL and the smoothing spline's set-up; its error code.
 int prepare_background(std::span<const float> x, std::span<const float> yn, std::span<float> k, float we,
                        BackgroundWork& work) {
@@ -148,6 +173,19 @@ int prepare_background(std::span<const float> x, std::span<const float> yn, std:
   const int error = numeric::smoothing_spline_check(samples.k, static_cast<int>(samples.k.size()));
   if (error == 0) work.spline.set_up(samples.k, samples.y, samples.df);
   return error;
+}
+
+// Whether the work holds what Refine left for these points and weight.
+bool holds_refinement(std::span<const float> x, std::span<const float> yn, float we, const BackgroundWork& work) {
+  return work.kept && same_bits(x, work.prepared_x) && same_bits(yn.first(x.size()), work.prepared_yn) &&
+         same_bits(we, work.prepared_we);
+}
+
+// Steps 5 and 6 of BCKSPL.
+void smooth_samples(float sm, BackgroundWork& work, std::span<float> chi, std::span<float> bg,
+                    std::span<float> bg1, std::span<float> bg2) {
+  fit_samples(sm, work);
+  write_background(work, chi, bg, bg1, bg2);
 }
 
 }  // namespace
@@ -160,6 +198,14 @@ int BCKSPL(std::span<const float> x, std::span<const float> yn, std::span<float>
          bg2.size() >= n);
   numeric::write_splcof_trace(x);
   BackgroundWork& work = background_work();
+  const bool refined = holds_refinement(x, yn, we, work);
+  work.kept = false;
+  if (refined) {  // Refine prepared these points without an error
+    for (std::size_t i = 0; i < n; ++i) k[i] = static_cast<float>(work.samples.k[i]);
+    if (!same_bits(sm, work.fitted_sm)) fit_samples(sm, work);
+    write_background(work, chi, bg, bg1, bg2);
+    return 0;
+  }
   const int error = prepare_background(x, yn, k, we, work);
   if (error >= kBackgroundFailure) return error;
   smooth_samples(sm, work, chi, bg, bg1, bg2);
@@ -185,7 +231,10 @@ float coarse_factor(int nodes) {
 
 }  // namespace
 
-Refinement refine_smoothing(std::span<const float> x, std::span<const float> yn, float sm, float we) {
+namespace {
+
+Refinement refine_in(std::span<const float> x, std::span<const float> yn, float sm, float we,
+                     BackgroundWork& work) {
   const std::size_t n = x.size();
   Refinement result;
   result.sm = sm;
@@ -194,7 +243,6 @@ Refinement refine_smoothing(std::span<const float> x, std::span<const float> yn,
   // the smoothing spline's system and the interpolation's trace lines are
   // made once, and every fit writes the lines and fits its SM.
   const std::vector<std::string> trace = numeric::splcof_trace(x);
-  BackgroundWork& work = background_work();
   int prepared = -1;  // the error code of the preparation once made
   int fits = 0;
   // One fit at `value`; false when the refinement has to stop.
@@ -246,6 +294,22 @@ Refinement refine_smoothing(std::span<const float> x, std::span<const float> yn,
     break;
   }
   result.sm = current;
+  return result;
+}
+
+}  // namespace
+
+Refinement refine_smoothing(std::span<const float> x, std::span<const float> yn, float sm, float we) {
+  BackgroundWork& work = background_work();
+  work.kept = false;
+  Refinement result = refine_in(x, yn, sm, we, work);
+  // What the fits were made on, for the background the dialog computes next.
+  if (!result.rows.empty() && result.spline_error == 0) {
+    work.kept = true;
+    work.prepared_x.assign(x.begin(), x.end());
+    work.prepared_yn.assign(yn.begin(), yn.begin() + static_cast<std::ptrdiff_t>(x.size()));
+    work.prepared_we = we;
+  }
   return result;
 }
 
