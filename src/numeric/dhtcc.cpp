@@ -133,6 +133,24 @@ void reflect(int mode, int lpivot, int l1, int m, Real* u, int u_step, Real& up,
   if (count <= 0) return;
   const Real b = up * U(lpivot);
   if (b == 0) return;  // the reflection is the identity
+  if (tail == 1) {
+    // One element beyond the pivot, as in every row the banded fits add:
+    // the loop below with its one-element dot product and update written
+    // out, the same operations in the same order.
+    const Real u_tail = U(l1);
+    for (int j = 0; j < count; ++j) {
+      Real* vector = c + j * vector_step;
+      Real& c_pivot = vector[static_cast<std::ptrdiff_t>(lpivot - 1) * element_step];
+      Real& c_tail = vector[static_cast<std::ptrdiff_t>(l1 - 1) * element_step];
+      Real product = 0;
+      product += c_tail * u_tail;
+      const Real s = (c_pivot * up + product) / b;
+      if (s == 0) continue;
+      c_pivot += s * up;
+      c_tail += s * u_tail;
+    }
+    return;
+  }
   for (int j = 0; j < count; ++j) {
     Real* vector = c + j * vector_step;
     auto C = [&](int i) -> Real& {

@@ -93,6 +93,10 @@ TEST(Dhtcc, ShortVectorsGiveWhatBlasGives) {
       {"zero tail", {6.0, 0.0, 0.0, 0.0}},
       {"not a number", {1.0, nan, 2.0, 3.0}},
       {"thirty in the tail", std::vector<double>(32, 1.0 / 3.0)},
+      // The banded fits add one row at a time: one element in the tail.
+      {"one in the tail", {0.3, 1.7, -2.2}},
+      {"one tiny in the tail", {-2.0, 0.0, 1e-310}},
+      {"one not a number in the tail", {1.5, 0.0, nan}},
   };
   const auto same = [](double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
   for (const Case& c : cases) {
