@@ -184,19 +184,38 @@ bool put_single_general(char* out, float value) {
     const std::uint64_t half = std::uint64_t{1} << (shift - 1);
     if (rest > half || (rest == half && (units & 1) != 0)) ++units;
   }
-  // The digits of units with the point `decimals` from the right; one
-  // leading 0 when there is no integer part.
+  // The digits of units (below 10^8 + 1, two at a time from the right)
+  // with the point `decimals` from the right; one leading 0 when there is
+  // no integer part.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char digits[12];
+  char* first = digits + sizeof digits;  // digits grow leftwards
+  auto rest = static_cast<std::uint32_t>(units);
+  while (rest >= 100) {
+    const std::uint32_t pair = rest % 100;
+    rest /= 100;
+    *--first = kPairs[2 * pair + 1];
+    *--first = kPairs[2 * pair];
+  }
+  if (rest >= 10) {
+    *--first = kPairs[2 * rest + 1];
+    *--first = kPairs[2 * rest];
+  } else {
+    *--first = static_cast<char>('0' + rest);
+  }
+  while (digits + sizeof digits - first <= decimals) *--first = '0';
+  const int count = static_cast<int>(digits + sizeof digits - first);
   char text[16];
   int size = 0;
-  char digits[20];
-  int count = 0;
-  for (std::uint64_t rest = units; rest != 0 || count <= decimals; rest /= 10)
-    digits[count++] = static_cast<char>('0' + rest % 10);
   if (std::signbit(value)) text[size++] = '-';
-  for (int i = count; i-- > 0;) {
-    text[size++] = digits[i];
-    if (i == decimals) text[size++] = '.';
-  }
+  std::memcpy(text + size, first, static_cast<std::size_t>(count - decimals));
+  size += count - decimals;
+  text[size++] = '.';
+  std::memcpy(text + size, first + (count - decimals), static_cast<std::size_t>(decimals));
+  size += decimals;
   put_right(out, 11, text, size);  // at most 10 characters: it fits
   std::memset(out + 11, ' ', 4);
   return true;

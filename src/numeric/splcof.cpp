@@ -12,33 +12,51 @@ namespace numeric {
 
 namespace {
 
-// Hands SPLCOF's trace lines for xs to `take`, one by one.
+// Hands SPLCOF's trace lines for xs to `take` one by one, each made in
+// the string it is given (in the space it holds: a line made again in the
+// same string allocates nothing). Line i holds n, i, d(i), b(i), x(i),
+// d(i-1) and x(i+1) in their free-form fields; d(i) and x(i+1) of one line
+// are d(i-1) and x(i) of the next, formatted once.
 template <typename Take>
 void trace_lines(std::span<const float> xs, Take take) {
   const std::size_t n = xs.size();
   if (n < kTracedPoints) return;
+  const std::string count = free_item(static_cast<int>(n));
   double before = static_cast<double>(xs[1]) - xs[0];  // d(i-1)
+  std::string before_text = free_item(static_cast<float>(before)), x_text = free_item(xs[1]);
   for (std::size_t i = 1; i + 1 < n; ++i) {
     const double step = static_cast<double>(xs[i + 1]) - xs[i];  // d(i)
     const double diagonal = 2.0 * (before + step);                 // b(i)
-    take(free_form_line({"n,i,d(i),b(i),x(i),d(i-1),x(i+1) ", free_item(static_cast<int>(n)),
-                         free_item(static_cast<int>(i + 1)), free_item(static_cast<float>(step)),
-                         free_item(static_cast<float>(diagonal)), free_item(xs[i]),
-                         free_item(static_cast<float>(before)), free_item(xs[i + 1])}));
+    std::string step_text = free_item(static_cast<float>(step)), next_text = free_item(xs[i + 1]);
+    take(i - 1, [&](std::string& line) {
+      line.clear();
+      line += " n,i,d(i),b(i),x(i),d(i-1),x(i+1) ";
+      for (const std::string& item : {count, free_item(static_cast<int>(i + 1)), step_text,
+                                      free_item(static_cast<float>(diagonal)), x_text, before_text, next_text}) {
+        line += ' ';
+        line += item;
+      }
+      line.erase(line.find_last_not_of(' ') + 1);
+    });
     before = step;
+    before_text = std::move(step_text);
+    x_text = std::move(next_text);
   }
 }
 
 }  // namespace
 
-std::vector<std::string> splcof_trace(std::span<const float> xs) {
-  std::vector<std::string> lines;
-  trace_lines(xs, [&](std::string line) { lines.push_back(std::move(line)); });
-  return lines;
+void splcof_trace(std::span<const float> xs, std::vector<std::string>& lines) {
+  lines.resize(xs.size() < kTracedPoints ? 0 : xs.size() - 2);
+  trace_lines(xs, [&](std::size_t index, auto make) { make(lines[index]); });
 }
 
 void write_splcof_trace(std::span<const float> xs) {
-  trace_lines(xs, [](const std::string& line) { reporter().standard_output(line); });
+  thread_local std::string line;
+  trace_lines(xs, [](std::size_t, auto make) {
+    make(line);
+    reporter().standard_output(line);
+  });
 }
 
 void SPLCOF(std::span<const float> xs, std::span<const float> ys, std::span<float> b_out,

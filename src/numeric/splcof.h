@@ -21,9 +21,9 @@ void SPLCOF(std::span<const float> xs, std::span<const float> ys, std::span<floa
 
 // SPLCOF in parts, for a caller that interpolates on the same abscissae
 // again and again: the trace lines it writes for xs (none below
-// kTracedPoints points), kept or written, and the coefficients without
-// writing them.
-std::vector<std::string> splcof_trace(std::span<const float> xs);
+// kTracedPoints points), kept in `lines` (whose strings are reused) or
+// written, and the coefficients without writing them.
+void splcof_trace(std::span<const float> xs, std::vector<std::string>& lines);
 void write_splcof_trace(std::span<const float> xs);
 void splcof_untraced(std::span<const float> xs, std::span<const float> ys, std::span<float> b,
                      std::span<float> c, std::span<float> d);

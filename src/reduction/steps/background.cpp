@@ -242,7 +242,10 @@ Refinement refine_in(std::span<const float> x, std::span<const float> yn, float 
   // Every fit is BCKSPL's on the same points: the samples on the k grid,
   // the smoothing spline's system and the interpolation's trace lines are
   // made once, and every fit writes the lines and fits its SM.
-  const std::vector<std::string> trace = numeric::splcof_trace(x);
+  // Kept between calls (one per thread): a long spectrum's lines, freed
+  // after each Refine, would go back to the system and return.
+  thread_local std::vector<std::string> trace;
+  numeric::splcof_trace(x, trace);
   int prepared = -1;  // the error code of the preparation once made
   int fits = 0;
   // One fit at `value`; false when the refinement has to stop.
