@@ -11,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -120,6 +121,19 @@ VORN_FUZZ_ENTRY(background) {
       const reduction::Refinement refined = reduction::refine_smoothing(x, yn, sm, we);
       fuzz::expect(refined.rows.size() <= static_cast<std::size_t>(reduction::kMaxRefineFits),
                    "refinement beyond its fits");
+      // The background after Refine takes what Refine left; the next one
+      // is computed afresh: the two must agree to the bit.
+      std::vector<float> again_k(count), again_chi(count), again_bg(count), again_bg1(count), again_bg2(count);
+      const int after = reduction::BCKSPL(x, yn, k, chi, bg, bg1, bg2, refined.sm, we);
+      const int fresh =
+          reduction::BCKSPL(x, yn, again_k, again_chi, again_bg, again_bg1, again_bg2, refined.sm, we);
+      const auto same = [](const std::vector<float>& a, const std::vector<float>& b) {
+        return std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+      };
+      fuzz::expect(after == fresh && (after >= reduction::kBackgroundFailure ||
+                                      (same(k, again_k) && same(chi, again_chi) && same(bg, again_bg) &&
+                                       same(bg1, again_bg1) && same(bg2, again_bg2))),
+                   "the background after Refine differs from the one computed afresh");
     }
   });
 }
