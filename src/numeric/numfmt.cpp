@@ -6,6 +6,7 @@
 #include "numeric/numfmt.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -168,10 +169,11 @@ bool put_single_general(char* out, float value) {
   int k = 0;  // digits before the point
   while (magnitude >= power_of_ten(k)) ++k;
   const int decimals = 7 - k;
-  int exponent = 0;
-  const double fraction = std::frexp(magnitude, &exponent);  // magnitude = fraction 2^exponent
-  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 24));
-  exponent -= 24;  // magnitude = mantissa 2^exponent, exactly
+  // magnitude = mantissa 2^exponent exactly, from the bits of the value
+  // (a normal number in this range).
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const std::uint64_t mantissa = (bits & 0x7fffffu) | 0x800000u;
+  const int exponent = static_cast<int>((bits >> 23) & 0xffu) - 150;
   static constexpr std::uint64_t kTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
   const std::uint64_t scaled = mantissa * kTens[decimals];  // below 2^48
   std::uint64_t units;
@@ -261,11 +263,19 @@ std::string format_A(std::string_view text, int width) {
   return std::string(w - text.size(), ' ') + std::string(text);
 }
 
-std::string free_item(int value) { return format_I(value, 12); }
+void put_free_item(char* out, int value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  put_right(out, kFreeIntegerWidth, buffer, static_cast<int>(result.ptr - buffer));
+}
+void put_free_item(char* out, float value) {
+  if (!put_single_general(out, value)) put_general_form(out, value, kFreeSingleWidth, 7);
+}
+std::string free_item(int value) {
+  return field(kFreeIntegerWidth, [&](char* out) { put_free_item(out, value); });
+}
 std::string free_item(float value) {
-  return field(15, [&](char* out) {
-    if (!put_single_general(out, value)) put_general_form(out, value, 15, 7);
-  });
+  return field(kFreeSingleWidth, [&](char* out) { put_free_item(out, value); });
 }
 std::string free_item(double value) { return format_G(value, 25, 16); }
 

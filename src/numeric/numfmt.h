@@ -39,6 +39,11 @@ std::string format_A(std::string_view text, int width);
 std::string free_item(int value);
 std::string free_item(float value);
 std::string free_item(double value);
+// The same items written into the kFreeIntegerWidth or kFreeSingleWidth
+// characters at `out`, for lines built in place.
+inline constexpr int kFreeIntegerWidth = 12, kFreeSingleWidth = 15;
+void put_free_item(char* out, int value);
+void put_free_item(char* out, float value);
 // A line of the numerical routines' messages: each item after one blank;
 // trailing blanks are cut.
 std::string free_form_line(std::initializer_list<std::string_view> items);

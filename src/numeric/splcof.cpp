@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,32 +16,43 @@ namespace {
 // Hands SPLCOF's trace lines for xs to `take` one by one, each made in
 // the string it is given (in the space it holds: a line made again in the
 // same string allocates nothing). Line i holds n, i, d(i), b(i), x(i),
-// d(i-1) and x(i+1) in their free-form fields; d(i) and x(i+1) of one line
-// are d(i-1) and x(i) of the next, formatted once.
+// d(i-1) and x(i+1) in their free-form fields, each after one blank; the
+// fields have fixed widths, so the line is built in place and only its
+// trailing blanks are cut. d(i) and x(i+1) of one line are d(i-1) and
+// x(i) of the next, formatted once.
 template <typename Take>
 void trace_lines(std::span<const float> xs, Take take) {
   const std::size_t n = xs.size();
   if (n < kTracedPoints) return;
-  const std::string count = free_item(static_cast<int>(n));
+  static constexpr char kLabel[] = " n,i,d(i),b(i),x(i),d(i-1),x(i+1) ";
+  constexpr int kLabelSize = sizeof kLabel - 1;
+  constexpr int kInteger = 1 + kFreeIntegerWidth, kSingle = 1 + kFreeSingleWidth;  // with the blank
+  constexpr int kCount = kLabelSize, kIndex = kCount + kInteger, kStep = kIndex + kInteger;
+  constexpr int kDiagonal = kStep + kSingle, kX = kDiagonal + kSingle, kBefore = kX + kSingle,
+                kNext = kBefore + kSingle, kSize = kNext + kSingle;
+  char text[kSize];
+  std::memset(text, ' ', sizeof text);
+  std::memcpy(text, kLabel, kLabelSize);
+  put_free_item(text + kCount + 1, static_cast<int>(n));
   double before = static_cast<double>(xs[1]) - xs[0];  // d(i-1)
-  std::string before_text = free_item(static_cast<float>(before)), x_text = free_item(xs[1]);
+  char before_text[kFreeSingleWidth], x_text[kFreeSingleWidth];
+  put_free_item(before_text, static_cast<float>(before));
+  put_free_item(x_text, xs[1]);
   for (std::size_t i = 1; i + 1 < n; ++i) {
     const double step = static_cast<double>(xs[i + 1]) - xs[i];  // d(i)
     const double diagonal = 2.0 * (before + step);                 // b(i)
-    std::string step_text = free_item(static_cast<float>(step)), next_text = free_item(xs[i + 1]);
-    take(i - 1, [&](std::string& line) {
-      line.clear();
-      line += " n,i,d(i),b(i),x(i),d(i-1),x(i+1) ";
-      for (const std::string& item : {count, free_item(static_cast<int>(i + 1)), step_text,
-                                      free_item(static_cast<float>(diagonal)), x_text, before_text, next_text}) {
-        line += ' ';
-        line += item;
-      }
-      line.erase(line.find_last_not_of(' ') + 1);
-    });
+    put_free_item(text + kIndex + 1, static_cast<int>(i + 1));
+    put_free_item(text + kStep + 1, static_cast<float>(step));
+    put_free_item(text + kDiagonal + 1, static_cast<float>(diagonal));
+    std::memcpy(text + kX + 1, x_text, sizeof x_text);
+    std::memcpy(text + kBefore + 1, before_text, sizeof before_text);
+    put_free_item(text + kNext + 1, xs[i + 1]);
+    int size = kSize;
+    while (size > 0 && text[size - 1] == ' ') --size;
+    take(i - 1, [&](std::string& line) { line.assign(text, static_cast<std::size_t>(size)); });
     before = step;
-    before_text = std::move(step_text);
-    x_text = std::move(next_text);
+    std::memcpy(before_text, text + kStep + 1, sizeof before_text);
+    std::memcpy(x_text, text + kNext + 1, sizeof x_text);
   }
 }
 
