@@ -211,6 +211,13 @@ TEST(FinLayout, BlankNamesWideNumbersAndLongCurveStringsReadBack) {
          m.ratio(5, 3) = 12345.0;
          m.sumval(3) = 1.0e7;
        }},
+      {"sum totals too small for five decimals", [](fit::Fitmod& m) {
+         m.sumval(3) = 1.0e-6;
+         m.sumval(4) = -4.0e-6;
+         m.sumlst(4, 0) = 2;
+         m.sumlst(4, 1) = 1;
+         m.sumlst(4, 2) = 3;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -230,6 +237,14 @@ TEST(FinLayout, BlankNamesWideNumbersAndLongCurveStringsReadBack) {
     }
     for (int p = 1; p <= 2; ++p)
       for (int i = -9; i <= 9; ++i) EXPECT_EQ(read.curves(i, p), model.curves(i, p));
+    // A sum keeps its shells, and a total that is not 0 stays so.
+    for (int j = fit::par::kN; j <= fit::par::kE0; ++j) {
+      SCOPED_TRACE(j);
+      EXPECT_EQ(read.sumval(j) != 0, model.sumval(j) != 0);
+      if (model.sumval(j) == 0) continue;
+      ASSERT_EQ(read.sumlst(j, 0), model.sumlst(j, 0));
+      for (int i = 1; i <= model.sumlst(j, 0); ++i) EXPECT_EQ(read.sumlst(j, i), model.sumlst(j, i));
+    }
   }
 }
 

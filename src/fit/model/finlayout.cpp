@@ -147,10 +147,23 @@ std::string ratio_line(const Fitmod& m, int w) {
   return without_trailing_blanks(line);
 }
 
+// The total of a sum in F10.5, or in an exponent form when it is not 0
+// but F10.5 would round it to 0: a total read as 0 is no sum at all, and
+// the shells written after it would be lost on reading.
+std::string sum_total(double value) {
+  const std::string fixed = fixed_or_exponent(value, 10, 5);
+  if (value == 0 || fixed.find_first_of("123456789") != std::string::npos) return fixed;
+  for (int digits = 8; digits >= 1; --digits) {
+    const std::string exponent = core::format_E(value, 9, digits);
+    if (exponent.find('*') == std::string::npos) return " " + exponent;
+  }
+  return fixed;
+}
+
 std::string sum_line(const Fitmod& m, int j) {
   constexpr std::size_t kLength = 129;
   std::string line(1, ' ');
-  line += fixed_or_exponent(m.sumval(j), 10, 5);
+  line += sum_total(m.sumval(j));
   const int count = std::min<int>(m.sumlst(j, 0), kShells);
   if (m.sumval(j) != 0)
     for (int i = 1; i <= count; ++i) core::put_at(line, 16 + 3 * (i - 1), core::format_I(m.sumlst(j, i), 2));
