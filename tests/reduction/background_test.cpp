@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "numeric/reference_cases.h"
+#include "numeric/report.h"
 #include "reduction/steps/measurement.h"
 #include "support/captured_console.h"
 
@@ -179,6 +180,29 @@ TEST(RefineSmoothing, LeavesTheBackgroundAFreshComputationGives) {
       EXPECT_EQ(b->bg2, fresh.bg2);
     }
   }
+}
+
+// From 1002 points the interpolation writes its trace lines; the
+// background after Refine writes the same lines as a fresh one.
+TEST(RefineSmoothing, LeavesTheTraceLinesAFreshBackgroundWrites) {
+  std::vector<float> x, yn;
+  for (int i = 0; i < 1100; ++i) {
+    const float k = 2.3f + 0.012f * i;
+    x.push_back(3.8100028f * k * k);
+    yn.push_back(1.0f - 0.3f * std::exp(-x.back() / 300.0f) + 0.05f * std::sin(5.0f * k) / k);
+  }
+  std::vector<std::string> lines;
+  numeric::reporter().standard_output = [&](const std::string& line) { lines.push_back(line); };
+  const float sm = reduction::refine_smoothing(x, yn, 0.35f, 0.075f).sm;
+  lines.clear();
+  const Background after(x, yn, sm, 0.075f);
+  const std::vector<std::string> after_lines = lines;
+  lines.clear();
+  const Background fresh(x, yn, sm, 0.075f);
+  numeric::reset_reporter();
+  ASSERT_EQ(lines.size(), x.size() - 2);
+  EXPECT_EQ(after_lines, lines);
+  EXPECT_EQ(after.bg, fresh.bg);
 }
 
 TEST(EdgeJump, TakesTheBackgroundAtTheFirstGridPointAtOrAboveEvnorm) {

@@ -78,6 +78,7 @@ struct BackgroundWork {
   // is most often that fit: the next BCKSPL on the same points takes it as
   // it stands, and clears it.
   bool kept = false;
+  std::vector<std::string> trace;  // the interpolation's trace lines for those points
   std::vector<float> prepared_x, prepared_yn;
   float prepared_we = 0.0f;
   float fitted_sm = 0.0f;
@@ -196,16 +197,17 @@ int BCKSPL(std::span<const float> x, std::span<const float> yn, std::span<float>
   const std::size_t n = x.size();
   assert(yn.size() >= n && k.size() >= n && chi.size() >= n && bg.size() >= n && bg1.size() >= n &&
          bg2.size() >= n);
-  numeric::write_splcof_trace(x);
   BackgroundWork& work = background_work();
   const bool refined = holds_refinement(x, yn, we, work);
   work.kept = false;
-  if (refined) {  // Refine prepared these points without an error
+  if (refined) {  // Refine prepared these points without an error, and made their trace
+    write_trace(work.trace);
     for (std::size_t i = 0; i < n; ++i) k[i] = static_cast<float>(work.samples.k[i]);
     if (!same_bits(sm, work.fitted_sm)) fit_samples(sm, work);
     write_background(work, chi, bg, bg1, bg2);
     return 0;
   }
+  numeric::write_splcof_trace(x);
   const int error = prepare_background(x, yn, k, we, work);
   if (error >= kBackgroundFailure) return error;
   smooth_samples(sm, work, chi, bg, bg1, bg2);
@@ -242,9 +244,10 @@ Refinement refine_in(std::span<const float> x, std::span<const float> yn, float 
   // Every fit is BCKSPL's on the same points: the samples on the k grid,
   // the smoothing spline's system and the interpolation's trace lines are
   // made once, and every fit writes the lines and fits its SM.
-  // Kept between calls (one per thread): a long spectrum's lines, freed
-  // after each Refine, would go back to the system and return.
-  thread_local std::vector<std::string> trace;
+  // Kept between calls, with the work: a long spectrum's lines, freed
+  // after each Refine, would go back to the system and return; and the
+  // background computed after Refine writes them again.
+  std::vector<std::string>& trace = work.trace;
   numeric::splcof_trace(x, trace);
   int prepared = -1;  // the error code of the preparation once made
   int fits = 0;
