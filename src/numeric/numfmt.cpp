@@ -32,6 +32,13 @@ void put_right(char* out, int width, const char* text, int size) {
   std::memcpy(out + (width - size), text, static_cast<std::size_t>(size));
 }
 
+// An integer right-justified in `width` characters (Iw).
+void put_integer(char* out, int width, long long value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  put_right(out, width, buffer, static_cast<int>(result.ptr - buffer));
+}
+
 // Infinity and NaN as the Fortran run-time writes them: "Infinity" or
 // "Inf" with its sign, "NaN"; asterisks when even the short form does not fit.
 void put_non_finite(char* out, double value, int width) {
@@ -146,15 +153,20 @@ double power_of_ten(int k) {
   return k >= 0 && k <= 22 ? kPowers[k] : std::pow(10.0, k);
 }
 
+// k with 10^(k-1) <= magnitude < 10^k, for magnitude >= 0.1: the digits
+// before the point.
+int digits_before_point(double magnitude) {
+  int k = 0;
+  while (magnitude >= power_of_ten(k)) ++k;
+  return k;
+}
+
 void put_general_form(char* out, double value, int width, int digits) {
   assert(width > 4 && digits > 0);
   const double magnitude = std::fabs(value);
   if (!(magnitude >= 0.1 && magnitude < power_of_ten(digits)))
     return put_exponent_form(out, value, width, digits, 'E');
-  // 10^(k-1) <= |x| < 10^k: k digits before the point, d-k after it.
-  int k = 0;
-  while (magnitude >= power_of_ten(k)) ++k;
-  put_fixed_form(out, value, width - 4, digits - k);
+  put_fixed_form(out, value, width - 4, digits - digits_before_point(magnitude));
   std::memset(out + width - 4, ' ', 4);
 }
 
@@ -166,9 +178,7 @@ void put_general_form(char* out, double value, int width, int digits) {
 bool put_single_general(char* out, float value) {
   const double magnitude = std::fabs(static_cast<double>(value));
   if (!(magnitude >= 0.1 && magnitude < 1e7)) return false;
-  int k = 0;  // digits before the point
-  while (magnitude >= power_of_ten(k)) ++k;
-  const int decimals = 7 - k;
+  const int decimals = 7 - digits_before_point(magnitude);
   // magnitude = mantissa 2^exponent exactly, from the bits of the value
   // (a normal number in this range).
   const auto bits = std::bit_cast<std::uint32_t>(value);
@@ -235,9 +245,7 @@ std::string field(int width, Put put) {
 
 std::string format_I(long long value, int width) {
   assert(width > 0);
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return field(width, [&](char* out) { put_right(out, width, buffer, static_cast<int>(result.ptr - buffer)); });
+  return field(width, [&](char* out) { put_integer(out, width, value); });
 }
 
 std::string format_F(double value, int width, int decimals) {
@@ -263,11 +271,7 @@ std::string format_A(std::string_view text, int width) {
   return std::string(w - text.size(), ' ') + std::string(text);
 }
 
-void put_free_item(char* out, int value) {
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  put_right(out, kFreeIntegerWidth, buffer, static_cast<int>(result.ptr - buffer));
-}
+void put_free_item(char* out, int value) { put_integer(out, kFreeIntegerWidth, value); }
 void put_free_item(char* out, float value) {
   if (!put_single_general(out, value)) put_general_form(out, value, kFreeSingleWidth, 7);
 }

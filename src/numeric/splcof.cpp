@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "numeric/numfmt.h"
@@ -13,9 +14,8 @@ namespace numeric {
 
 namespace {
 
-// Hands SPLCOF's trace lines for xs to `take` one by one, each made in
-// the string it is given (in the space it holds: a line made again in the
-// same string allocates nothing). Line i holds n, i, d(i), b(i), x(i),
+// Hands SPLCOF's trace lines for xs to `take` one by one, with their
+// position, as views of one buffer. Line i holds n, i, d(i), b(i), x(i),
 // d(i-1) and x(i+1) in their free-form fields, each after one blank; the
 // fields have fixed widths, so the line is built in place and only its
 // trailing blanks are cut. d(i) and x(i+1) of one line are d(i-1) and
@@ -49,7 +49,7 @@ void trace_lines(std::span<const float> xs, Take take) {
     put_free_item(text + kNext + 1, xs[i + 1]);
     int size = kSize;
     while (size > 0 && text[size - 1] == ' ') --size;
-    take(i - 1, [&](std::string& line) { line.assign(text, static_cast<std::size_t>(size)); });
+    take(i - 1, std::string_view(text, static_cast<std::size_t>(size)));
     before = step;
     std::memcpy(before_text, text + kStep + 1, sizeof before_text);
     std::memcpy(x_text, text + kNext + 1, sizeof x_text);
@@ -58,16 +58,18 @@ void trace_lines(std::span<const float> xs, Take take) {
 
 }  // namespace
 
+// The lines are copied into strings that keep their space: a line made
+// again in the same string allocates nothing.
 void splcof_trace(std::span<const float> xs, std::vector<std::string>& lines) {
   lines.resize(xs.size() < kTracedPoints ? 0 : xs.size() - 2);
-  trace_lines(xs, [&](std::size_t index, auto make) { make(lines[index]); });
+  trace_lines(xs, [&](std::size_t index, std::string_view line) { lines[index].assign(line); });
 }
 
 void write_splcof_trace(std::span<const float> xs) {
-  thread_local std::string line;
-  trace_lines(xs, [](std::size_t, auto make) {
-    make(line);
-    reporter().standard_output(line);
+  thread_local std::string kept;
+  trace_lines(xs, [](std::size_t, std::string_view line) {
+    kept.assign(line);
+    reporter().standard_output(kept);
   });
 }
 

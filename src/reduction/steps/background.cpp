@@ -200,17 +200,17 @@ int BCKSPL(std::span<const float> x, std::span<const float> yn, std::span<float>
   BackgroundWork& work = background_work();
   const bool refined = holds_refinement(x, yn, we, work);
   work.kept = false;
+  int error = 0;
   if (refined) {  // Refine prepared these points without an error, and made their trace
     write_trace(work.trace);
     for (std::size_t i = 0; i < n; ++i) k[i] = static_cast<float>(work.samples.k[i]);
-    if (!same_bits(sm, work.fitted_sm)) fit_samples(sm, work);
-    write_background(work, chi, bg, bg1, bg2);
-    return 0;
+  } else {
+    numeric::write_splcof_trace(x);
+    error = prepare_background(x, yn, k, we, work);
+    if (error >= kBackgroundFailure) return error;
   }
-  numeric::write_splcof_trace(x);
-  const int error = prepare_background(x, yn, k, we, work);
-  if (error >= kBackgroundFailure) return error;
-  smooth_samples(sm, work, chi, bg, bg1, bg2);
+  if (!refined || !same_bits(sm, work.fitted_sm)) fit_samples(sm, work);
+  write_background(work, chi, bg, bg1, bg2);
   return error;
 }
 
@@ -231,10 +231,6 @@ float coarse_factor(int nodes) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 Refinement refine_in(std::span<const float> x, std::span<const float> yn, float sm, float we,
                      BackgroundWork& work) {
   const std::size_t n = x.size();
@@ -243,10 +239,8 @@ Refinement refine_in(std::span<const float> x, std::span<const float> yn, float 
   std::vector<float> k(n), chi(n), bg(n), bg1(n), bg2(n);
   // Every fit is BCKSPL's on the same points: the samples on the k grid,
   // the smoothing spline's system and the interpolation's trace lines are
-  // made once, and every fit writes the lines and fits its SM.
-  // Kept between calls, with the work: a long spectrum's lines, freed
-  // after each Refine, would go back to the system and return; and the
-  // background computed after Refine writes them again.
+  // made once, and every fit writes the lines and fits its SM. The lines
+  // are kept with the work, for the background computed after Refine.
   std::vector<std::string>& trace = work.trace;
   numeric::splcof_trace(x, trace);
   int prepared = -1;  // the error code of the preparation once made
