@@ -14,6 +14,7 @@ void SmoothingSpline::set_up(std::span<const double> x, std::span<const double> 
   n_ = x.size();
   m_ = n_ - 2;
   assert(n_ >= 2 && f.size() >= n_ && df.size() >= n_);
+  fitted_ = 0;
   f_.assign(f.begin(), f.begin() + static_cast<std::ptrdiff_t>(n_));
   for (auto* v : {&h_, &slopes_}) v->resize(n_ - 1);
   for (auto* v : {&df2_, &qu_}) v->resize(n_);
@@ -130,14 +131,29 @@ void SmoothingSpline::second_differences(std::span<const double> values, std::ve
     result[j] = (values[j + 2] - values[j + 1]) / h_[j + 1] - (values[j + 1] - values[j]) / h_[j];
 }
 
-void SmoothingSpline::fit(double s, std::span<double> y, std::span<double> c, int ic) {
+int SmoothingSpline::fit(double s, std::span<double> y, std::span<double> c, int ic) {
+  return fit_from(0.0, s, y, c, ic);
+}
+
+int SmoothingSpline::refit(double s, std::span<double> y, std::span<double> c, int ic) {
+  // The Lagrange parameter grows with s, and Newton's method converges
+  // from below (sqrt of the residual is concave in p): any earlier fit at
+  // a smaller s is a start below the root, and the nearest the best.
+  double p = 0.0;
+  for (std::size_t i = 0; i < fitted_; ++i)
+    if (fitted_s_[i] < s && fitted_p_[i] > p && std::isfinite(fitted_p_[i])) p = fitted_p_[i];
+  return fit_from(p, s, y, c, ic);
+}
+
+int SmoothingSpline::fit_from(double p, double s, std::span<double> y, std::span<double> c, int ic) {
   assert(y.size() >= n_ && ic >= static_cast<int>(n_) - 1);
   assert(c.size() >= 2 * static_cast<std::size_t>(ic) + n_ - 1);
   // Newton's method on sqrt(residual sum) = sqrt(s) in the Lagrange
-  // parameter p, from p = 0 upward; it stops when the residual reaches s,
+  // parameter p, from p upward; it stops when the residual reaches s,
   // stops growing, or the slope of the iteration is no longer positive.
-  double p = 0.0, previous = -s;
-  for (;;) {
+  double previous = -s;
+  int steps = 0;
+  for (;; ++steps) {
     const double e = solve(p);
     const double residual = p * p * e;
     if (!(residual < s && residual > previous)) break;
@@ -145,6 +161,11 @@ void SmoothingSpline::fit(double s, std::span<double> y, std::span<double> c, in
     if (!(g > 0.0)) break;
     p += (s - residual) / ((std::sqrt(s / e) + p) * g);
     previous = residual;
+  }
+  if (fitted_ < kKeptFits) {
+    fitted_s_[fitted_] = s;
+    fitted_p_[fitted_] = p;
+    ++fitted_;
   }
 
   for (std::size_t i = 0; i < n_; ++i) y[i] = f_[i] - p * (df2_[i] * qu_[i]);  // f - p (D^2 Q u)
@@ -157,6 +178,7 @@ void SmoothingSpline::fit(double s, std::span<double> y, std::span<double> c, in
     c[i + 2 * column] = cubic;
     c[i] = (y[i + 1] - y[i]) / h - (cubic * h + quadratic) * h;
   }
+  return steps;
 }
 
 int smoothing_spline_check(std::span<const double> x, int ic) {

@@ -1,5 +1,6 @@
 // Cubic smoothing spline of Reinsch (1967), used for the atomic background.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -34,8 +35,17 @@ class SmoothingSpline {
   // Sets it up for other points, in the space it holds when that suffices.
   void set_up(std::span<const double> x, std::span<const double> f, std::span<const double> df);
 
-  // SMOSPL's y and c (ic >= n - 1) for the smoothing number s.
-  void fit(double s, std::span<double> y, std::span<double> c, int ic);
+  // SMOSPL's y and c (ic >= n - 1) for the smoothing number s; the
+  // number of Newton steps it took.
+  int fit(double s, std::span<double> y, std::span<double> c, int ic);
+
+  // As fit, with Newton's method started where the fit at the largest s
+  // below this one (since the set-up) ended: a third fewer steps when s
+  // moves by factors of two. Where the fit from zero reaches s from below,
+  // as backgrounds do, the spline is the same to rounding (its last bits
+  // may differ); where that fit steps past s and stops, refit may end
+  // nearer s.
+  int refit(double s, std::span<double> y, std::span<double> c, int ic);
 
  private:
   // Reinsch's unknowns u are half the second derivatives at the interior
@@ -46,6 +56,8 @@ class SmoothingSpline {
   double solve(double p);
   double curvature_term();
   void second_differences(std::span<const double> values, std::vector<double>& result) const;
+  // fit, with Newton's method from the Lagrange parameter p.
+  int fit_from(double p, double s, std::span<double> y, std::span<double> c, int ic);
 
   std::size_t n_ = 0, m_ = 0;
   std::vector<double> f_, h_, df2_, rhs_;
@@ -54,6 +66,11 @@ class SmoothingSpline {
   std::vector<double> pivot_, l1_, l2_;  // factors of p Q'D^2Q + T
   std::vector<double> u_, qu_;           // u at every point, Q u
   std::vector<double> z_, slopes_;       // work of one Newton step
+  // The smoothing numbers fitted since the set-up and the Lagrange
+  // parameters they ended at (the first kKeptFits).
+  static constexpr std::size_t kKeptFits = 128;
+  std::array<double, kKeptFits> fitted_s_{}, fitted_p_{};
+  std::size_t fitted_ = 0;
 };
 
 }  // namespace numeric

@@ -110,6 +110,39 @@ TEST(Smospl, ScalingTheErrorsAndTheLevelTogetherChangesNothing) {
   for (std::size_t i = 0; i < x.size(); ++i) EXPECT_NEAR(doubled.y[i], once.y[i], 1e-10);
 }
 
+// Refine's series of smoothing numbers: doubling, then halving steps back.
+TEST(SmoothingSpline, RefitsFromEarlierFitsToTheSameSplineInFewerSteps) {
+  constexpr std::size_t n = 400;
+  std::vector<double> k(n), f(n), df(n);
+  unsigned state = 12345;
+  for (std::size_t i = 0; i < n; ++i) {
+    k[i] = 2.0 + 14.0 * static_cast<double>(i) / (n - 1);
+    state = state * 1103515245u + 12345u;
+    const double noise = (static_cast<double>(state >> 16 & 0x7fff) / 32768.0 - 0.5) * 0.01;
+    f[i] = 1.0 - 0.02 * k[i] + 0.3 * std::sin(2.2 * k[i]) * std::exp(-0.1 * k[i]) + noise;
+    df[i] = std::exp(-(0.075 * k[i]) * (0.075 * k[i]));
+  }
+  const std::vector<double> series = {0.32, 0.64, 1.28, 2.56, 5.12, 3.84, 3.2, 3.52, 3.68, 0.0};
+  numeric::SmoothingSpline from_earlier(k, f, df), fresh(k, f, df);
+  std::vector<double> y(n), c(3 * n), y_fresh(n), c_fresh(3 * n);
+  int steps = 0, steps_fresh = 0;
+  for (const double s : series) {
+    SCOPED_TRACE(s);
+    steps += from_earlier.refit(s, y, c, n);
+    steps_fresh += fresh.fit(s, y_fresh, c_fresh, n);
+    for (std::size_t i = 0; i < n; ++i) ASSERT_NEAR(y[i], y_fresh[i], 1e-10) << i;
+    for (std::size_t i = 0; i + 1 < n; ++i) ASSERT_NEAR(c[n + i], c_fresh[n + i], 1e-9 * largest(c_fresh)) << i;
+  }
+  EXPECT_LT(steps, steps_fresh * 3 / 4);
+  // A new set-up forgets the fits: the first refit starts from zero, as
+  // SMOSPL does, and gives its spline to the bit.
+  from_earlier.set_up(k, f, df);
+  from_earlier.refit(0.3, y, c, n);
+  numeric::SMOSPL(k, f, df, 0.3, y_fresh, c_fresh, n);
+  EXPECT_EQ(y, y_fresh);
+  EXPECT_EQ(c, c_fresh);
+}
+
 TEST(Smospl, RefusesBadInputWithItsStatus) {
   const std::vector<double> x = {0.0, 1.0, 1.0, 2.0}, f = {0, 1, 2, 3}, df(4, 1.0);
   std::vector<double> y(4, -7.0), c(12, -7.0);

@@ -150,9 +150,9 @@ TEST(RefineSmoothing, GivesUpOnAnSmThatCannotMove) {
   }
 }
 
-// The dialog computes the background right after Refine, most often at
-// the SM of its last fit, which is then taken as Refine left it: every
-// background is the one computed afresh, whatever comes between.
+// The dialog computes the background right after Refine, on the points
+// Refine has prepared: every background is the one computed afresh,
+// whatever comes between.
 TEST(RefineSmoothing, LeavesTheBackgroundAFreshComputationGives) {
   const Spectrum s;
   std::vector<float> other_yn = s.yn;

@@ -72,16 +72,14 @@ struct BackgroundWork {
   std::vector<float> b, c, d;  // the interpolating spline of yn(E)
   numeric::SmoothingSpline spline;
   std::vector<double> smooth, coef;
-  // What Refine leaves: the points and weight it prepared for, and the SM
-  // of its last fit, whose result smooth and coef hold. The Background
-  // dialog computes the background at the SM Refine has just chosen, which
-  // is most often that fit: the next BCKSPL on the same points takes it as
-  // it stands, and clears it.
+  // What Refine leaves: the points and weight it prepared for. The
+  // Background dialog computes the background right after Refine: the next
+  // BCKSPL on the same points takes the samples, the spline's set-up and
+  // the trace lines as they stand, fits its SM afresh, and clears them.
   bool kept = false;
   std::vector<std::string> trace;  // the interpolation's trace lines for those points
   std::vector<float> prepared_x, prepared_yn;
   float prepared_we = 0.0f;
-  float fitted_sm = 0.0f;
 };
 BackgroundWork& background_work() {
   thread_local BackgroundWork work;
@@ -126,19 +124,23 @@ double smoothing_number(float sm, const KGridSamples& samples) {
   return static_cast<double>(sm) * static_cast<double>(samples.k.size()) / (mean * mean) * 0.0001;
 }
 
-// Step 5 of BCKSPL on the samples at hand.
-void fit_samples(float sm, BackgroundWork& work) {
+// Step 5 of BCKSPL on the samples at hand; `from_earlier` starts from the
+// fits made on them before (Refine's series), at the cost of the last bits.
+void fit_samples(float sm, bool from_earlier, BackgroundWork& work) {
   const KGridSamples& samples = work.samples;
   const std::size_t n = samples.k.size();
   std::vector<double>&smooth = work.smooth, &coef = work.coef;
   smooth.resize(n);
   coef.assign(3 * n, 0.0);
-  work.spline.fit(smoothing_number(sm, samples), smooth, coef, static_cast<int>(n));
+  const double s = smoothing_number(sm, samples);
+  if (from_earlier)
+    work.spline.refit(s, smooth, coef, static_cast<int>(n));
+  else
+    work.spline.fit(s, smooth, coef, static_cast<int>(n));
   // The last point has no interval of its own: it takes the slope of the
   // one before and no curvature.
   coef[n - 1] = coef[n - 2];
   coef[n + n - 1] = 0.0;
-  work.fitted_sm = sm;
 }
 
 // Step 6 of BCKSPL from the fit at hand.
@@ -182,13 +184,6 @@ bool holds_refinement(std::span<const float> x, std::span<const float> yn, float
          same_bits(we, work.prepared_we);
 }
 
-// Steps 5 and 6 of BCKSPL.
-void smooth_samples(float sm, BackgroundWork& work, std::span<float> chi, std::span<float> bg,
-                    std::span<float> bg1, std::span<float> bg2) {
-  fit_samples(sm, work);
-  write_background(work, chi, bg, bg1, bg2);
-}
-
 }  // namespace
 
 int BCKSPL(std::span<const float> x, std::span<const float> yn, std::span<float> k,
@@ -209,7 +204,7 @@ int BCKSPL(std::span<const float> x, std::span<const float> yn, std::span<float>
     error = prepare_background(x, yn, k, we, work);
     if (error >= kBackgroundFailure) return error;
   }
-  if (!refined || !same_bits(sm, work.fitted_sm)) fit_samples(sm, work);
+  fit_samples(sm, false, work);
   write_background(work, chi, bg, bg1, bg2);
   return error;
 }
@@ -239,8 +234,9 @@ Refinement refine_in(std::span<const float> x, std::span<const float> yn, float 
   std::vector<float> k(n), chi(n), bg(n), bg1(n), bg2(n);
   // Every fit is BCKSPL's on the same points: the samples on the k grid,
   // the smoothing spline's system and the interpolation's trace lines are
-  // made once, and every fit writes the lines and fits its SM. The lines
-  // are kept with the work, for the background computed after Refine.
+  // made once, and every fit writes the lines and fits its SM, starting
+  // from the fits before it. The lines are kept with the work, for the
+  // background computed after Refine.
   std::vector<std::string>& trace = work.trace;
   numeric::splcof_trace(x, trace);
   int prepared = -1;  // the error code of the preparation once made
@@ -258,7 +254,8 @@ Refinement refine_in(std::span<const float> x, std::span<const float> yn, float 
       result.spline_error = prepared;
       return false;
     }
-    smooth_samples(value, work, chi, bg, bg1, bg2);
+    fit_samples(value, true, work);
+    write_background(work, chi, bg, bg1, bg2);
     result.rows.push_back({value, background_nodes(bg2), fine, step});
     return true;
   };
