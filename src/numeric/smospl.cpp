@@ -39,14 +39,15 @@ void SmoothingSpline::set_up(std::span<const double> x, std::span<const double> 
   }
 }
 
-// Solves for u at Lagrange parameter p; returns e = sum((Qu)_i^2 df_i^2).
+// Solves for u at Lagrange parameter p; returns e = sum((Qu)_i^2 df_i^2)
+// and sets `curvature` (see below).
 //
 // The loops below are those of the factorisation, the two substitutions
 // and the sums, fused and with the rows above carried in variables: every
 // number is formed by the same operations in the same order as row by row,
 // so the results are the same to the bit. A term of a row that does not
 // exist is a product of zeros, and subtracting +0 changes no number.
-double SmoothingSpline::solve(double p) {
+double SmoothingSpline::solve(double p, double& curvature) {
   const std::size_t m = m_, n = n_;
   const double *m0 = m0_.data(), *m1 = m1_.data(), *m2 = m2_.data();
   const double *t0 = t0_.data(), *t1 = t1_.data(), *rhs = rhs_.data(), *h = h_.data();
@@ -88,42 +89,39 @@ double SmoothingSpline::solve(double p) {
     u_3 = u_2, u_2 = value;
   }
   slopes[0] = (u[1] - u[0]) / h[0];
+  // Q u and e; with them the curvature term, (Mu)' A^-1 (Mu) with
+  // M = Q'D^2Q from this factorisation (the derivative of e with respect
+  // to p is -2 times it): the second differences of D^2 Q u, the forward
+  // substitution and the sum, one row behind Q u. The two sums run side
+  // by side; each in its own order.
   double* qu = qu_.data();
   const double* df2 = df2_.data();
   qu[0] = slopes[0] - 0.0;
   double e = qu[0] * qu[0] * df2[0];
-  for (std::size_t i = 1; i + 1 < n; ++i) {
-    qu[i] = slopes[i] - slopes[i - 1];
-    e += qu[i] * qu[i] * df2[i];
-  }
-  qu[n - 1] = 0.0 - slopes[n - 2];
-  e += qu[n - 1] * qu[n - 1] * df2[n - 1];
-  return e;
-}
-
-// (Mu)' A^-1 (Mu) with M = Q'D^2Q, from the current factorisation: the
-// derivative of e with respect to p is -2 times it. One pass: the second
-// differences of D^2 Q u, the forward substitution and the sum.
-double SmoothingSpline::curvature_term() {
-  const std::size_t m = m_;
-  const double *h = h_.data(), *qu = qu_.data(), *df2 = df2_.data();
-  const double *pivot = pivot_.data(), *l1 = l1_.data(), *l2 = l2_.data();
-  double v_left = df2[0] * qu[0], v_mid = df2[1] * qu[1];
-  double slope_left = (v_mid - v_left) / h[0];
-  double l1_1 = 0.0, z_1 = 0.0, l2_2 = 0.0, z_2 = 0.0, l2_1 = 0.0;
+  double v_left = 0.0, v_mid = 0.0, slope_left = 0.0;
+  double c_l1_1 = 0.0, c_z_1 = 0.0, c_l2_2 = 0.0, c_z_2 = 0.0, c_l2_1 = 0.0;
   double w = 0.0;
-  for (std::size_t j = 0; j < m; ++j) {
-    const double v_right = df2[j + 2] * qu[j + 2];
+  for (std::size_t i = 1; i < n; ++i) {
+    qu[i] = i + 1 < n ? slopes[i] - slopes[i - 1] : 0.0 - slopes[n - 2];
+    e += qu[i] * qu[i] * df2[i];
+    if (i == 1) {
+      v_left = df2[0] * qu[0], v_mid = df2[1] * qu[1];
+      slope_left = (v_mid - v_left) / h[0];
+      continue;
+    }
+    const std::size_t j = i - 2;  // the row of Q'D^2Q u whose last term is qu[i]
+    const double v_right = df2[i] * qu[i];
     const double slope_right = (v_right - v_mid) / h[j + 1];
     double zj = slope_right - slope_left;
-    zj -= l1_1 * z_1;
-    zj -= l2_2 * z_2;
+    zj -= c_l1_1 * c_z_1;
+    zj -= c_l2_2 * c_z_2;
     w += zj * zj / pivot[j];
-    l2_2 = l2_1, z_2 = z_1;
-    l1_1 = l1[j], l2_1 = l2[j], z_1 = zj;
+    c_l2_2 = c_l2_1, c_z_2 = c_z_1;
+    c_l1_1 = l1[j], c_l2_1 = l2[j], c_z_1 = zj;
     v_mid = v_right, slope_left = slope_right;
   }
-  return w;
+  curvature = w;
+  return e;
 }
 
 void SmoothingSpline::second_differences(std::span<const double> values, std::vector<double>& result) const {
@@ -136,9 +134,9 @@ int SmoothingSpline::fit(double s, std::span<double> y, std::span<double> c, int
 }
 
 int SmoothingSpline::refit(double s, std::span<double> y, std::span<double> c, int ic) {
-  // The Lagrange parameter grows with s, and Newton's method converges
-  // from below (sqrt of the residual is concave in p): any earlier fit at
-  // a smaller s is a start below the root, and the nearest the best.
+  // The Lagrange parameter grows with s: a fit at a smaller s ended below
+  // this one's, on the way Newton's method takes from zero, and the fit
+  // at the nearest smaller s ended nearest.
   double p = 0.0;
   for (std::size_t i = 0; i < fitted_; ++i)
     if (fitted_s_[i] < s && fitted_p_[i] > p && std::isfinite(fitted_p_[i])) p = fitted_p_[i];
@@ -154,10 +152,11 @@ int SmoothingSpline::fit_from(double p, double s, std::span<double> y, std::span
   double previous = -s;
   int steps = 0;
   for (;; ++steps) {
-    const double e = solve(p);
+    double curvature;
+    const double e = solve(p, curvature);
     const double residual = p * p * e;
     if (!(residual < s && residual > previous)) break;
-    const double g = e - p * curvature_term();
+    const double g = e - p * curvature;
     if (!(g > 0.0)) break;
     p += (s - residual) / ((std::sqrt(s / e) + p) * g);
     previous = residual;

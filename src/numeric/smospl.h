@@ -53,8 +53,7 @@ class SmoothingSpline {
   // second-difference matrix and D = diag(df), u solves
   // (p Q'D^2Q + T) u = Q'f and the smoothed values are f - p D^2 Q u. The
   // five-diagonal matrix is factored as L diag(pivot) L'.
-  double solve(double p);
-  double curvature_term();
+  double solve(double p, double& curvature);
   void second_differences(std::span<const double> values, std::vector<double>& result) const;
   // fit, with Newton's method from the Lagrange parameter p.
   int fit_from(double p, double s, std::span<double> y, std::span<double> c, int ic);
