@@ -4,6 +4,7 @@
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "numeric/dhtcc.h"
@@ -130,10 +131,89 @@ void report_sbacc(int error, int mt, int ldg, int ir, int jt, int ip, int nb) {
   }
 }
 
+// STRC2C at one knot: value and slope from the basis there and the four
+// coefficients from `coefficients` on.
+void knot_value_and_slope(const std::array<double, 4>& values, const std::array<double, 4>& slopes,
+                          const float* coefficients, float& value_out, float& slope_out) {
+  double value = 0.0, slope = 0.0;
+  for (int k = 0; k < 4; ++k) {
+    value += values[k] * coefficients[k];
+    slope += slopes[k] * coefficients[k];
+  }
+  value_out = static_cast<float>(value);
+  slope_out = static_cast<float>(slope);
+}
+
+// SIGFAC: the residual norm over the square root of the degrees of
+// freedom, at least one.
+float sigma_factor(float rnorm, int points, int coefficients) {
+  return static_cast<float>(rnorm / std::sqrt(std::max(1.0, double(points - coefficients))));
+}
+
 }  // namespace
 
-void SBACC(std::span<float> g_values, int ldg, int nb, int& ir, int mt, int jt, int& ip,
-           int& ierr2) {
+// What a fit does to its right-hand side, written into a RecordedSplineFit
+// as SBACC and SC2FIT go.
+struct SplineFitRecorder {
+  RecordedSplineFit& record;
+
+  // Point `point` (0-based) with its weight loaded into row `row`.
+  void load(int row, int point, float weight) {
+    record.weights_.push_back(weight);
+    auto& steps = record.steps_;
+    if (!steps.empty()) {
+      RecordedSplineFit::Step& last = steps.back();
+      if (last.kind == RecordedSplineFit::Step::kLoad && last.row + last.points == row &&
+          last.point + last.points == point) {
+        ++last.points;
+        return;
+      }
+    }
+    steps.push_back({RecordedSplineFit::Step::kLoad, row, point, 1});
+  }
+
+  // A reflection SBACC has just built on U (its rows from `row` on): one
+  // for the right side to take as built, or, `on_right_side`, one built on
+  // the right side itself, to be built again there.
+  void reflection(int row, int lpivot, int l1, int m, std::span<const float> u, float up,
+                  bool on_right_side) {
+    if (on_right_side) {
+      record.steps_.push_back({RecordedSplineFit::Step::kBuild, row, 0, 0, lpivot, l1, m});
+      return;
+    }
+    record.steps_.push_back({RecordedSplineFit::Step::kReflect, row, 0, 0, lpivot, l1, m});
+    auto& values = record.reflection_values_;
+    values.push_back(up);
+    for (int k = lpivot; k <= m; ++k) values.push_back(u[k - 1]);
+  }
+
+  // The basis values and slopes at the next knot.
+  void knot_basis(const std::array<double, 4>& values, const std::array<double, 4>& slopes) {
+    record.knot_basis_.push_back(values);
+    record.knot_basis_.push_back(slopes);
+  }
+
+  // The triangle SBSOL solved for n unknowns, kept when SBSOL read
+  // nothing but the triangle: the band ends on the last unknown
+  // (ip + kBand - 1 = n) and holds a row for each (ir - 1 >= n). Data that
+  // stop short of the last knot interval leave other rows in its reach.
+  void triangle(std::span<const float> g, int ldg, int ir, int ip, int n) {
+    if (ip + kBand - 1 != n || ir - 1 < n) return;
+    const std::size_t rows = static_cast<std::size_t>(ir - 1);
+    record.triangle_.resize(rows * (kBand + 1));
+    for (std::size_t column = 0; column < kBand; ++column)
+      std::copy_n(g.begin() + column * ldg, rows, record.triangle_.begin() + column * rows);
+    record.ir_ = ir;
+    record.ip_ = ip;
+    record.recorded_ = true;
+  }
+};
+
+namespace {
+
+// SBACC, telling `recorder` (when given) the reflections it builds.
+void accumulate_band(std::span<float> g_values, int ldg, int nb, int& ir, int mt, int jt,
+                     int& ip, int& ierr2, SplineFitRecorder* recorder) {
   const Matrix g{g_values, ldg};
   const int columns = nb + 1;
   if (mt <= 0) return;
@@ -166,7 +246,8 @@ void SBACC(std::span<float> g_values, int ldg, int nb, int& ir, int mt, int jt, 
     }
     if (jt > ir) {
       // Move the new rows down to start at row jt and clear the rows left
-      // between the triangle and them.
+      // between the triangle and them. Only after error 3, which ends
+      // SC2FIT unrecorded: the recorder has no step for it.
       for (int i = 1; i <= mt; ++i)
         for (int j = 1; j <= columns; ++j) g(jt + mt - i, j) = g(ir + mt - i, j);
       for (int row = ir; row < jt; ++row)
@@ -190,12 +271,23 @@ void SBACC(std::span<float> g_values, int ldg, int nb, int& ir, int mt, int jt, 
   for (int i = 1; i <= steps; ++i) {
     float up = 0.0f;
     const int others = columns - i;
-    SHTCC(1, i, std::max(i + 1, ir - ip + 1), height, g.from(ip, i), up,
+    const int l1 = std::max(i + 1, ir - ip + 1);
+    SHTCC(1, i, l1, height, g.from(ip, i), up,
           others > 0 ? g.from(ip, i + 1) : std::span<float>(), ldg, others);
+    // The last reflection of a full band is built on the right side: it
+    // gathers the residual norm there.
+    if (recorder) recorder->reflection(ip, i, l1, height, g.from(ip, i), up, others == 0);
   }
   ir = ip + steps;
   if (steps == columns)
     for (int i = 1; i <= nb; ++i) g(ir - 1, i) = 0.0f;
+}
+
+}  // namespace
+
+void SBACC(std::span<float> g_values, int ldg, int nb, int& ir, int mt, int jt, int& ip,
+           int& ierr2) {
+  accumulate_band(g_values, ldg, nb, ir, mt, jt, ip, ierr2, nullptr);
 }
 
 void SBSOL(int mode, std::span<float> g_values, int ldg, int nb, int ir, int ip,
@@ -226,9 +318,12 @@ void SBSOL(int mode, std::span<float> g_values, int ldg, int nb, int ir, int ip,
   }
 }
 
-int SC2FIT(std::span<const float> x, std::span<const float> y, std::span<const float> sd,
-           std::span<const float> b, std::span<float> w, int nw, std::span<float> yknot,
-           std::span<float> ypknot, float& sigfac) {
+namespace {
+
+// SC2FIT, telling `recorder` (when given) what it does to the right side.
+int fit_spline(std::span<const float> x, std::span<const float> y, std::span<const float> sd,
+               std::span<const float> b, std::span<float> w, int nw, std::span<float> yknot,
+               std::span<float> ypknot, float& sigfac, SplineFitRecorder* recorder) {
   const int nxy = static_cast<int>(x.size());
   const int nb = static_cast<int>(b.size());
   auto fail = [&](int status) {
@@ -279,7 +374,7 @@ int SC2FIT(std::span<const float> x, std::span<const float> y, std::span<const f
   int ir = 1, ip = 1, ierr2 = 0, buffered = 0, interval = 1, next_row = 1;
   bool new_interval = true;
   auto accumulate = [&]() {
-    SBACC(w, nw, kBand, ir, buffered, interval, ip, ierr2);
+    accumulate_band(w, nw, kBand, ir, buffered, interval, ip, ierr2, recorder);
     buffered = 0;
     next_row = ir;
     return ierr2;
@@ -307,6 +402,7 @@ int SC2FIT(std::span<const float> x, std::span<const float> y, std::span<const f
     const std::array<double, 4> values = basis.at(x[i - 1], 0, interval, new_interval);
     for (int j = 1; j <= kBand; ++j) g(next_row, j) = static_cast<float>(weight * values[j - 1]);
     g(next_row, kBand + 1) = weight * y[i - 1];
+    if (recorder) recorder->load(next_row, i - 1, weight);
     ++next_row;
     ++buffered;
   }
@@ -323,22 +419,114 @@ int SC2FIT(std::span<const float> x, std::span<const float> y, std::span<const f
     ERMSG("SC2FIT", 1000 + ierr3, 0, "Singularity noted in SBSOL.", '.');
     return fail(1000 + ierr3);
   }
-  sigfac = static_cast<float>(rnorm / std::sqrt(std::max(1.0, double(nxy - n_coefficients))));
+  sigfac = sigma_factor(rnorm, nxy, n_coefficients);
   // STRC2C: value and slope at knot i from interval min(i, nb - 1).
   for (int i = 1; i <= nb; ++i) {
     const int on = std::min(i, nb - 1);
     bool fresh = true;
     const std::array<double, 4> values = basis.at(b[i - 1], 0, on, fresh);
     const std::array<double, 4> slopes = basis.at(b[i - 1], 1, on, fresh);
-    double value = 0.0, slope = 0.0;
-    for (int k = 0; k < 4; ++k) {
-      value += values[k] * coefficients[on - 1 + k];
-      slope += slopes[k] * coefficients[on - 1 + k];
+    knot_value_and_slope(values, slopes, &coefficients[on - 1], yknot[i - 1], ypknot[i - 1]);
+    if (recorder) recorder->knot_basis(values, slopes);
+  }
+  if (recorder) recorder->triangle(w, nw, ir, ip, n_coefficients);
+  return 0;
+}
+
+}  // namespace
+
+int SC2FIT(std::span<const float> x, std::span<const float> y, std::span<const float> sd,
+           std::span<const float> b, std::span<float> w, int nw, std::span<float> yknot,
+           std::span<float> ypknot, float& sigfac) {
+  return fit_spline(x, y, sd, b, w, nw, yknot, ypknot, sigfac, nullptr);
+}
+
+int RecordedSplineFit::fit(std::span<const float> x, std::span<const float> y,
+                           std::span<const float> sd, std::span<const float> b,
+                           std::span<float> w, int nw, std::span<float> yknot,
+                           std::span<float> ypknot, float& sigfac) {
+  clear();
+  SplineFitRecorder recorder{*this};
+  const int status = fit_spline(x, y, sd, b, w, nw, yknot, ypknot, sigfac, &recorder);
+  if (status != 0 || !recorded_) {
+    clear();
+    return status;
+  }
+  x_.assign(x.begin(), x.end());
+  // The deviations the fit read: the first alone when it is negative.
+  sd_.assign(sd.begin(), sd.begin() + (sd[0] < 0.0f ? 1 : std::min(sd.size(), x.size())));
+  b_.assign(b.begin(), b.end());
+  nw_ = nw;
+  return status;
+}
+
+bool RecordedSplineFit::records(std::span<const float> x, std::span<const float> sd,
+                                std::span<const float> b, int nw) const {
+  auto same = [](std::span<const float> a, const std::vector<float>& recorded) {
+    return a.size() == recorded.size() &&
+           std::memcmp(a.data(), recorded.data(), a.size() * sizeof(float)) == 0;
+  };
+  if (!recorded_ || nw != nw_ || sd.empty() || !same(x, x_) || !same(b, b_)) return false;
+  return same(sd.first(sd[0] < 0.0f ? 1 : std::min(sd.size(), x.size())), sd_);
+}
+
+int RecordedSplineFit::refit(std::span<const float> y, std::span<float> yknot,
+                             std::span<float> ypknot, float& sigfac) {
+  assert(recorded_ && y.size() >= x_.size());
+  right_side_.resize(static_cast<std::size_t>(nw_));
+  const std::span<float> right_side(right_side_);
+  std::span<float> values(reflection_values_);  // those of the reflections still to come
+  for (const Step& step : steps_) {
+    const std::span<float> column = right_side.subspan(static_cast<std::size_t>(step.row - 1));
+    switch (step.kind) {
+      case Step::kLoad:
+        for (int k = 0; k < step.points; ++k)
+          column[k] = weights_[step.point + k] * y[step.point + k];
+        break;
+      case Step::kReflect: {
+        // Counted from U(lpivot), where the recorded values start: the
+        // same operations on the same elements.
+        float up = values[0];
+        const int length = step.m - step.lpivot + 1;
+        SHTCC(2, 1, step.l1 - step.lpivot + 1, length, values.subspan(1), up,
+              column.subspan(static_cast<std::size_t>(step.lpivot - 1)), 0, 1);
+        values = values.subspan(static_cast<std::size_t>(1 + length));
+        break;
+      }
+      case Step::kBuild: {
+        float up = 0.0f;
+        SHTCC(1, step.lpivot, step.l1, step.m, column, up, {}, 0, 0);
+        break;
+      }
     }
-    yknot[i - 1] = static_cast<float>(value);
-    ypknot[i - 1] = static_cast<float>(slope);
+  }
+  const int rows = ir_ - 1;
+  std::copy_n(right_side_.begin(), rows, triangle_.begin() + std::size_t{kBand} * rows);
+  const int nb = static_cast<int>(b_.size()), n_coefficients = nb + 2;
+  coefficients_.resize(static_cast<std::size_t>(n_coefficients));
+  float rnorm = 0.0f;
+  int ierr3 = 0;
+  SBSOL(1, triangle_, rows, kBand, ir_, ip_, coefficients_, n_coefficients, rnorm, ierr3);
+  assert(ierr3 == 0);  // the recorded fit's diagonal, which was not zero
+  sigfac = sigma_factor(rnorm, static_cast<int>(x_.size()), n_coefficients);
+  for (int i = 1; i <= nb; ++i) {
+    const int on = std::min(i, nb - 1);
+    knot_value_and_slope(knot_basis_[2 * (i - 1)], knot_basis_[2 * (i - 1) + 1],
+                         &coefficients_[on - 1], yknot[i - 1], ypknot[i - 1]);
   }
   return 0;
+}
+
+void RecordedSplineFit::clear() {
+  recorded_ = false;
+  x_.clear();
+  sd_.clear();
+  b_.clear();
+  steps_.clear();
+  weights_.clear();
+  reflection_values_.clear();
+  triangle_.clear();
+  knot_basis_.clear();
 }
 
 }  // namespace numeric
