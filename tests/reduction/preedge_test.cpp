@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "numeric/reference_cases.h"
+#include "numeric/sc2fit.h"
 #include "support/captured_console.h"
 
 namespace {
@@ -118,6 +120,38 @@ TEST(PreEdgeStart, ChoosesTheKindAndIntervalByTheMinimumBeforeTheEdge) {
     EXPECT_EQ(start.kind, c.kind);
     EXPECT_EQ(start.start, e[0]);
     EXPECT_EQ(start.end, e[c.end_point - 1]);
+  }
+}
+
+bool same_bits(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+TEST(KnotSlopes, AfterThePreEdgeStartAreThoseOfAFreshFit) {
+  // PreEdge fits the slopes of MuX, Edge Position those of MuX minus the
+  // pre-edge on the same energies: each must be SC2FIT's on its own.
+  for (const ReferenceCase& reference : read_reference_cases("reduction_reference.txt")) {
+    if (reference.label == "background") continue;
+    SCOPED_TRACE(reference.label);
+    const std::vector<float> e = as_float(reference["e"]), mux = as_float(reference["mux"]);
+    std::vector<float> y = mux, nudged = e;
+    for (std::size_t i = 0; i < y.size(); ++i) y[i] -= 0.3f + 1e-5f * e[i];
+    nudged[nudged.size() / 2] = std::nextafter(nudged[nudged.size() / 2], 1e9f);
+    CapturedConsole console;
+    reduction::pre_edge_start(e, mux);
+    // The same energies twice in a row, then once more, then energies
+    // one unit in the last place apart at one point.
+    const std::vector<float>* calls[] = {&e, &e, &nudged};
+    for (const std::vector<float>* x : calls) {
+      const reduction::KnotSlopes spline = reduction::knot_slopes(*x, y);
+      const std::vector<float> knots = reduction::slope_knots(*x);
+      std::vector<float> work(4096 * 5), values(knots.size()), slopes(knots.size());
+      float sigfac = 0.0f;
+      const float unit[] = {-1.0f};
+      EXPECT_EQ(spline.status, numeric::SC2FIT(*x, y, unit, knots, work, 4096, values, slopes, sigfac));
+      EXPECT_TRUE(same_bits(spline.values, values));
+      EXPECT_TRUE(same_bits(spline.slopes, slopes));
+    }
   }
 }
 

@@ -29,15 +29,28 @@ KnotSlopes knot_slopes(std::span<const float> x, std::span<const float> y) {
   // The fit's work array: 4096 rows as for every caller, and always room
   // for the knots.
   const int rows = std::max<int>(4096, static_cast<int>(result.knots.size()) + 4);
-  // Kept between calls (one per thread) and cleared for each fit: 80 KB
-  // freed at every call would go back to the system and return, twice a
-  // spectrum.
-  thread_local std::vector<float> work;
-  work.assign(static_cast<std::size_t>(rows) * 5, 0.0f);
   float sigfac = 0.0f;
   const float unit_deviation[] = {-1.0f};
-  result.status = numeric::SC2FIT(x, y.first(x.size()), unit_deviation, result.knots, work, rows,
-                                  result.values, result.slopes, sigfac);
+  // A spectrum's slopes are fitted twice on the same energies: for the
+  // pre-edge start values on MuX, then for the edge on MuX minus the
+  // pre-edge. A fit is recorded, and the next call on the same energies
+  // (bit for bit) makes it again on its own ordinates, to the same bits,
+  // and forgets it. A record serves once, so a batch or a benchmark that
+  // repeats one spectrum still fits it afresh and then replays, as PreEdge
+  // and Edge Position do.
+  thread_local numeric::RecordedSplineFit record;
+  if (record.records(x, unit_deviation, result.knots, rows)) {
+    result.status = record.refit(y, result.values, result.slopes, sigfac);
+    record.clear();
+    return result;
+  }
+  // The work, like the record, is kept between calls (one per thread) and
+  // cleared for each fit: 80 KB freed at every call would go back to the
+  // system and return, spectrum after spectrum.
+  thread_local std::vector<float> work;
+  work.assign(static_cast<std::size_t>(rows) * 5, 0.0f);
+  result.status = record.fit(x, y.first(x.size()), unit_deviation, result.knots, work, rows,
+                             result.values, result.slopes, sigfac);
   return result;
 }
 
