@@ -22,6 +22,7 @@
 #include "numeric/calmux.h"
 #include "numeric/csakm.h"
 #include "numeric/edgspl.h"
+#include "numeric/sc2fit.h"
 #include "reduction/average/average.h"
 #include "reduction/import/feffchi.h"
 #include "reduction/steps/background.h"
@@ -47,6 +48,21 @@ void expect_fit(const reduction::PreEdgeFit& fit, std::size_t n, bool added) {
   }
   fuzz::expect(fit.rows >= 1 && static_cast<std::size_t>(fit.rows) <= n + (added ? 1 : 0),
                "PREFIT fitted " + std::to_string(fit.rows) + " rows of " + std::to_string(n) + " points");
+}
+
+bool same_bits(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+// Whether `spline` is what SC2FIT gives on its own for the slopes of (x, y).
+bool fitted_afresh(std::span<const float> x, std::span<const float> y, const reduction::KnotSlopes& spline) {
+  const std::vector<float> knots = reduction::slope_knots(x);
+  const int rows = std::max<int>(4096, static_cast<int>(knots.size()) + 4);
+  std::vector<float> work(static_cast<std::size_t>(rows) * 5), values(knots.size()), slopes(knots.size());
+  float sigfac = 0.0f;
+  const float unit_deviation[] = {-1.0f};
+  const int status = numeric::SC2FIT(x, y, unit_deviation, knots, work, rows, values, slopes, sigfac);
+  return status == spline.status && same_bits(values, spline.values) && same_bits(slopes, spline.slopes);
 }
 
 }  // namespace
@@ -77,6 +93,9 @@ VORN_FUZZ_ENTRY(preedge) {
       std::vector<float> difference(n), curve(n);
       numeric::PRESUB(c.x, c.y, first.kind, fit.c, fit.d, difference, curve);
       const reduction::KnotSlopes spline = reduction::knot_slopes(c.x, difference);
+      // On the energies of the start values, whose fit it makes again.
+      fuzz::expect(fitted_afresh(c.x, difference, spline),
+                   "the edge step's slopes differ from a fit computed afresh");
       const reduction::EdgeSearch edge = reduction::edge_search(spline, 1, static_cast<int>(n));
       fuzz::expect(edge.knot >= 1 && static_cast<std::size_t>(edge.knot) <= spline.knots.size(),
                    "edge knot outside the knot list");
