@@ -130,7 +130,7 @@ void SmoothingSpline::second_differences(std::span<const double> values, std::ve
 }
 
 int SmoothingSpline::fit(double s, std::span<double> y, std::span<double> c, int ic) {
-  return fit_from(0.0, s, y, c, ic);
+  return fit_from(0.0, s, 0.0, y, c, ic);
 }
 
 int SmoothingSpline::refit(double s, std::span<double> y, std::span<double> c, int ic) {
@@ -140,22 +140,27 @@ int SmoothingSpline::refit(double s, std::span<double> y, std::span<double> c, i
   double p = 0.0;
   for (std::size_t i = 0; i < fitted_; ++i)
     if (fitted_s_[i] < s && fitted_p_[i] > p && std::isfinite(fitted_p_[i])) p = fitted_p_[i];
-  return fit_from(p, s, y, c, ic);
+  // A residual within 1e-10 of s is reached: from there fit would go on
+  // for one or two steps, to rounding, that move the spline by less.
+  return fit_from(p, s, 1e-10, y, c, ic);
 }
 
-int SmoothingSpline::fit_from(double p, double s, std::span<double> y, std::span<double> c, int ic) {
+int SmoothingSpline::fit_from(double p, double s, double tolerance, std::span<double> y, std::span<double> c,
+                              int ic) {
   assert(y.size() >= n_ && ic >= static_cast<int>(n_) - 1);
   assert(c.size() >= 2 * static_cast<std::size_t>(ic) + n_ - 1);
   // Newton's method on sqrt(residual sum) = sqrt(s) in the Lagrange
-  // parameter p, from p upward; it stops when the residual reaches s,
-  // stops growing, or the slope of the iteration is no longer positive.
+  // parameter p, from p upward; it stops when the residual reaches
+  // s (1 - tolerance), stops growing, or the slope of the iteration is no
+  // longer positive.
+  const double target = s * (1.0 - tolerance);
   double previous = -s;
   int steps = 0;
   for (;; ++steps) {
     double curvature;
     const double e = solve(p, curvature);
     const double residual = p * p * e;
-    if (!(residual < s && residual > previous)) break;
+    if (!(residual < target && residual > previous)) break;
     const double g = e - p * curvature;
     if (!(g > 0.0)) break;
     p += (s - residual) / ((std::sqrt(s / e) + p) * g);

@@ -40,11 +40,11 @@ class SmoothingSpline {
   int fit(double s, std::span<double> y, std::span<double> c, int ic);
 
   // As fit, with Newton's method started where the fit at the largest s
-  // below this one (since the set-up) ended: a third fewer steps when s
-  // moves by factors of two. Where the fit from zero reaches s from below,
-  // as backgrounds do, the spline is the same to rounding (its last bits
-  // may differ); where that fit steps past s and stops, refit may end
-  // nearer s.
+  // below this one (since the set-up) ended, and stopped once the residual
+  // is within 1e-10 of s: less than half the steps when s moves by factors
+  // of two. Where the fit from zero reaches s from below, as backgrounds
+  // do, the spline is the same to about 1e-10; where that fit steps past s
+  // and stops, refit may end nearer s.
   int refit(double s, std::span<double> y, std::span<double> c, int ic);
 
  private:
@@ -55,8 +55,9 @@ class SmoothingSpline {
   // five-diagonal matrix is factored as L diag(pivot) L'.
   double solve(double p, double& curvature);
   void second_differences(std::span<const double> values, std::vector<double>& result) const;
-  // fit, with Newton's method from the Lagrange parameter p.
-  int fit_from(double p, double s, std::span<double> y, std::span<double> c, int ic);
+  // fit, with Newton's method from the Lagrange parameter p, stopped once
+  // the residual is within `tolerance` of s (relative; 0 for fit's own).
+  int fit_from(double p, double s, double tolerance, std::span<double> y, std::span<double> c, int ic);
 
   std::size_t n_ = 0, m_ = 0;
   std::vector<double> f_, h_, df2_, rhs_;

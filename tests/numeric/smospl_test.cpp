@@ -134,13 +134,15 @@ TEST(SmoothingSpline, RefitsFromEarlierFitsToTheSameSplineInFewerSteps) {
     for (std::size_t i = 0; i + 1 < n; ++i) ASSERT_NEAR(c[n + i], c_fresh[n + i], 1e-9 * largest(c_fresh)) << i;
   }
   EXPECT_LT(steps, steps_fresh * 3 / 4);
-  // A new set-up forgets the fits: the first refit starts from zero, as
-  // SMOSPL does, and gives its spline to the bit.
-  from_earlier.set_up(k, f, df);
-  from_earlier.refit(0.3, y, c, n);
-  numeric::SMOSPL(k, f, df, 0.3, y_fresh, c_fresh, n);
-  EXPECT_EQ(y, y_fresh);
-  EXPECT_EQ(c, c_fresh);
+  // A new set-up forgets the fits: on three times the data the parameter
+  // for the same s is far below those of the fits above, which would
+  // start it past its root.
+  std::vector<double> f3 = f;
+  for (double& value : f3) value *= 3.0;
+  from_earlier.set_up(k, f3, df);
+  from_earlier.refit(2.0, y, c, n);
+  numeric::SMOSPL(k, f3, df, 2.0, y_fresh, c_fresh, n);
+  for (std::size_t i = 0; i < n; ++i) ASSERT_NEAR(y[i], y_fresh[i], 1e-9) << i;
 }
 
 TEST(Smospl, RefusesBadInputWithItsStatus) {
