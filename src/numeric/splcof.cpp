@@ -1,7 +1,9 @@
 #include "numeric/splcof.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -38,12 +40,19 @@ void trace_lines(std::span<const float> xs, Take take) {
   char before_text[kFreeSingleWidth], x_text[kFreeSingleWidth];
   put_free_item(before_text, static_cast<float>(before));
   put_free_item(x_text, xs[1]);
+  std::uint32_t shown_step = 0, shown_diagonal = 0;  // the numbers those fields hold
   for (std::size_t i = 1; i + 1 < n; ++i) {
     const double step = static_cast<double>(xs[i + 1]) - xs[i];  // d(i)
     const double diagonal = 2.0 * (before + step);                 // b(i)
     put_free_item(text + kIndex + 1, static_cast<int>(i + 1));
-    put_free_item(text + kStep + 1, static_cast<float>(step));
-    put_free_item(text + kDiagonal + 1, static_cast<float>(diagonal));
+    // Energies taken in even steps repeat d(i) and b(i) from line to line:
+    // a field that holds the same number is left as it stands.
+    const std::uint32_t step_bits = std::bit_cast<std::uint32_t>(static_cast<float>(step));
+    const std::uint32_t diagonal_bits = std::bit_cast<std::uint32_t>(static_cast<float>(diagonal));
+    if (i == 1 || step_bits != shown_step) put_free_item(text + kStep + 1, static_cast<float>(step));
+    if (i == 1 || diagonal_bits != shown_diagonal)
+      put_free_item(text + kDiagonal + 1, static_cast<float>(diagonal));
+    shown_step = step_bits, shown_diagonal = diagonal_bits;
     std::memcpy(text + kX + 1, x_text, sizeof x_text);
     std::memcpy(text + kBefore + 1, before_text, sizeof before_text);
     put_free_item(text + kNext + 1, xs[i + 1]);

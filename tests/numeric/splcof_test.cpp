@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/numfmt.h"
 #include "numeric/splcof.h"
 #include "support/captured_console.h"
 
@@ -95,6 +96,27 @@ TEST(Splcof, LongSetsTraceEveryInteriorPointOfTheFirstSweepOnStandardOutput) {
     EXPECT_EQ(console.stdout_lines.back(),
               " n,i,d(i),b(i),x(i),d(i-1),x(i+1)          1002         1001   0.5000000    "
               "    2.000000        500.0000       0.5000000        500.5000");
+  }
+}
+
+// Steps that repeat for a few points and then change: every line holds
+// its own numbers, item by item as the free-form items write them.
+TEST(Splcof, TraceLinesHoldEachPointsOwnSteps) {
+  constexpr int n = 1100;
+  std::vector<float> x(n), y(n, 1.0f);
+  for (int i = 1; i < n; ++i) x[i] = x[i - 1] + ((i / 4) % 3 == 0 ? 0.5f : (i / 4) % 3 == 1 ? 0.75f : 0.3f);
+  CapturedConsole console;
+  const TaylorSpline s(x, y);
+  ASSERT_EQ(console.stdout_lines.size(), static_cast<std::size_t>(n - 2));
+  for (int i = 1; i + 1 < n; ++i) {
+    const double step = static_cast<double>(x[i + 1]) - x[i], before = static_cast<double>(x[i]) - x[i - 1];
+    using numeric::free_item;
+    ASSERT_EQ(console.stdout_lines[i - 1],
+              numeric::free_form_line({"n,i,d(i),b(i),x(i),d(i-1),x(i+1) ", free_item(n), free_item(i + 1),
+                                       free_item(static_cast<float>(step)),
+                                       free_item(static_cast<float>(2.0 * (before + step))), free_item(x[i]),
+                                       free_item(static_cast<float>(before)), free_item(x[i + 1])}))
+        << i;
   }
 }
 
