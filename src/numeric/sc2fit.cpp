@@ -473,7 +473,9 @@ bool RecordedSplineFit::records(std::span<const float> x, std::span<const float>
 int RecordedSplineFit::refit(std::span<const float> y, std::span<float> yknot,
                              std::span<float> ypknot, float& sigfac) {
   assert(recorded_ && y.size() >= x_.size());
-  right_side_.resize(static_cast<std::size_t>(nw_));
+  // Every row the steps read was written by an earlier step; cleared all
+  // the same, so that nothing of an earlier replay can ever get in.
+  right_side_.assign(static_cast<std::size_t>(nw_), 0.0f);
   const std::span<float> right_side(right_side_);
   std::span<float> values(reflection_values_);  // those of the reflections still to come
   for (const Step& step : steps_) {
