@@ -34,6 +34,14 @@ template <typename Real>
 Real short_norm(int n, const Real* x, int step) {
   using C = BlueConstants<Real>;
   if (n <= 0) return 0;
+  if (n == 1) {
+    // One element of the unscaled range, as beyond the pivot of every row
+    // the banded fits add: its square is a normal number, and the root of
+    // a correctly rounded square is the element itself in binary
+    // arithmetic, so the sum and the root below would give it back.
+    const Real ax = std::fabs(*x);
+    if (ax >= C::small && ax <= C::big) return ax;
+  }
   Real sum_small = 0, sum_medium = 0, sum_big = 0;
   bool not_big = true;
   const Real* element = step < 0 ? x - static_cast<std::ptrdiff_t>(n - 1) * step : x;
