@@ -129,20 +129,18 @@ void SmoothingSpline::second_differences(std::span<const double> values, std::ve
     result[j] = (values[j + 2] - values[j + 1]) / h_[j + 1] - (values[j + 1] - values[j]) / h_[j];
 }
 
-int SmoothingSpline::fit(double s, std::span<double> y, std::span<double> c, int ic) {
-  return fit_from(0.0, s, 0.0, y, c, ic);
+int SmoothingSpline::fit(double s, std::span<double> y, std::span<double> c, int ic, double tolerance) {
+  return fit_from(0.0, s, tolerance, y, c, ic);
 }
 
-int SmoothingSpline::refit(double s, std::span<double> y, std::span<double> c, int ic) {
+int SmoothingSpline::refit(double s, std::span<double> y, std::span<double> c, int ic, double tolerance) {
   // The Lagrange parameter grows with s: a fit at a smaller s ended below
   // this one's, on the way Newton's method takes from zero, and the fit
   // at the nearest smaller s ended nearest.
   double p = 0.0;
   for (std::size_t i = 0; i < fitted_; ++i)
     if (fitted_s_[i] < s && fitted_p_[i] > p && std::isfinite(fitted_p_[i])) p = fitted_p_[i];
-  // A residual within 1e-10 of s is reached: from there fit would go on
-  // for one or two steps, to rounding, that move the spline by less.
-  return fit_from(p, s, 1e-10, y, c, ic);
+  return fit_from(p, s, tolerance, y, c, ic);
 }
 
 int SmoothingSpline::fit_from(double p, double s, double tolerance, std::span<double> y, std::span<double> c,

@@ -36,16 +36,16 @@ class SmoothingSpline {
   void set_up(std::span<const double> x, std::span<const double> f, std::span<const double> df);
 
   // SMOSPL's y and c (ic >= n - 1) for the smoothing number s; the
-  // number of Newton steps it took.
-  int fit(double s, std::span<double> y, std::span<double> c, int ic);
+  // number of Newton steps it took. A `tolerance` stops Newton's method
+  // once the residual is within it of s (relative) instead of at rounding.
+  int fit(double s, std::span<double> y, std::span<double> c, int ic, double tolerance = 0.0);
 
   // As fit, with Newton's method started where the fit at the largest s
-  // below this one (since the set-up) ended, and stopped once the residual
-  // is within 1e-10 of s: less than half the steps when s moves by factors
-  // of two. Where the fit from zero reaches s from below, as backgrounds
-  // do, the spline is the same to about 1e-10; where that fit steps past s
-  // and stops, refit may end nearer s.
-  int refit(double s, std::span<double> y, std::span<double> c, int ic);
+  // below this one (since the set-up) ended: a third fewer steps when s
+  // moves by factors of two. Where the fit from zero reaches s from below,
+  // as backgrounds do, the spline is the same to rounding or to the
+  // tolerance; where that fit steps past s and stops, refit may end nearer s.
+  int refit(double s, std::span<double> y, std::span<double> c, int ic, double tolerance = 0.0);
 
  private:
   // Reinsch's unknowns u are half the second derivatives at the interior
@@ -56,7 +56,7 @@ class SmoothingSpline {
   double solve(double p, double& curvature);
   void second_differences(std::span<const double> values, std::vector<double>& result) const;
   // fit, with Newton's method from the Lagrange parameter p, stopped once
-  // the residual is within `tolerance` of s (relative; 0 for fit's own).
+  // the residual is within `tolerance` of s (relative; 0: to rounding).
   int fit_from(double p, double s, double tolerance, std::span<double> y, std::span<double> c, int ic);
 
   std::size_t n_ = 0, m_ = 0;

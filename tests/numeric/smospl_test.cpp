@@ -134,6 +134,17 @@ TEST(SmoothingSpline, RefitsFromEarlierFitsToTheSameSplineInFewerSteps) {
     for (std::size_t i = 0; i + 1 < n; ++i) ASSERT_NEAR(c[n + i], c_fresh[n + i], 1e-9 * largest(c_fresh)) << i;
   }
   EXPECT_LT(steps, steps_fresh * 3 / 4);
+  // A tolerance of 1e-10 on the residual ends each fit earlier, at a
+  // spline that differs from the one at rounding by about as much.
+  numeric::SmoothingSpline tolerant(k, f, df);
+  int steps_tolerant = 0;
+  for (const double s : series) {
+    SCOPED_TRACE(s);
+    steps_tolerant += tolerant.fit(s, y, c, n, 1e-10);
+    fresh.fit(s, y_fresh, c_fresh, n);
+    for (std::size_t i = 0; i < n; ++i) ASSERT_NEAR(y[i], y_fresh[i], 1e-9) << i;
+  }
+  EXPECT_LT(steps_tolerant, steps_fresh);
   // A new set-up forgets the fits: on three times the data the parameter
   // for the same s is far below those of the fits above, which would
   // start it past its root.

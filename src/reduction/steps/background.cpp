@@ -124,6 +124,11 @@ double smoothing_number(float sm, const KGridSamples& samples) {
   return static_cast<double>(sm) * static_cast<double>(samples.k.size()) / (mean * mean) * 0.0001;
 }
 
+// The smoothing number comes from SM, a single-precision number (seven
+// digits): a residual within 1e-10 of it is the fit asked for, and from
+// there Newton's method would take one or two more steps to rounding.
+constexpr double kResidualTolerance = 1e-10;
+
 // Step 5 of BCKSPL on the samples at hand; `from_earlier` starts from the
 // fits made on them before (Refine's series), at the cost of the last bits.
 void fit_samples(float sm, bool from_earlier, BackgroundWork& work) {
@@ -134,9 +139,9 @@ void fit_samples(float sm, bool from_earlier, BackgroundWork& work) {
   coef.assign(3 * n, 0.0);
   const double s = smoothing_number(sm, samples);
   if (from_earlier)
-    work.spline.refit(s, smooth, coef, static_cast<int>(n));
+    work.spline.refit(s, smooth, coef, static_cast<int>(n), kResidualTolerance);
   else
-    work.spline.fit(s, smooth, coef, static_cast<int>(n));
+    work.spline.fit(s, smooth, coef, static_cast<int>(n), kResidualTolerance);
   // The last point has no interval of its own: it takes the slope of the
   // one before and no curvature.
   coef[n - 1] = coef[n - 2];
