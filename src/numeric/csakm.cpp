@@ -22,7 +22,7 @@ struct NotAKnotSystem {
   std::vector<double> h, factor, pivot, upper, lower;
 };
 // Fills `system` for x, in the space it holds.
-void factor_not_a_knot(const std::vector<double>& x, NotAKnotSystem& system) {
+void factor_not_a_knot(std::span<const double> x, NotAKnotSystem& system) {
   const std::size_t n = x.size();
   system.h.assign(n - 1, 0.0);
   for (auto* column : {&system.factor, &system.pivot, &system.upper, &system.lower}) column->assign(n, 0.0);
@@ -49,7 +49,7 @@ void factor_not_a_knot(const std::vector<double>& x, NotAKnotSystem& system) {
     diagonal[i] -= system.factor[i] * upper[i - 1];
   }
 }
-NotAKnotSystem not_a_knot_system(const std::vector<double>& x) {
+NotAKnotSystem not_a_knot_system(std::span<const double> x) {
   NotAKnotSystem system;
   factor_not_a_knot(x, system);
   return system;
@@ -165,7 +165,7 @@ void spline_sampling_transposed(std::span<const double> xs, std::span<const doub
   }
   if (n < 3) return;
   // M from y backwards: the weight of each slope (y_i+1 - y_i)/h_i.
-  const std::vector<double> x(xs.begin(), xs.end());
+  const std::span<const double> x = xs;
   std::vector<double> slope(n - 1, 0.0);
   if (n == 3) {
     const double share = 2.0 * (curvature[0] + curvature[1] + curvature[2]) / ((x[1] - x[0]) + (x[2] - x[1]));

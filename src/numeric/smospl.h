@@ -23,10 +23,10 @@ int smoothing_spline_check(std::span<const double> x, int ic);
 
 // The smoothing spline of SMOSPL for one set of points, set up once and
 // fitted for one smoothing number after another (the automatic choice of
-// the smoothing tries a dozen): each fit gives what SMOSPL gives for that
-// s, to the bit. The points must pass SMOSPL's checks (n >= 2, x strictly
-// increasing); nothing is allocated after the set-up, and a set-up for as
-// many points or fewer allocates nothing either.
+// the smoothing tries a dozen): fit without a tolerance gives what SMOSPL
+// gives for that s, to the bit. The points must pass SMOSPL's checks
+// (n >= 2, x strictly increasing); nothing is allocated after the set-up,
+// and a set-up for as many points or fewer allocates nothing either.
 class SmoothingSpline {
  public:
   SmoothingSpline() = default;
