@@ -2,16 +2,26 @@
 //
 // Digits come from std::to_chars: exact, correctly rounded and independent
 // of the C locale (Qt sets the user's locale at start-up, which would turn
-// printf's decimal point into a comma).
+// printf's decimal point into a comma). Free-form items of single-precision
+// values in the usual range, which trace lines write by the thousand, come
+// from integer arithmetic that gives the same digits.
 #include "numeric/numfmt.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+// Free-form items are also made eight at a time with AVX2, chosen when the
+// program runs.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VORN_ITEMS_AVX2 1
+#endif
 
 namespace numeric {
 namespace {
@@ -32,8 +42,32 @@ void put_right(char* out, int width, const char* text, int size) {
   std::memcpy(out + (width - size), text, static_cast<std::size_t>(size));
 }
 
+// The eight decimal digits of value < 10^8, leading zeros kept, as the
+// bytes of a word in memory order (the first digit first), each digit's
+// value 0-9 rather than its character: the word is split into two halves
+// of four digits, each half into two pairs, each pair into two digits,
+// all lanes at once. A lane's product never reaches the next lane.
+std::uint64_t eight_digit_values(std::uint32_t value) {
+  static_assert(std::endian::native == std::endian::little);
+  std::uint64_t lanes = (value / 10000) | (std::uint64_t{value % 10000} << 32);
+  std::uint64_t high = ((lanes * 10486) >> 20) & 0x0000007f0000007fu;  // lane / 100, lane < 10^4
+  lanes = high | ((lanes - high * 100) << 16);
+  high = ((lanes * 103) >> 10) & 0x000f000f000f000fu;  // lane / 10, lane < 100
+  return high | ((lanes - high * 10) << 8);
+}
+constexpr std::uint64_t kZeros = 0x3030303030303030u, kBlanks = 0x2020202020202020u;
+
 // An integer right-justified in `width` characters (Iw).
 void put_integer(char* out, int width, long long value) {
+  if (value >= 0 && value < 100000000 && width >= 8) {  // indices and counts
+    const std::uint64_t values = eight_digit_values(static_cast<std::uint32_t>(value));
+    const int zeros = std::countr_zero(values | (std::uint64_t{1} << 63)) / 8;  // leading
+    const std::uint64_t blanked = (std::uint64_t{1} << (8 * zeros)) - 1;
+    const std::uint64_t digits = ((values + kZeros) & ~blanked) | (kBlanks & blanked);
+    std::memset(out, ' ', static_cast<std::size_t>(width - 8));
+    std::memcpy(out + width - 8, &digits, 8);
+    return;
+  }
   char buffer[24];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   put_right(out, width, buffer, static_cast<int>(result.ptr - buffer));
@@ -170,68 +204,189 @@ void put_general_form(char* out, double value, int width, int digits) {
   std::memset(out + width - 4, ' ', 4);
 }
 
+// Digits before the point of a single-precision magnitude in [0.1, 10^7),
+// found from its binary exponent: within one binade the count rises at
+// most once, at a power of ten, so each binade keeps its count at the
+// bottom and the bits of that power (all ones when none lies inside).
+struct Binade {
+  std::uint32_t below, step;
+};
+constexpr std::uint32_t kFirstBinade = 123;  // 0.1 = 1.6 2^-4
+constexpr auto kDigitsBeforePoint = [] {
+  std::array<Binade, 151 - kFirstBinade> table{};
+  constexpr float kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f};
+  for (std::uint32_t e = kFirstBinade; e <= 150; ++e) {
+    Binade binade{0, 0xffffffffu};
+    for (float power : kPowers) {
+      const auto bits = std::bit_cast<std::uint32_t>(power);
+      if (bits <= e << 23)
+        ++binade.below;
+      else if (bits < (e + 1) << 23)
+        binade.step = bits;
+    }
+    table[e - kFirstBinade] = binade;
+  }
+  return table;
+}();
+
 // G15.7 of a single-precision value between 0.1 and 10^7 by integer
-// arithmetic: |x| = m 2^e exactly, with m below 2^24, so m 10^d 2^e
+// arithmetic: |x| = m 2^-s exactly, with m below 2^24, so m 10^d 2^-s
 // rounded to an integer (ties to even, on the exact value, as to_chars
 // rounds) gives the d decimals of F11.d with no loss. Trace lines write
-// these by the thousand. False, with nothing written, for other values.
+// these by the thousand, so the field is put together in two words.
+// False, with nothing written, for other values.
 bool put_single_general(char* out, float value) {
-  const double magnitude = std::fabs(static_cast<double>(value));
-  if (!(magnitude >= 0.1 && magnitude < 1e7)) return false;
-  const int decimals = 7 - digits_before_point(magnitude);
-  // magnitude = mantissa 2^exponent exactly, from the bits of the value
-  // (a normal number in this range).
   const auto bits = std::bit_cast<std::uint32_t>(value);
-  const std::uint64_t mantissa = (bits & 0x7fffffu) | 0x800000u;
-  const int exponent = static_cast<int>((bits >> 23) & 0xffu) - 150;
+  const std::uint32_t magnitude = bits & 0x7fffffffu;  // ordered as the magnitudes are
+  if (magnitude < std::bit_cast<std::uint32_t>(0.1f) || magnitude >= std::bit_cast<std::uint32_t>(1e7f))
+    return false;
+  const Binade& binade = kDigitsBeforePoint[(magnitude >> 23) - kFirstBinade];
+  const std::uint32_t before_point = binade.below + (magnitude >= binade.step ? 1 : 0);
+  const std::uint32_t decimals = 7 - before_point;
   static constexpr std::uint64_t kTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-  const std::uint64_t scaled = mantissa * kTens[decimals];  // below 2^48
-  std::uint64_t units;
-  if (exponent >= 0) {
-    units = scaled << exponent;  // |x| < 10^7: at most 2^24 · 2^0 here
-  } else {
-    const int shift = -exponent;  // at most 28 for |x| >= 0.1
-    units = scaled >> shift;
-    const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    if (rest > half || (rest == half && (units & 1) != 0)) ++units;
-  }
-  // The digits of units (below 10^8 + 1, two at a time from the right)
-  // with the point `decimals` from the right; one leading 0 when there is
-  // no integer part.
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  char digits[12];
-  char* first = digits + sizeof digits;  // digits grow leftwards
-  auto rest = static_cast<std::uint32_t>(units);
-  while (rest >= 100) {
-    const std::uint32_t pair = rest % 100;
-    rest /= 100;
-    *--first = kPairs[2 * pair + 1];
-    *--first = kPairs[2 * pair];
-  }
-  if (rest >= 10) {
-    *--first = kPairs[2 * rest + 1];
-    *--first = kPairs[2 * rest];
-  } else {
-    *--first = static_cast<char>('0' + rest);
-  }
-  while (digits + sizeof digits - first <= decimals) *--first = '0';
-  const int count = static_cast<int>(digits + sizeof digits - first);
-  char text[16];
-  int size = 0;
-  if (std::signbit(value)) text[size++] = '-';
-  std::memcpy(text + size, first, static_cast<std::size_t>(count - decimals));
-  size += count - decimals;
-  text[size++] = '.';
-  std::memcpy(text + size, first + (count - decimals), static_cast<std::size_t>(decimals));
-  size += decimals;
-  put_right(out, 11, text, size);  // at most 10 characters: it fits
-  std::memset(out + 11, ' ', 4);
+  const std::uint64_t mantissa = (bits & 0x7fffffu) | 0x800000u;
+  const std::uint32_t shift = 150 - (magnitude >> 23);  // 0 to 27
+  // Twice the scaled value keeps the bit of one half below the units;
+  // the bits below that decide between a tie and more than half.
+  const std::uint64_t twice = (mantissa * kTens[decimals]) << 1;  // below 2^49
+  const std::uint64_t halves = twice >> shift;
+  const std::uint64_t beyond_half = (twice & ((std::uint64_t{1} << shift) - 1)) != 0 ? 1 : 0;
+  std::uint64_t units = halves >> 1;
+  units += halves & (beyond_half | units) & 1;  // at most 10^7: eight digits
+  const std::uint64_t digits = eight_digit_values(static_cast<std::uint32_t>(units)) + kZeros;
+  // The field: two blanks, the integer digits and the point in the 8
+  // characters from out + 2, the decimals up to out + 11, four blanks.
+  // Seven significant digits in eight leave one leading zero, a blank,
+  // unless rounding reached 10^7 or the integer part is 0 (kept).
+  const std::uint32_t whole = 8 - decimals;  // integer digits with the leading zero, 1 to 8
+  const std::uint32_t zeros = before_point != 0 && units < 10000000 ? 1 : 0;
+  const std::uint64_t blanked = 0xff & (0 - std::uint64_t{zeros});
+  const std::uint64_t first = (digits & ~blanked) | (kBlanks & blanked);  // out + 2
+  // From out + 3: the digits one place on up to the point, then the
+  // decimals where the first word left them.
+  const std::uint64_t before = (std::uint64_t{1} << (8 * (whole - 1))) - 1;
+  const std::uint64_t second = ((digits >> 8) & before) | (std::uint64_t{'.'} << (8 * (whole - 1))) |
+                               (digits & ~((before << 8) | 0xff));
+  std::memcpy(out, &kBlanks, 8);
+  std::memcpy(out + 7, &kBlanks, 8);
+  std::memcpy(out + 2, &first, 8);
+  std::memcpy(out + 3, &second, 8);
+  if (bits >> 31) out[1 + zeros] = '-';
   return true;
 }
+
+#ifdef VORN_ITEMS_AVX2
+#define VORN_AVX2 __attribute__((target("avx2")))
+
+// Four digits of each 32-bit lane (below 10^4) as its four characters in
+// memory order: two pairs, then two digits of each pair.
+VORN_AVX2 inline __m256i four_digits(__m256i value) {
+  const __m256i hundreds = _mm256_srli_epi32(_mm256_mullo_epi32(value, _mm256_set1_epi32(10486)), 20);
+  const __m256i pairs = _mm256_or_si256(
+      hundreds, _mm256_slli_epi32(_mm256_sub_epi32(value, _mm256_mullo_epi32(hundreds, _mm256_set1_epi32(100))), 16));
+  const __m256i tens = _mm256_srli_epi16(_mm256_mullo_epi16(pairs, _mm256_set1_epi16(103)), 10);
+  const __m256i digits = _mm256_or_si256(
+      tens, _mm256_slli_epi16(_mm256_sub_epi16(pairs, _mm256_mullo_epi16(tens, _mm256_set1_epi16(10))), 8));
+  return _mm256_add_epi8(digits, _mm256_set1_epi8('0'));
+}
+
+// The rounded units of four products m 10^d with their shifts s.
+VORN_AVX2 inline __m256i rounded_units(__m256i product, __m256i shift) {
+  const __m256i one = _mm256_set1_epi64x(1);
+  const __m256i twice = _mm256_slli_epi64(product, 1);
+  const __m256i halves = _mm256_srlv_epi64(twice, shift);
+  const __m256i below_half = _mm256_sub_epi64(_mm256_sllv_epi64(one, shift), one);
+  const __m256i exact = _mm256_cmpeq_epi64(_mm256_and_si256(twice, below_half), _mm256_setzero_si256());
+  const __m256i units = _mm256_srli_epi64(halves, 1);
+  const __m256i round_up = _mm256_and_si256(halves, _mm256_or_si256(_mm256_andnot_si256(exact, one), units));
+  return _mm256_add_epi64(units, _mm256_and_si256(round_up, one));
+}
+
+// The fields of four values from their eight digits, the place of the
+// point 8 (w - 1), the leading character, the place of a sign and a mask
+// of the negative ones (all 64-bit lanes); to `low` and `high`, which
+// take two fields each (the values of lanes 0 and 1, and of 2 and 3).
+VORN_AVX2 inline void store_fields(__m256i digits, __m256i point, __m256i lead, __m256i sign, __m256i negative,
+                                   char* low, char* high) {
+  const __m256i one = _mm256_set1_epi64x(1);
+  const __m256i before = _mm256_sub_epi64(_mm256_sllv_epi64(one, point), one);
+  const __m256i second = _mm256_or_si256(
+      _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi64(digits, 8), before),
+                      _mm256_sllv_epi64(_mm256_set1_epi64x('.'), point)),
+      _mm256_andnot_si256(_mm256_or_si256(_mm256_slli_epi64(before, 8), _mm256_set1_epi64x(0xff)), digits));
+  // Characters 0-7: two blanks, the leading character, five of `second`;
+  // 8-15: its last three and five blanks.
+  __m256i first_word = _mm256_or_si256(_mm256_or_si256(_mm256_set1_epi64x(0x2020), _mm256_slli_epi64(lead, 16)),
+                                       _mm256_slli_epi64(second, 24));
+  const __m256i second_word =
+      _mm256_or_si256(_mm256_srli_epi64(second, 40), _mm256_set1_epi64x(static_cast<long long>(0x2020202020ull << 24)));
+  const __m256i signed_word =
+      _mm256_or_si256(_mm256_andnot_si256(_mm256_sllv_epi64(_mm256_set1_epi64x(0xff), sign), first_word),
+                      _mm256_sllv_epi64(_mm256_set1_epi64x('-'), sign));
+  first_word = _mm256_blendv_epi8(first_word, signed_word, negative);
+  const __m256i even = _mm256_unpacklo_epi64(first_word, second_word);
+  const __m256i odd = _mm256_unpackhi_epi64(first_word, second_word);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(low), _mm256_permute2x128_si256(even, odd, 0x20));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(high), _mm256_permute2x128_si256(even, odd, 0x31));
+}
+
+// put_single_general for eight values at once in AVX2 registers, with the
+// same arithmetic: the digits before the point by comparing the bits with
+// those of the powers of ten, m 10^d 2^-s rounded to even in 64-bit lanes
+// (the even and the odd values apart), the eight digits from the first
+// four and the last four, and the field as two words, 16 characters
+// from `fields` per value. Returns a bit per value outside [0.1, 10^7)
+// in magnitude, whose field holds nothing useful.
+VORN_AVX2 unsigned put_eight_general(char* fields, const float* values) {
+  const __m256i bits = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values));
+  const __m256i magnitude = _mm256_and_si256(bits, _mm256_set1_epi32(0x7fffffff));
+  const __m256i outside = _mm256_or_si256(
+      _mm256_cmpgt_epi32(_mm256_set1_epi32(std::bit_cast<std::int32_t>(0.1f)), magnitude),
+      _mm256_cmpgt_epi32(magnitude, _mm256_set1_epi32(std::bit_cast<std::int32_t>(1e7f) - 1)));
+  __m256i before_point = _mm256_setzero_si256();
+  for (const float power : {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f})
+    before_point = _mm256_sub_epi32(
+        before_point, _mm256_cmpgt_epi32(magnitude, _mm256_set1_epi32(std::bit_cast<std::int32_t>(power) - 1)));
+  const __m256i decimals = _mm256_sub_epi32(_mm256_set1_epi32(7), before_point);
+  const __m256i tens = _mm256_permutevar8x32_epi32(
+      _mm256_setr_epi32(1, 10, 100, 1000, 10000, 100000, 1000000, 10000000), decimals);
+  const __m256i mantissa =
+      _mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi32(0x7fffff)), _mm256_set1_epi32(0x800000));
+  const __m256i shift = _mm256_sub_epi32(_mm256_set1_epi32(150), _mm256_srli_epi32(magnitude, 23));
+  const __m256i even_units = rounded_units(_mm256_mul_epu32(mantissa, tens),
+                                           _mm256_and_si256(shift, _mm256_set1_epi64x(0xffffffff)));
+  const __m256i odd_units = rounded_units(
+      _mm256_mul_epu32(_mm256_srli_epi64(mantissa, 32), _mm256_srli_epi64(tens, 32)), _mm256_srli_epi64(shift, 32));
+  const __m256i units = _mm256_blend_epi32(even_units, _mm256_slli_epi64(odd_units, 32), 0xaa);  // up to 10^7
+  // units / 10^4 exactly: a quotient of at most 1000 is never within the
+  // rounding of single precision of the next integer.
+  const __m256i upper = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(units), _mm256_set1_ps(1e-4f)));
+  const __m256i lower = _mm256_sub_epi32(units, _mm256_mullo_epi32(upper, _mm256_set1_epi32(10000)));
+  const __m256i first_digits = four_digits(upper), last_digits = four_digits(lower);
+  const __m256i zeros = _mm256_and_si256(_mm256_cmpgt_epi32(before_point, _mm256_setzero_si256()),
+                                         _mm256_cmpgt_epi32(_mm256_set1_epi32(10000000), units));
+  const __m256i lead = _mm256_blendv_epi8(_mm256_and_si256(first_digits, _mm256_set1_epi32(0xff)),
+                                          _mm256_set1_epi32(' '), zeros);
+  const __m256i point = _mm256_slli_epi32(before_point, 3);
+  const __m256i sign = _mm256_sub_epi32(_mm256_set1_epi32(8), _mm256_and_si256(zeros, _mm256_set1_epi32(-8)));
+  const __m256i negative = _mm256_srai_epi32(bits, 31);
+  const __m256i zero = _mm256_setzero_si256();
+  // 64-bit lanes of the values 0, 1, 4, 5 and of 2, 3, 6, 7.
+  store_fields(_mm256_unpacklo_epi32(first_digits, last_digits), _mm256_unpacklo_epi32(point, zero),
+               _mm256_unpacklo_epi32(lead, zero), _mm256_unpacklo_epi32(sign, zero),
+               _mm256_unpacklo_epi32(negative, negative), fields, fields + 4 * kFreeItemStride);
+  store_fields(_mm256_unpackhi_epi32(first_digits, last_digits), _mm256_unpackhi_epi32(point, zero),
+               _mm256_unpackhi_epi32(lead, zero), _mm256_unpackhi_epi32(sign, zero),
+               _mm256_unpackhi_epi32(negative, negative), fields + 2 * kFreeItemStride,
+               fields + 6 * kFreeItemStride);
+  return static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(outside)));
+}
+
+bool has_avx2() {
+  static const bool present = __builtin_cpu_supports("avx2") != 0;
+  return present;
+}
+#endif
 
 // A field of `width` characters filled by `put`.
 template <typename Put>
@@ -275,6 +430,27 @@ void put_free_item(char* out, int value) { put_integer(out, kFreeIntegerWidth, v
 void put_free_item(char* out, float value) {
   if (!put_single_general(out, value)) put_general_form(out, value, kFreeSingleWidth, 7);
 }
+void put_free_items(std::span<const float> values, char* fields) {
+  std::size_t i = 0;
+#ifdef VORN_ITEMS_AVX2
+  if (has_avx2()) {
+    for (; i + 8 <= values.size(); i += 8) {
+      char* const group = fields + i * kFreeItemStride;
+      unsigned outside = put_eight_general(group, values.data() + i);
+      for (; outside != 0; outside &= outside - 1) {
+        const int lane = std::countr_zero(outside);
+        put_general_form(group + lane * kFreeItemStride, values[i + lane], kFreeSingleWidth, 7);
+      }
+    }
+  }
+#endif
+  for (; i < values.size(); ++i) {
+    char* const field = fields + i * kFreeItemStride;
+    put_free_item(field, values[i]);
+    field[kFreeSingleWidth] = ' ';
+  }
+}
+
 std::string free_item(int value) {
   return field(kFreeIntegerWidth, [&](char* out) { put_free_item(out, value); });
 }

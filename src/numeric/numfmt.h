@@ -2,6 +2,7 @@
 // forms I, F, E, D, G and A, and the items of free-form lines.
 #pragma once
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,12 @@ std::string free_item(double value);
 inline constexpr int kFreeIntegerWidth = 12, kFreeSingleWidth = 15;
 void put_free_item(char* out, int value);
 void put_free_item(char* out, float value);
+// The single-precision items of `values` at `fields`, one every
+// kFreeItemStride characters: each item, then one blank. Trace lines
+// format their numbers by the thousand, and this formats them several at
+// a time where the processor can.
+inline constexpr int kFreeItemStride = kFreeSingleWidth + 1;
+void put_free_items(std::span<const float> values, char* fields);
 // A line of the numerical routines' messages: each item after one blank;
 // trailing blanks are cut.
 std::string free_form_line(std::initializer_list<std::string_view> items);

@@ -1,9 +1,7 @@
 #include "numeric/splcof.h"
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
-#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -16,53 +14,82 @@ namespace numeric {
 
 namespace {
 
+// Adds one to the integer right-justified in the characters before `end`.
+void count_up(char* end) {
+  char* digit = end - 1;
+  while (*digit == '9') *digit-- = '0';
+  *digit = *digit == ' ' ? '1' : static_cast<char>(*digit + 1);
+}
+
+// A trace line: its label, then n, i, d(i), b(i), x(i), d(i-1) and x(i+1)
+// in their free-form fields, each after one blank.
+constexpr char kLabel[] = " n,i,d(i),b(i),x(i),d(i-1),x(i+1) ";
+constexpr int kLabelSize = sizeof kLabel - 1;
+constexpr int kInteger = 1 + kFreeIntegerWidth, kSingle = 1 + kFreeSingleWidth;  // with the blank
+constexpr int kCount = kLabelSize, kIndex = kCount + kInteger, kStep = kIndex + kInteger;
+constexpr int kDiagonal = kStep + kSingle, kX = kDiagonal + kSingle, kBefore = kX + kSingle,
+              kNext = kBefore + kSingle, kLineSize = kNext + kSingle;
+// The length of nearly every line: x(i+1) in the fixed-point form ends
+// in four blanks, which are cut.
+constexpr std::size_t kUsualSize = kLineSize - 4;
+
 // Hands SPLCOF's trace lines for xs to `take` one by one, with their
-// position, as views of one buffer. Line i holds n, i, d(i), b(i), x(i),
-// d(i-1) and x(i+1) in their free-form fields, each after one blank; the
-// fields have fixed widths, so the line is built in place and only its
-// trailing blanks are cut. d(i) and x(i+1) of one line are d(i-1) and
-// x(i) of the next, formatted once.
+// position, as views of one buffer. The fields have fixed widths, so the
+// line is built in place and only its trailing blanks are cut. The
+// numbers of a block of lines are formatted together into fields of
+// their own, each followed by a blank, and copied in with that blank;
+// d(i) and x(i+1) of one line are d(i-1) and x(i) of the next.
 template <typename Take>
 void trace_lines(std::span<const float> xs, Take take) {
   const std::size_t n = xs.size();
   if (n < kTracedPoints) return;
-  static constexpr char kLabel[] = " n,i,d(i),b(i),x(i),d(i-1),x(i+1) ";
-  constexpr int kLabelSize = sizeof kLabel - 1;
-  constexpr int kInteger = 1 + kFreeIntegerWidth, kSingle = 1 + kFreeSingleWidth;  // with the blank
-  constexpr int kCount = kLabelSize, kIndex = kCount + kInteger, kStep = kIndex + kInteger;
-  constexpr int kDiagonal = kStep + kSingle, kX = kDiagonal + kSingle, kBefore = kX + kSingle,
-                kNext = kBefore + kSingle, kSize = kNext + kSingle;
-  char text[kSize];
+  char text[kLineSize + 1];  // and the blank after x(i+1)
   std::memset(text, ' ', sizeof text);
   std::memcpy(text, kLabel, kLabelSize);
   put_free_item(text + kCount + 1, static_cast<int>(n));
+  put_free_item(text + kIndex + 1, 1);
   double before = static_cast<double>(xs[1]) - xs[0];  // d(i-1)
-  char before_text[kFreeSingleWidth], x_text[kFreeSingleWidth];
-  put_free_item(before_text, static_cast<float>(before));
-  put_free_item(x_text, xs[1]);
-  std::uint32_t shown_step = 0, shown_diagonal = 0;  // the numbers those fields hold
-  for (std::size_t i = 1; i + 1 < n; ++i) {
-    const double step = static_cast<double>(xs[i + 1]) - xs[i];  // d(i)
-    const double diagonal = 2.0 * (before + step);                 // b(i)
-    put_free_item(text + kIndex + 1, static_cast<int>(i + 1));
-    // Energies taken in even steps repeat d(i) and b(i) from line to line:
-    // a field that holds the same number is left as it stands.
-    const std::uint32_t step_bits = std::bit_cast<std::uint32_t>(static_cast<float>(step));
-    const std::uint32_t diagonal_bits = std::bit_cast<std::uint32_t>(static_cast<float>(diagonal));
-    if (i == 1 || step_bits != shown_step) put_free_item(text + kStep + 1, static_cast<float>(step));
-    if (i == 1 || diagonal_bits != shown_diagonal)
-      put_free_item(text + kDiagonal + 1, static_cast<float>(diagonal));
-    shown_step = step_bits, shown_diagonal = diagonal_bits;
-    std::memcpy(text + kX + 1, x_text, sizeof x_text);
-    std::memcpy(text + kBefore + 1, before_text, sizeof before_text);
-    put_free_item(text + kNext + 1, xs[i + 1]);
-    int size = kSize;
-    while (size > 0 && text[size - 1] == ' ') --size;
-    take(i - 1, std::string_view(text, static_cast<std::size_t>(size)));
-    before = step;
-    std::memcpy(before_text, text + kStep + 1, sizeof before_text);
-    std::memcpy(x_text, text + kNext + 1, sizeof x_text);
+  put_free_item(text + kStep + 1, static_cast<float>(before));
+  put_free_item(text + kNext + 1, xs[1]);
+  constexpr std::size_t kBlock = 64;
+  float steps[kBlock], diagonals[kBlock];
+  char step_fields[kBlock * kFreeItemStride], diagonal_fields[kBlock * kFreeItemStride],
+      next_fields[kBlock * kFreeItemStride];
+  for (std::size_t first = 1; first + 1 < n; first += kBlock) {
+    const std::size_t count = std::min(kBlock, n - 1 - first);  // lines first to first + count - 1
+    for (std::size_t j = 0; j < count; ++j) {
+      const std::size_t i = first + j;
+      const double step = static_cast<double>(xs[i + 1]) - xs[i];  // d(i)
+      steps[j] = static_cast<float>(step);
+      diagonals[j] = static_cast<float>(2.0 * (before + step));  // b(i)
+      before = step;
+    }
+    put_free_items(std::span(steps, count), step_fields);
+    put_free_items(std::span(diagonals, count), diagonal_fields);
+    put_free_items(xs.subspan(first + 1, count), next_fields);
+    for (std::size_t j = 0; j < count; ++j) {
+      count_up(text + kStep);  // i + 1
+      std::memcpy(text + kBefore + 1, text + kStep + 1, kFreeItemStride);
+      std::memcpy(text + kX + 1, text + kNext + 1, kFreeItemStride);
+      std::memcpy(text + kStep + 1, step_fields + j * kFreeItemStride, kFreeItemStride);
+      std::memcpy(text + kDiagonal + 1, diagonal_fields + j * kFreeItemStride, kFreeItemStride);
+      std::memcpy(text + kNext + 1, next_fields + j * kFreeItemStride, kFreeItemStride);
+      // The fixed-point form of x(i+1) ends in four blanks, other forms
+      // in a character.
+      int size = std::memcmp(text + kLineSize - 4, "    ", 4) == 0 ? kLineSize - 4 : kLineSize;
+      while (size > 0 && text[size - 1] == ' ') --size;
+      take(first + j - 1, std::string_view(text, static_cast<std::size_t>(size)));
+    }
   }
+}
+
+// `line` into `to`, which keeps its space; a line of the usual length over
+// one of the same is copied with its length known when compiling.
+void copy_line(std::string& to, std::string_view line) {
+  if (line.size() == kUsualSize && to.size() == kUsualSize)
+    std::memcpy(to.data(), line.data(), kUsualSize);
+  else
+    to.assign(line);
 }
 
 }  // namespace
@@ -71,13 +98,13 @@ void trace_lines(std::span<const float> xs, Take take) {
 // again in the same string allocates nothing.
 void splcof_trace(std::span<const float> xs, std::vector<std::string>& lines) {
   lines.resize(xs.size() < kTracedPoints ? 0 : xs.size() - 2);
-  trace_lines(xs, [&](std::size_t index, std::string_view line) { lines[index].assign(line); });
+  trace_lines(xs, [&](std::size_t index, std::string_view line) { copy_line(lines[index], line); });
 }
 
 void write_splcof_trace(std::span<const float> xs) {
   thread_local std::string kept;
   trace_lines(xs, [](std::size_t, std::string_view line) {
-    kept.assign(line);
+    copy_line(kept, line);
     reporter().standard_output(kept);
   });
 }

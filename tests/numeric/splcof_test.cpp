@@ -99,24 +99,49 @@ TEST(Splcof, LongSetsTraceEveryInteriorPointOfTheFirstSweepOnStandardOutput) {
   }
 }
 
-// Steps that repeat for a few points and then change: every line holds
-// its own numbers, item by item as the free-form items write them.
-TEST(Splcof, TraceLinesHoldEachPointsOwnSteps) {
-  constexpr int n = 1100;
-  std::vector<float> x(n), y(n, 1.0f);
-  for (int i = 1; i < n; ++i) x[i] = x[i - 1] + ((i / 4) % 3 == 0 ? 0.5f : (i / 4) % 3 == 1 ? 0.75f : 0.3f);
-  CapturedConsole console;
-  const TaylorSpline s(x, y);
-  ASSERT_EQ(console.stdout_lines.size(), static_cast<std::size_t>(n - 2));
-  for (int i = 1; i + 1 < n; ++i) {
-    const double step = static_cast<double>(x[i + 1]) - x[i], before = static_cast<double>(x[i]) - x[i - 1];
-    using numeric::free_item;
-    ASSERT_EQ(console.stdout_lines[i - 1],
-              numeric::free_form_line({"n,i,d(i),b(i),x(i),d(i-1),x(i+1) ", free_item(n), free_item(i + 1),
-                                       free_item(static_cast<float>(step)),
-                                       free_item(static_cast<float>(2.0 * (before + step))), free_item(x[i]),
-                                       free_item(static_cast<float>(before)), free_item(x[i + 1])}))
-        << i;
+// Every line holds its own numbers, item by item as the free-form items
+// write them: steps that repeat and change, steps of interpolated energies
+// a rounding apart, energies through zero (exponent forms), numbers
+// of 10^7 and more (lines that end in a character), and counts of lines
+// at and beside the blocks the lines are formatted in.
+TEST(Splcof, TraceLinesHoldEachPointsOwnNumbers) {
+  struct Case {
+    const char* name;
+    int n;
+    float (*x)(int i);
+  };
+  const Case cases[] = {
+      {"repeating steps", 1100,
+       [](int i) {
+         float x = 0;
+         for (int j = 1; j <= i; ++j) x += (j / 4) % 3 == 0 ? 0.5f : (j / 4) % 3 == 1 ? 0.75f : 0.3f;
+         return x;
+       }},
+      {"interpolated energies", 1026,
+       [](int i) {
+         const float e = 8950.0f + 0.37f * static_cast<float>(i / 4);
+         return e + static_cast<float>(i % 4) / 4.0f * 0.37f;
+       }},
+      {"through zero", 1027, [](int i) { return -0.05f + 1e-4f * static_cast<float>(i); }},
+      {"large", 1090, [](int i) { return 9.99e6f + 37.0f * static_cast<float>(i); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<float> x(c.n), y(c.n, 1.0f);
+    for (int i = 0; i < c.n; ++i) x[i] = c.x(i);
+    CapturedConsole console;
+    const TaylorSpline s(x, y);
+    ASSERT_EQ(console.stdout_lines.size(), static_cast<std::size_t>(c.n - 2));
+    for (int i = 1; i + 1 < c.n; ++i) {
+      const double step = static_cast<double>(x[i + 1]) - x[i], before = static_cast<double>(x[i]) - x[i - 1];
+      using numeric::free_item;
+      ASSERT_EQ(console.stdout_lines[i - 1],
+                numeric::free_form_line({"n,i,d(i),b(i),x(i),d(i-1),x(i+1) ", free_item(c.n), free_item(i + 1),
+                                         free_item(static_cast<float>(step)),
+                                         free_item(static_cast<float>(2.0 * (before + step))), free_item(x[i]),
+                                         free_item(static_cast<float>(before)), free_item(x[i + 1])}))
+          << i;
+    }
   }
 }
 
