@@ -337,7 +337,7 @@ VORN_AVX2 inline void store_fields(__m256i digits, __m256i point, __m256i lead, 
 // four and the last four, and the field as two words, 16 characters
 // from `fields` per value. Returns a bit per value outside [0.1, 10^7)
 // in magnitude, whose field holds nothing useful.
-VORN_AVX2 unsigned put_eight_general(char* fields, const float* values) {
+VORN_AVX2 inline unsigned put_eight_general(char* fields, const float* values) {
   const __m256i bits = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values));
   const __m256i magnitude = _mm256_and_si256(bits, _mm256_set1_epi32(0x7fffffff));
   const __m256i outside = _mm256_or_si256(
@@ -380,6 +380,22 @@ VORN_AVX2 unsigned put_eight_general(char* fields, const float* values) {
                _mm256_unpackhi_epi32(negative, negative), fields + 2 * kFreeItemStride,
                fields + 6 * kFreeItemStride);
   return static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(outside)));
+}
+
+// The items of the values in whole groups of eight, the values outside
+// the range of the integer digits in the general form; how many values
+// that was. One call formats many groups, with the constants of the
+// arithmetic in registers.
+VORN_AVX2 std::size_t put_general_groups(std::span<const float> values, char* fields) {
+  std::size_t i = 0;
+  for (; i + 8 <= values.size(); i += 8) {
+    char* const group = fields + i * kFreeItemStride;
+    for (unsigned outside = put_eight_general(group, values.data() + i); outside != 0; outside &= outside - 1) {
+      const int lane = std::countr_zero(outside);
+      put_general_form(group + lane * kFreeItemStride, values[i + lane], kFreeSingleWidth, 7);
+    }
+  }
+  return i;
 }
 
 bool has_avx2() {
@@ -433,16 +449,7 @@ void put_free_item(char* out, float value) {
 void put_free_items(std::span<const float> values, char* fields) {
   std::size_t i = 0;
 #ifdef VORN_ITEMS_AVX2
-  if (has_avx2()) {
-    for (; i + 8 <= values.size(); i += 8) {
-      char* const group = fields + i * kFreeItemStride;
-      unsigned outside = put_eight_general(group, values.data() + i);
-      for (; outside != 0; outside &= outside - 1) {
-        const int lane = std::countr_zero(outside);
-        put_general_form(group + lane * kFreeItemStride, values[i + lane], kFreeSingleWidth, 7);
-      }
-    }
-  }
+  if (has_avx2()) i = put_general_groups(values, fields);
 #endif
   for (; i < values.size(); ++i) {
     char* const field = fields + i * kFreeItemStride;

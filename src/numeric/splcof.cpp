@@ -103,9 +103,10 @@ void splcof_trace(std::span<const float> xs, std::vector<std::string>& lines) {
 
 void write_splcof_trace(std::span<const float> xs) {
   thread_local std::string kept;
-  trace_lines(xs, [](std::size_t, std::string_view line) {
+  const auto& write = reporter().standard_output;
+  trace_lines(xs, [&](std::size_t, std::string_view line) {
     copy_line(kept, line);
-    reporter().standard_output(kept);
+    write(kept);
   });
 }
 
