@@ -451,10 +451,16 @@ void put_free_items(std::span<const float> values, char* fields) {
 #ifdef VORN_ITEMS_AVX2
   if (has_avx2()) i = put_general_groups(values, fields);
 #endif
+  // One at a time; energies taken in even steps repeat their steps, and a
+  // number the same as the one before takes its text.
   for (; i < values.size(); ++i) {
     char* const field = fields + i * kFreeItemStride;
-    put_free_item(field, values[i]);
-    field[kFreeSingleWidth] = ' ';
+    if (i > 0 && std::bit_cast<std::uint32_t>(values[i]) == std::bit_cast<std::uint32_t>(values[i - 1])) {
+      std::memcpy(field, field - kFreeItemStride, kFreeItemStride);
+    } else {
+      put_free_item(field, values[i]);
+      field[kFreeSingleWidth] = ' ';
+    }
   }
 }
 

@@ -65,4 +65,18 @@ TEST(FreeItems, OneByOneAndManyAtOnceAreTheGeneralForm) {
   numeric::put_free_items({}, nullptr);
 }
 
+// Fewer than eight values are made one at a time, and a value the same as
+// the one before takes its text.
+TEST(FreeItems, ShortRunsWithRepeatsAreTheItemsOneByOne) {
+  const std::vector<float> values = {0.25f, 0.25f, 8979.125f, 8979.125f, 8979.125f, -1e-3f, -1e-3f};
+  for (std::size_t count = 1; count <= values.size(); ++count) {
+    std::vector<char> fields(count * numeric::kFreeItemStride, '#');
+    numeric::put_free_items(std::span(values).first(count), fields.data());
+    for (std::size_t i = 0; i < count; ++i)
+      EXPECT_EQ(std::string(fields.data() + i * numeric::kFreeItemStride, numeric::kFreeItemStride),
+                numeric::free_item(values[i]) + ' ')
+          << i << " of " << count;
+  }
+}
+
 }  // namespace
