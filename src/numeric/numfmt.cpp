@@ -187,22 +187,21 @@ double power_of_ten(int k) {
   return k >= 0 && k <= 22 ? kPowers[k] : std::pow(10.0, k);
 }
 
-// k with 10^(k-1) <= magnitude < 10^k, for magnitude >= 0.1: the digits
-// before the point.
-int digits_before_point(double magnitude) {
-  int k = 0;
-  while (magnitude >= power_of_ten(k)) ++k;
-  return k;
-}
-
 void put_general_form(char* out, double value, int width, int digits) {
   assert(width > 4 && digits > 0);
   const double magnitude = std::fabs(value);
   if (!(magnitude >= 0.1 && magnitude < power_of_ten(digits)))
     return put_exponent_form(out, value, width, digits, 'E');
-  put_fixed_form(out, value, width - 4, digits - digits_before_point(magnitude));
+  // 10^(k-1) <= |x| < 10^k: k digits before the point, d-k after it.
+  int k = 0;
+  while (magnitude >= power_of_ten(k)) ++k;
+  put_fixed_form(out, value, width - 4, digits - k);
   std::memset(out + width - 4, ' ', 4);
 }
+
+// The powers of ten below 10^7 in single precision, where the digits
+// before the point of a free-form item change.
+constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f};
 
 // Digits before the point of a single-precision magnitude in [0.1, 10^7),
 // found from its binary exponent: within one binade the count rises at
@@ -214,10 +213,9 @@ struct Binade {
 constexpr std::uint32_t kFirstBinade = 123;  // 0.1 = 1.6 2^-4
 constexpr auto kDigitsBeforePoint = [] {
   std::array<Binade, 151 - kFirstBinade> table{};
-  constexpr float kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f};
   for (std::uint32_t e = kFirstBinade; e <= 150; ++e) {
     Binade binade{0, 0xffffffffu};
-    for (float power : kPowers) {
+    for (float power : kPowersOfTen) {
       const auto bits = std::bit_cast<std::uint32_t>(power);
       if (bits <= e << 23)
         ++binade.below;
@@ -332,7 +330,8 @@ VORN_AVX2 inline void store_fields(__m256i digits, __m256i point, __m256i lead, 
 
 // put_single_general for eight values at once in AVX2 registers, with the
 // same arithmetic: the digits before the point by comparing the bits with
-// those of the powers of ten, m 10^d 2^-s rounded to even in 64-bit lanes
+// those of the powers of ten (eight lookups in the binade table would cost
+// more), m 10^d 2^-s rounded to even in 64-bit lanes
 // (the even and the odd values apart), the eight digits from the first
 // four and the last four, and the field as two words, 16 characters
 // from `fields` per value. Returns a bit per value outside [0.1, 10^7)
@@ -344,7 +343,7 @@ VORN_AVX2 inline unsigned put_eight_general(char* fields, const float* values) {
       _mm256_cmpgt_epi32(_mm256_set1_epi32(std::bit_cast<std::int32_t>(0.1f)), magnitude),
       _mm256_cmpgt_epi32(magnitude, _mm256_set1_epi32(std::bit_cast<std::int32_t>(1e7f) - 1)));
   __m256i before_point = _mm256_setzero_si256();
-  for (const float power : {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f})
+  for (const float power : kPowersOfTen)
     before_point = _mm256_sub_epi32(
         before_point, _mm256_cmpgt_epi32(magnitude, _mm256_set1_epi32(std::bit_cast<std::int32_t>(power) - 1)));
   const __m256i decimals = _mm256_sub_epi32(_mm256_set1_epi32(7), before_point);
