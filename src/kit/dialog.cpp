@@ -46,6 +46,7 @@ struct Registry {
   std::map<QWidget*, Field*> widget_fields;
   bool focus_tracking = false;
   LoadedDialog* modal = nullptr;  // the dialog of a running modal show
+  Typing typing;                  // typed, not yet left
 };
 
 Registry& registry() {
@@ -165,6 +166,20 @@ class KitDialog : public QDialog {
   LoadedDialog* dialog_;
 };
 
+// The focus moves from field `left_id` to `entered` of one dialog, and the
+// message of that move says that a field typed into was left; typing held
+// anywhere else (a cell, another dialog) is committed by its own message.
+void TypingBeforeFocusMove(int left_id, Field& entered) {
+  Field* typed = registry().typing.field;
+  if (typed && typed->resource.kind != FieldKind::kGrid && typed->resource.id == left_id &&
+      left_id != entered.resource.id && Top(typed->owner) == Top(entered.owner)) {
+    Sync(*typed);
+    DropTyping();
+  } else {
+    LeaveTypingFor(entered);
+  }
+}
+
 void OnFocusChanged(QWidget* old_widget, QWidget* new_widget) {
   if (internal::g_quiet) return;
   auto field_of = [](QWidget* widget) -> Field* {
@@ -178,10 +193,37 @@ void OnFocusChanged(QWidget* old_widget, QWidget* new_widget) {
   Field* entered = field_of(new_widget);
   if (!entered || left == entered) return;
   LoadedDialog* top = Top(entered->owner);
+  if (left && left->resource.kind == FieldKind::kGrid) CommitCellEditor(*left);
   if (left) Sync(*left);
   const int left_id = left && Top(left->owner) == top ? left->resource.id : top->focus;
+  if (!internal::ScriptMode() || internal::TestTakesUserEvents()) TypingBeforeFocusMove(left_id, *entered);
   top->focus = entered->resource.id;
   if (left_id != 0 && left_id != entered->resource.id) SendFieldChanged(entered->owner, left_id, entered->resource.id);
+}
+
+// The user shows page `page` of tab control `tab`. The program reads the
+// new page when it takes the tab message, after the messages of what was
+// typed on the page left; without a message, at once.
+void ChoosePage(Field& tab, int page) {
+  LoadedDialog* top = Top(tab.owner);
+  if (registry().modal != top) {
+    MessageRecord record;
+    record.win = top->id;
+    record.value1 = tab.resource.id;
+    record.value2 = page;
+    if (internal::PostEvent(kTabChanged, record)) {
+      if (auto* tabs = qobject_cast<QTabWidget*>(tab.widget)) {
+        const auto at = std::find(tab.pages.begin(), tab.pages.end(), page);
+        const bool quiet = internal::g_quiet;
+        internal::g_quiet = true;
+        tabs->setCurrentIndex(static_cast<int>(at - tab.pages.begin()));
+        internal::g_quiet = quiet;
+      }
+      return;
+    }
+  }
+  tab.page_shown = page;
+  Refresh(tab);
 }
 
 QWidget* BuildField(Field& field, QWidget* parent, LoadedDialog* dialog);
@@ -227,6 +269,7 @@ void LoadInto(LoadedDialog* dialog, const DialogResource& resource) {
 }
 
 void Unregister(LoadedDialog* dialog) {
+  if (registry().typing.field && registry().typing.field->owner == dialog) DropTyping();
   for (auto& field : dialog->fields) {
     if (field->resource.kind == FieldKind::kPicture) internal::DropPicture(dialog->id, field->resource.id);
     for (auto it = registry().widget_fields.begin(); it != registry().widget_fields.end();) {
@@ -279,13 +322,18 @@ QWidget* BuildField(Field& field, QWidget* parent, LoadedDialog* dialog) {
         text->setMinimumWidth(char_width * (r.width > 0 ? r.width + 2 : 60));
         text->setLineWrapMode(QPlainTextEdit::NoWrap);
         QObject::connect(text, &QPlainTextEdit::textChanged, [f]() {
-          if (!internal::g_quiet) f->dirty = true;
+          if (internal::g_quiet) return;
+          f->dirty = true;
+          NoteTyping(*f);
         });
         return text;
       }
       auto* edit = new QLineEdit(parent);
       if (r.width > 0) edit->setMinimumWidth(char_width * (r.width + 2));
-      QObject::connect(edit, &QLineEdit::textEdited, [f]() { f->dirty = true; });
+      QObject::connect(edit, &QLineEdit::textEdited, [f]() {
+        f->dirty = true;
+        NoteTyping(*f);
+      });
       QObject::connect(edit, &QLineEdit::returnPressed, [f]() { Sync(*f); });
       return edit;
     }
@@ -379,14 +427,7 @@ QWidget* BuildField(Field& field, QWidget* parent, LoadedDialog* dialog) {
       }
       QObject::connect(tabs, &QTabWidget::currentChanged, [f](int index) {
         if (internal::g_quiet || index < 0 || index >= static_cast<int>(f->pages.size())) return;
-        f->page_shown = f->pages[index];
-        LoadedDialog* top = Top(f->owner);
-        if (registry().modal == top) return;
-        MessageRecord record;
-        record.win = top->id;
-        record.value1 = f->resource.id;
-        record.value2 = f->page_shown;
-        internal::PostEvent(kTabChanged, record);
+        ChoosePage(*f, f->pages[index]);
       });
       return tabs;
     }
@@ -413,7 +454,8 @@ void RunModal(LoadedDialog* dialog) {
       internal::g_from_script = false;
       if (!applied) {
         internal::ScriptMismatch("a line for the modal dialog " + std::to_string(dialog->id) +
-                                     " (button, field, radio, option, focus, cell, check, tab, close)",
+                                     " (button, field, type, radio, option, focus, cell, typecell, check, tab, "
+                                     "close)",
                                  line);
       }
     }
@@ -423,6 +465,14 @@ void RunModal(LoadedDialog* dialog) {
     internal::PresentWaitingWindow();
     while (dialog->modal_exit == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
+  // What was typed is kept; a modal dialog sends no field messages.
+  for (auto& [id, loaded] : registry().loaded) {
+    if (Top(loaded.get()) != dialog) continue;
+    for (auto& field : loaded->fields) {
+      if (field->resource.kind == FieldKind::kGrid) CommitCellEditor(*field);
+    }
+  }
+  if (registry().typing.field && Top(registry().typing.field->owner) == dialog) CommitTyping(0);
   registry().modal = nullptr;
   registry().last_button = dialog->modal_exit;
   for (auto& field : dialog->fields) Sync(*field);
@@ -543,9 +593,69 @@ void Sync(Field& field) {
   } else {
     return;
   }
-  const FieldResource& r = field.resource;
-  if (!StoreTyped(r, r.has_range, r.low, r.high, field.value, typed)) Refresh(field);
+  TakeTyped(field, typed);
 }
+
+bool TakeTyped(Field& field, const std::string& text) {
+  const FieldResource& r = field.resource;
+  const bool taken = StoreTyped(r, r.has_range, r.low, r.high, field.value, text);
+  if (!taken) {
+    TranscriptLine("dialog " + std::to_string(field.owner->id) + " field " + std::to_string(r.id) + " refused " +
+                   text);
+    Refresh(field);
+  }
+  return taken;
+}
+
+Typing& HeldTyping() { return registry().typing; }
+
+void NoteTyping(Field& field, int row, int column) {
+  LeaveTypingFor(field, row, column);
+  Typing& typing = registry().typing;
+  typing.field = &field;
+  typing.row = row;
+  typing.column = column;
+  typing.scripted = false;
+  typing.text.clear();
+}
+
+void LeaveTypingFor(Field& field, int row, int column) {
+  Typing& typing = registry().typing;
+  Field* typed = typing.field;
+  if (!typed || (typed == &field && typing.row == row && typing.column == column)) return;
+  if (typed == &field) {
+    // Another cell of the same grid: the move between cells.
+    typing.field = nullptr;
+    if (typing.scripted) StoreTypedCell(field, typing.row, typing.column, typing.text);
+    SendFieldChanged(field.owner, field.resource.id, field.resource.id, PackCell(typing.row, typing.column),
+                     PackCell(row, column));
+    return;
+  }
+  CommitTyping(Top(typed->owner) == Top(field.owner) ? field.resource.id : 0);
+}
+
+void CommitTyping(int entered) {
+  const Typing typing = registry().typing;
+  registry().typing = Typing();
+  Field* field = typing.field;
+  if (!field) return;
+  const int id = field->resource.id;
+  if (field->resource.kind != FieldKind::kGrid) {
+    Sync(*field);
+    // A field of the same id on another page is no field left for here.
+    SendFieldChanged(field->owner, id, entered == id ? 0 : entered);
+    return;
+  }
+  if (typing.row < 1 || typing.row > static_cast<int>(field->cells.size()) || typing.column < 1 ||
+      typing.column > field->visible_columns) {
+    return;  // the program removed the cell meanwhile
+  }
+  if (typing.scripted) StoreTypedCell(*field, typing.row, typing.column, typing.text);
+  const int here = PackCell(typing.row, typing.column);
+  SendFieldChanged(field->owner, id, id, here, here);
+}
+
+void DropTyping() { registry().typing = Typing(); }
 
 bool StoreTyped(const FieldResource& kind, bool has_range, double low, double high, Value& value,
                 const std::string& text) {
@@ -1100,6 +1210,31 @@ void RestoreDialogs(const DialogSnapshot& snapshot) {
   if (engine::Find(snapshot.current)) engine::registry().current = snapshot.current;
 }
 
+void CommitTypingBefore(int type, const MessageRecord& record) {
+  // In a real window a cell editor still open holds typing too.
+  for (auto& [id, dialog] : engine::registry().loaded) {
+    for (auto& field : dialog->fields) {
+      if (field->resource.kind == FieldKind::kGrid) engine::CommitCellEditor(*field);
+    }
+  }
+  const Field* typed = engine::HeldTyping().field;
+  if (!typed) return;
+  // The focus goes to the button or tab control of the same dialog, or
+  // out of the dialog.
+  const bool same_dialog = record.win == engine::Top(typed->owner)->id;
+  engine::CommitTyping(same_dialog && (type == kPushButton || type == kTabChanged) ? record.value1 : 0);
+}
+
+void TabChangeTaken(const MessageRecord& record) {
+  Field* tab = engine::OwnField(engine::Find(record.win), record.value1);
+  if (!tab || tab->resource.kind != FieldKind::kTab ||
+      std::find(tab->pages.begin(), tab->pages.end(), record.value2) == tab->pages.end()) {
+    return;
+  }
+  tab->page_shown = record.value2;
+  engine::Refresh(*tab);
+}
+
 void PostCloseOfTopWindow() {
   MessageRecord record;
   const auto& order = engine::registry().shown_order;
@@ -1110,7 +1245,7 @@ void PostCloseOfTopWindow() {
 bool ApplyDialogScriptEvent(const ScriptLine& line) {
   const std::string& k = line.keyword;
   if (k != "button" && k != "field" && k != "radio" && k != "option" && k != "focus" && k != "cell" &&
-      k != "check" && k != "tab") {
+      k != "check" && k != "tab" && k != "type" && k != "typecell") {
     return false;
   }
   LoadedDialog* dialog = engine::ScriptDialog(line);
@@ -1133,6 +1268,7 @@ bool ApplyDialogScriptEvent(const ScriptLine& line) {
     Field* field = engine::ScriptField(dialog, WithoutComment(line.rest), line, false);
     if (!engine::TakesFocus(*field)) ScriptMismatch("a field that takes the focus", line);
     const int left = top->focus;
+    engine::TypingBeforeFocusMove(left, *field);
     top->focus = field->resource.id;
     if (left != field->resource.id) engine::SendFieldChanged(field->owner, left, field->resource.id);
     return true;
@@ -1140,6 +1276,7 @@ bool ApplyDialogScriptEvent(const ScriptLine& line) {
   if (k == "radio") {
     Field* field = engine::ScriptField(dialog, WithoutComment(line.rest), line);
     if (field->resource.kind != FieldKind::kRadioButton) ScriptMismatch("a radio button", line);
+    engine::LeaveTypingFor(*field);
     engine::SelectRadio(field);
     engine::SendFieldChanged(field->owner, field->resource.id, field->resource.id);
     return true;
@@ -1152,6 +1289,7 @@ bool ApplyDialogScriptEvent(const ScriptLine& line) {
         !engine::StoreTyped(field->resource, false, 0, 0, field->value, parts[1])) {
       ScriptMismatch("a drop-down list and one of its option numbers", line);
     }
+    engine::LeaveTypingFor(*field);
     engine::Refresh(*field);
     engine::SendFieldChanged(field->owner, field->resource.id, field->resource.id);
     return true;
@@ -1166,15 +1304,27 @@ bool ApplyDialogScriptEvent(const ScriptLine& line) {
       if (page < 1 || page > static_cast<int>(field->pages.size())) ScriptMismatch("a page of the tab control", line);
       page = field->pages[page - 1];
     }
-    field->page_shown = page;
-    engine::Refresh(*field);
-    if (engine::registry().modal != top) {
-      MessageRecord record;
-      record.win = top->id;
-      record.value1 = field->resource.id;
-      record.value2 = page;
-      PostEvent(kTabChanged, record);
+    engine::ChoosePage(*field, page);
+    return true;
+  }
+  if (k == "type") {
+    // Typed, not yet left: whatever the user does next commits it.
+    const std::vector<std::string> parts = engine::Split(line.rest, 2);
+    if (parts.empty()) ScriptMismatch("type ID TEXT", line);
+    Field* field = engine::ScriptField(dialog, parts[0], line);
+    const FieldKind kind = field->resource.kind;
+    if (kind != FieldKind::kText && kind != FieldKind::kInteger && kind != FieldKind::kReal &&
+        kind != FieldKind::kDouble) {
+      ScriptMismatch("a text or number field", line);
     }
+    engine::NoteTyping(*field);
+    engine::Top(field->owner)->focus = field->resource.id;
+    const QString text = ToQt(parts.size() > 1 ? parts[1] : "");
+    g_quiet = true;
+    if (auto* edit = qobject_cast<QLineEdit*>(field->widget)) edit->setText(text);
+    if (auto* lines = qobject_cast<QPlainTextEdit*>(field->widget)) lines->setPlainText(text);
+    g_quiet = false;
+    field->dirty = true;
     return true;
   }
   if (k == "field") {
@@ -1183,6 +1333,11 @@ bool ApplyDialogScriptEvent(const ScriptLine& line) {
     const std::string value = parts.size() > 1 ? parts[1] : "";
     Field* field = engine::ScriptField(dialog, parts[0], line);
     const FieldResource& r = field->resource;
+    if (engine::HeldTyping().field == field) {
+      engine::DropTyping();  // typed afresh and left: the message below
+      field->dirty = false;
+    }
+    engine::LeaveTypingFor(*field);
     switch (r.kind) {
       case FieldKind::kRadioButton:
         engine::SelectRadio(field);
@@ -1205,9 +1360,7 @@ bool ApplyDialogScriptEvent(const ScriptLine& line) {
       case FieldKind::kInteger:
       case FieldKind::kReal:
       case FieldKind::kDouble: {
-        if (!engine::StoreTyped(r, r.has_range, r.low, r.high, field->value, value)) {
-          TranscriptLine("dialog " + std::to_string(field->owner->id) + " field " + parts[0] + " refused " + value);
-        }
+        engine::TakeTyped(*field, value);
         engine::Refresh(*field);
         const int next = engine::NextFocusField(field);
         top->focus = next;

@@ -100,8 +100,46 @@ void SendPushButton(LoadedDialog* dialog, int button);
 bool StoreTyped(const FieldResource& kind, bool has_range, double low, double high, Value& value,
                 const std::string& text);
 
-// Reads back what the user typed into a text or number field not yet left.
+// Stores a text typed into a text or number field; false when refused (the
+// value put back on the screen and transcribed as refused).
+bool TakeTyped(Field& field, const std::string& text);
+
+// Reads back what the user typed into a text or number field not yet left;
+// a text the field refuses is put back and transcribed as refused.
 void Sync(Field& field);
+
+// Typing the user has not yet left: a text or number field, or a cell of
+// a grid. A button, a tab switch, a close request, a menu command or a
+// move of the focus commits it first: the value is stored (or refused)
+// and a field-changed message says the field was left (for a cell, the
+// grid with that cell in x).
+struct Typing {
+  Field* field = nullptr;
+  int row = 0, column = 0;  // the cell of a grid
+  bool scripted = false;    // a script's text for the cell, stored at the commit
+  std::string text;
+};
+// The typing held now (field nullptr: none).
+Typing& HeldTyping();
+// The user types into `field` (or its cell): typing held elsewhere is
+// committed first, as the focus moving here.
+void NoteTyping(Field& field, int row = 0, int column = 0);
+// Commits typing held elsewhere than `field` (or its cell), as the focus
+// moving there; typing held in that very place stays.
+void LeaveTypingFor(Field& field, int row = 0, int column = 0);
+// Commits the typing held as the focus moving to field `entered` of its
+// dialog (0: out of the dialog).
+void CommitTyping(int entered);
+// Forgets the typing held: a message of the caller says it was left.
+void DropTyping();
+// Stores an open cell editor's text into its cell (the user's typing in
+// a real window) and closes the editor.
+void CommitCellEditor(Field& grid);
+// Stores a text typed into a cell; false when refused (put back and
+// transcribed).
+bool StoreTypedCell(Field& grid, int row, int column, const std::string& text);
+// Shows `text` in a cell as typed, not yet stored.
+void ShowTypedCell(Field& grid, int row, int column, const std::string& text);
 
 // Creates the grid's table widget.
 QWidget* BuildGrid(Field& grid, QWidget* parent);

@@ -118,9 +118,26 @@ void RefreshCell(Field& grid, int row, int column) {
 }
 
 void Changed(Field& grid, int row, int column) {
+  // A value the program puts replaces a script's text typed there.
+  Typing& typing = HeldTyping();
+  if (typing.field == &grid && typing.row == row && typing.column == column) typing.scripted = false;
   RefreshCell(grid, row, column);
   TranscribeCell(grid, row, column);
 }
+
+// A table whose open cell editor can be committed from outside (a click
+// on a push button leaves the focus, and so the editor, where it was).
+class KitTable : public QTableWidget {
+ public:
+  using QTableWidget::QTableWidget;
+  void CommitEditor() {
+    if (state() != EditingState) return;
+    QWidget* editor = indexWidget(currentIndex());
+    if (!editor || qobject_cast<QComboBox*>(editor)) return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+  }
+};
 
 void PutCellNumber(const char* call, int grid_id, int column, int row, double value, const std::string& format) {
   Field* grid = ResolveGrid(grid_id, call);
@@ -200,7 +217,7 @@ QWidget* BuildGrid(Field& grid, QWidget* parent) {
     grid.columns.push_back(c);
   }
   Resize(grid, grid.resource.rows, static_cast<int>(grid.columns.size()));
-  auto* table = new QTableWidget(parent);
+  auto* table = new KitTable(parent);
   table->setMinimumHeight(200);
   Field* f = &grid;
   QObject::connect(table, &QTableWidget::currentCellChanged, [f](int row, int column, int old_row, int) {
@@ -209,6 +226,13 @@ QWidget* BuildGrid(Field& grid, QWidget* parent) {
     f->current_row = row + 1;
     f->current_column = column + 1;
     if (internal::g_quiet || old_row < 0 || (left_row == row + 1 && left_column == column + 1)) return;
+    // The move announces the cell left; typing held elsewhere goes first.
+    const Typing& typing = HeldTyping();
+    if (typing.field == f && typing.row == left_row && typing.column == left_column) {
+      DropTyping();
+    } else {
+      LeaveTypingFor(*f, row + 1, column + 1);
+    }
     SendFieldChanged(f->owner, f->resource.id, f->resource.id, PackCell(left_row, left_column),
                      PackCell(row + 1, column + 1));
   });
@@ -224,12 +248,35 @@ QWidget* BuildGrid(Field& grid, QWidget* parent) {
       SendFieldChanged(f->owner, f->resource.id, f->resource.id, here, here);
       return;
     }
-    const GridColumn& c = f->columns[column - 1];
-    if (!StoreTyped(c.kind, c.has_range, c.low, c.high, cell, internal::FromQt(item->text()))) {
-      RefreshCell(*f, row, column);
-    }
+    StoreTypedCell(*f, row, column, internal::FromQt(item->text()));
+    NoteTyping(*f, row, column);
   });
   return table;
+}
+
+void CommitCellEditor(Field& grid) {
+  if (auto* table = dynamic_cast<KitTable*>(grid.widget)) table->CommitEditor();
+}
+
+bool StoreTypedCell(Field& grid, int row, int column, const std::string& text) {
+  const GridColumn& c = grid.columns[column - 1];
+  const bool taken = StoreTyped(c.kind, c.has_range, c.low, c.high, grid.cells[row - 1][column - 1], text);
+  if (!taken) {
+    TranscriptLine("dialog " + std::to_string(grid.owner->id) + " grid " + std::to_string(grid.resource.id) +
+                   " cell " + std::to_string(row) + " " + std::to_string(column) + " refused " + text);
+  }
+  RefreshCell(grid, row, column);
+  return taken;
+}
+
+void ShowTypedCell(Field& grid, int row, int column, const std::string& text) {
+  auto* table = qobject_cast<QTableWidget*>(grid.widget);
+  QTableWidgetItem* item = table ? table->item(row - 1, column - 1) : nullptr;
+  if (!item) return;
+  const bool quiet = internal::g_quiet;
+  internal::g_quiet = true;
+  item->setText(internal::ToQt(text));
+  internal::g_quiet = quiet;
 }
 
 void RefreshGrid(Field& grid) {
@@ -438,9 +485,12 @@ int WInfoGrid(int grid_id, int query) {
 namespace internal {
 
 bool ApplyGridScriptEvent(const ScriptLine& line, engine::LoadedDialog* dialog) {
-  const bool typed = line.keyword == "cell";
-  if (!typed && line.keyword != "check") return false;
-  // cell GRID ROW COL VALUE / check GRID ROW COL 0|1
+  const std::string& k = line.keyword;
+  const bool typed = k == "cell" || k == "typecell";
+  if (!typed && k != "check") return false;
+  // cell GRID ROW COL VALUE / typecell GRID ROW COL TEXT / check GRID ROW COL 0|1
+  const char* form = k == "cell" ? "cell GRID ROW COL VALUE" : k == "typecell" ? "typecell GRID ROW COL TEXT"
+                                                                                : "check GRID ROW COL 0|1";
   std::vector<std::string> parts;
   size_t start = 0;
   const std::string rest = typed ? line.rest : WithoutComment(line.rest);
@@ -453,9 +503,7 @@ bool ApplyGridScriptEvent(const ScriptLine& line, engine::LoadedDialog* dialog) 
   }
   const std::string value = start < rest.size() ? rest.substr(start) : "";
   int row = 0, column = 0;
-  if (parts.size() != 3 || !ParseInt(parts[1], row) || !ParseInt(parts[2], column)) {
-    ScriptMismatch(typed ? "cell GRID ROW COL VALUE" : "check GRID ROW COL 0|1", line);
-  }
+  if (parts.size() != 3 || !ParseInt(parts[1], row) || !ParseInt(parts[2], column)) ScriptMismatch(form, line);
   Field* grid = ScriptFieldOf(dialog, parts[0], line);
   if (grid->resource.kind != FieldKind::kGrid || row < 1 || row > static_cast<int>(grid->cells.size()) ||
       column < 1 || column > grid->visible_columns) {
@@ -469,6 +517,7 @@ bool ApplyGridScriptEvent(const ScriptLine& line, engine::LoadedDialog* dialog) 
     if (kind.kind.kind != FieldKind::kCheckBox || (value != "0" && value != "1")) {
       ScriptMismatch("a check-box cell and 0 or 1", line);
     }
+    engine::LeaveTypingFor(*grid, row, column);
     cell.number = value == "1" ? 1.0 : 0.0;
     cell.text = value;
     engine::RefreshCell(*grid, row, column);
@@ -478,11 +527,23 @@ bool ApplyGridScriptEvent(const ScriptLine& line, engine::LoadedDialog* dialog) 
     return true;
   }
   if (kind.kind.kind == FieldKind::kCheckBox) ScriptMismatch("check for a check-box cell", line);
-  if (!engine::StoreTyped(kind.kind, kind.has_range, kind.low, kind.high, cell, value)) {
-    TranscriptLine("dialog " + std::to_string(grid->owner->id) + " grid " + parts[0] + " cell " + parts[1] + " " +
-                   parts[2] + " refused " + value);
+  if (k == "typecell") {
+    // Typed, not yet left: whatever the user does next commits it.
+    if (kind.kind.kind == FieldKind::kDropDown) ScriptMismatch("a cell that is typed into", line);
+    engine::NoteTyping(*grid, row, column);
+    engine::Typing& typing = engine::HeldTyping();
+    typing.scripted = true;
+    typing.text = value;
+    engine::ShowTypedCell(*grid, row, column, value);
+    grid->current_row = row;
+    grid->current_column = column;
+    engine::Top(grid->owner)->focus = grid->resource.id;
+    return true;
   }
-  engine::RefreshCell(*grid, row, column);
+  const engine::Typing& held = engine::HeldTyping();
+  if (held.field == grid && held.row == row && held.column == column) engine::DropTyping();  // typed afresh
+  engine::LeaveTypingFor(*grid, row, column);
+  engine::StoreTypedCell(*grid, row, column, value);
   int next_row = row, next_column = column;
   engine::NextCell(*grid, next_row, next_column);
   grid->current_row = next_row;

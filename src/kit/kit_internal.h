@@ -18,10 +18,17 @@ std::string FromQt(const QString& text);
 // Creates the QApplication when none exists (the program's own run).
 void EnsureApplication();
 
-// Appends an event to the queue that WMessage serves. Dropped when its type
-// is disabled, and in a scripted session when it does not come from the
-// script (the windows' own focus and activation changes are no user's).
-void PostEvent(int type, const MessageRecord& record);
+// Appends an event to the queue that WMessage serves; true when queued.
+// Dropped when its type is disabled, and in a scripted session when it
+// does not come from the script (the windows' own focus and activation
+// changes are no user's). A push button, a tab switch, a close request
+// and a menu command first commit the typing the user has not left.
+bool PostEvent(int type, const MessageRecord& record);
+// The commit before such an event (dialog.cpp).
+void CommitTypingBefore(int type, const MessageRecord& record);
+// A tab switch reaches the program when its message is taken: the page
+// the program reads becomes the one chosen (dialog.cpp).
+void TabChangeTaken(const MessageRecord& record);
 // Takes the next queued event of an enabled type; false when none is queued.
 bool TakeEvent(int& type, MessageRecord& record);
 // Waits for one queued event: interactive, runs the Qt event loop; scripted,

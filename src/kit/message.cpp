@@ -58,10 +58,14 @@ namespace internal {
 bool g_quiet = false;
 bool g_from_script = false;
 
-void PostEvent(int type, const MessageRecord& record) {
-  if (!Enabled(type)) return;
-  if (ScriptMode() && !g_from_script && !TestTakesUserEvents()) return;
+bool PostEvent(int type, const MessageRecord& record) {
+  if (ScriptMode() && !g_from_script && !TestTakesUserEvents()) return false;
+  if (type == kPushButton || type == kTabChanged || type == kCloseRequest || type == kMenuSelect) {
+    CommitTypingBefore(type, record);
+  }
+  if (!Enabled(type)) return false;
   queue().push_back({type, record});
+  return true;
 }
 
 bool TakeEvent(int& type, MessageRecord& record) {
@@ -69,6 +73,7 @@ bool TakeEvent(int& type, MessageRecord& record) {
   while (!queue().empty()) {
     const QueuedEvent event = queue().front();
     queue().pop_front();
+    if (event.type == kTabChanged) TabChangeTaken(event.record);
     if (Enabled(event.type)) {
       type = event.type;
       record = event.record;
@@ -109,8 +114,8 @@ void WaitForEvent(int& type, MessageRecord& record) {
       const bool applied = ApplyScriptEvent(line);
       g_from_script = false;
       if (!applied) {
-        ScriptMismatch("an event line (menu, key, close, line, button, field, radio, option, "
-                       "focus, cell, check, tab, click, drag, resize)",
+        ScriptMismatch("an event line (menu, key, close, line, button, field, type, radio, option, "
+                       "focus, cell, typecell, check, tab, click, drag, resize)",
                        line);
       }
     } else {

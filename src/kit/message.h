@@ -34,7 +34,13 @@ constexpr int kMessageTypes = 16;
 //    id, x = the cell left, y = the cell entered (decode with WGridPos);
 //  - a value changed in place without a focus move (a drop-down list, a
 //    check box, a radio button, a spinner, a check-box cell): value1 =
-//    value2 = that field's id (for a grid cell x = y = that cell).
+//    value2 = that field's id (for a grid cell x = y = that cell);
+//  - a field typed into and not yet left when a push button is pressed,
+//    a tab shown, the dialog closed or a menu command chosen: first
+//    value1 = that field, value2 = the button or tab control (0 for a
+//    close or a menu), or for a grid cell value1 = value2 = the grid and
+//    x = y = that cell; then the message of the button, tab, close or
+//    menu.
 // A push-button message (type 3) carries in value2 the field that had the
 // focus when the button was pressed. Mouse messages carry the position in
 // graphics units in gx, gy and in pixels in x, y.

@@ -16,8 +16,8 @@
 //   is a comment. Lines of keywords and numbers only (menu, key, close,
 //   button, radio, box, check, option, tab, focus) may also end in a
 //   comment that begins with " #". A keyword and its first argument are
-//   separated by one blank; `line` and `field` take the rest of the line
-//   verbatim as their text.
+//   separated by one blank; `line`, `field` and `type` take the rest of
+//   the line verbatim as their text.
 //
 //   Events, taken by WMessage (and by a modal dialog while it is shown):
 //     menu ID           menu or toolbar command ID (message type 2)
@@ -40,6 +40,25 @@
 //                       drop-down list the option number, a radio button
 //                       any value (it is selected) - these change in place
 //                       (type 10, value 1 = value 2 = ID)
+//     type ID TEXT      TEXT is typed into text or number field ID, which
+//                       gets the focus; nothing is sent yet. Whatever the
+//                       user does next commits it, as on the desktop: a
+//                       button, tab, close or menu line first sends type
+//                       10 with value 1 = ID and value 2 = the button or
+//                       tab control (0 for close and menu), then its own
+//                       message; a `focus` line sends its own message,
+//                       which says ID was left; another field's line
+//                       (field, type, radio, option) first sends type 10
+//                       with value 2 = that field. A value the field
+//                       refuses is refused then, and what follows is
+//                       sent all the same. Typing TEXT afresh into ID
+//                       replaces it.
+//     typecell GRID ROW COL TEXT
+//                       the same in a cell of grid GRID (not a check-box
+//                       or list cell): its commit sends type 10 with value
+//                       1 = value 2 = GRID and x = y = that cell, or, when
+//                       the next line is another cell of the same grid,
+//                       x = this cell and y = that one
 //     radio ID          radio button ID is selected (type 10, in place)
 //     option ID N       drop-down list ID shows option N (type 10, in place)
 //     focus ID          the focus moves to field ID (type 10, value 1 = the
