@@ -80,16 +80,6 @@ TEST(OwnLoopDialog, ButtonsArriveAsMessagesWithTheFocusField) {
 
 namespace {
 
-// Loads and shows the engine's test dialog with its own loop, field and
-// tab changes enabled, the focus on the first text field.
-void ShowEngineDialog() {
-  RegisterEngineTestDialogs();
-  kit::WDialogLoad(9000);
-  kit::WDialogShow(-1, -1, 9003, 3);
-  kit::WMessageEnable(kit::kFieldChanged, 1);
-  kit::WMessageEnable(kit::kTabChanged, 1);
-}
-
 struct Expected {
   const char* line;
   int type, value1, value2, x, y;

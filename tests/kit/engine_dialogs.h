@@ -2,6 +2,8 @@
 // into one dialog: dialog 9000 with a tab control whose two pages hold a
 // grid and a text field under the same ids.
 #pragma once
+#include "kit/dialog.h"
+#include "kit/message.h"
 #include "kit/resources.h"
 
 inline void RegisterEngineTestDialogs() {
@@ -22,4 +24,14 @@ inline void RegisterEngineTestDialogs() {
                    RadioButton(9013, "y"), CheckBox(9014, "Tick"), DropDown(9015, {"one", "two", "three"}, 2),
                    TextField(9021, "off").off(), PushButton(9016, "Apply"), Picture(9017),
                    TabControl(9020, {9100, 9200}), PushButton(1, "OK"), PushButton(2, "Cancel")}});
+}
+
+// Loads and shows the engine's test dialog with its own loop, field and
+// tab changes enabled, the focus on the first text field.
+inline void ShowEngineDialog() {
+  RegisterEngineTestDialogs();
+  kit::WDialogLoad(9000);
+  kit::WDialogShow(-1, -1, 9003, 3);
+  kit::WMessageEnable(kit::kFieldChanged, 1);
+  kit::WMessageEnable(kit::kTabChanged, 1);
 }

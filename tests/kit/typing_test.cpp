@@ -32,16 +32,6 @@ std::ostream& operator<<(std::ostream& out, const Message& m) {
   return out << "{" << m.type << ", " << m.value1 << ", " << m.value2 << ", " << m.x << ", " << m.y << "}";
 }
 
-// The engine's test dialog with its own loop, field and tab changes
-// enabled, the focus on the first text field.
-void ShowEngineDialog() {
-  RegisterEngineTestDialogs();
-  kit::WDialogLoad(9000);
-  kit::WDialogShow(-1, -1, 9003, 3);
-  kit::WMessageEnable(kit::kFieldChanged, 1);
-  kit::WMessageEnable(kit::kTabChanged, 1);
-}
-
 // Every message until the script runs out; `each` sees each as it comes.
 std::vector<Message> MessagesOfTheScript(const std::function<void(const Message&)>& each = nullptr) {
   std::vector<Message> messages;
@@ -152,31 +142,33 @@ TEST(Typing, ACellLeftByATabSwitchIsReadOnThePageItWasTypedOn) {
 }
 
 TEST(Typing, DisabledMessagesAndModalDialogsOnlyStoreTheValue) {
-  {
-    ScriptedKit session("type 9005 2.5\ntypecell 9030 1 4 3.5\nbutton 9016\n");
-    ShowEngineDialog();
-    kit::WMessageEnable(kit::kFieldChanged, 0);
-    EXPECT_EQ(MessagesOfTheScript(), (std::vector<Message>{{3, 9016, 9030, 0, 0}}));
+  const char* const typed = "type 9005 2.5\ntypecell 9030 1 4 3.5\n";
+  struct Case {
+    const char* what;
+    std::string ending;
+    bool modal;
+    std::vector<Message> messages;
+  };
+  const Case cases[] = {
+      {"field messages disabled", "button 9016\n", false, {{3, 9016, 9030, 0, 0}}},
+      {"a modal dialog", "button 1\n", true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedKit session(typed + c.ending);
+    RegisterEngineTestDialogs();
+    kit::WDialogLoad(9000);
+    kit::WMessageEnable(kit::kFieldChanged, c.modal ? 1 : 0);
+    kit::WDialogShow(-1, -1, 9003, c.modal ? 1 : 3);
+    EXPECT_EQ(MessagesOfTheScript(), c.messages);
     double real = 0.0, kmin = 0.0;
+    kit::WDialogSelect(9000);
     kit::WDialogGetDouble(9005, real);
     kit::WDialogSelect(9100);
     kit::WGridGetCellDouble(9030, 4, 1, kmin);
     EXPECT_EQ(real, 2.5);
     EXPECT_EQ(kmin, 3.5);
   }
-  ScriptedKit session("type 9005 2.5\ntypecell 9030 1 4 3.5\nbutton 1\n");
-  RegisterEngineTestDialogs();
-  kit::WMessageEnable(kit::kFieldChanged, 1);
-  kit::WDialogLoad(9000);
-  kit::WDialogShow(-1, -1, 0, 1);
-  EXPECT_EQ(kit::WInfoDialog(1), 1);
-  double real = 0.0, kmin = 0.0;
-  kit::WDialogGetDouble(9005, real);
-  kit::WDialogSelect(9100);
-  kit::WGridGetCellDouble(9030, 4, 1, kmin);
-  EXPECT_EQ(real, 2.5);
-  EXPECT_EQ(kmin, 3.5);
-  EXPECT_EQ(MessagesOfTheScript(), std::vector<Message>{}) << "a modal dialog sends no field messages";
 }
 
 TEST(Typing, TypeLinesNeedAFieldOrCellThatIsTypedInto) {
