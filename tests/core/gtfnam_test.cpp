@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "chooser_session.h"
+#include "core/console/msglin.h"
 #include "support/fake_console.h"
 #include "support/work_dir.h"
 
@@ -16,7 +17,25 @@ struct Outcome {
   std::string console;
   std::vector<std::string> boxes;
   std::string transcript;
+  std::string work, data, ref;  // the folders the files were in
 };
+
+// `text` with "{work}", "{data}" and "{ref}" standing for the folders of
+// `o`, each line wrapped as the console shows it.
+std::string console_lines(std::string text, const Outcome& o) {
+  const std::pair<std::string, std::string> folders[] = {{"{work}", o.work}, {"{data}", o.data}, {"{ref}", o.ref}};
+  for (const auto& [token, folder] : folders) {
+    for (std::size_t at; (at = text.find(token)) != std::string::npos;) text.replace(at, token.size(), folder);
+  }
+  std::string shown;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    const std::string line = text.substr(start, end - start);
+    for (const std::string& piece : core::wrap_console_line(line)) shown += piece + "\n";
+    start = end + 1;
+  }
+  return shown;
+}
 
 // Runs GTFNAM with `script` answering its dialogs and `typed` its console
 // questions, in a work area holding `files` ("work/NAME", "data/NAME",
@@ -37,6 +56,9 @@ Outcome choose(const Names& extensions, const Names& files, const std::string& s
   outcome.console = console.text();
   outcome.boxes = session.boxes();
   outcome.transcript = session.transcript();
+  outcome.work = dirs.work("");
+  outcome.data = dirs.data("");
+  outcome.ref = dirs.ref("");
   return outcome;
 }
 
@@ -135,13 +157,35 @@ TEST(Gtfnam, RefusedNamesReopenTheDialog) {
        {},
        "",
        {error_box_line("The file name ABCDEFGHIJK.INI is too long: names can not exceed 14 characters.")}},
-      {"missing file", {".INI"}, {}, "file NONE.INIX\nfile cancel\n", {}, "NONE.INI does not exist!\n", {}},
+      {"missing file: where it was looked for",
+       {".INI"},
+       {"data/NONE.INI", "ref/NONE.INI"},
+       "file NONE.INIX\nfile cancel\n",
+       {},
+       "NONE.INI does not exist!\nLooked for in the work directory {work} (set in File, Directories).\n",
+       {}},
+      {"a raw file picked in another folder is looked for in the data directory",
+       {".DAT", ".*"},
+       {"work/srs9.dat"},
+       "file /elsewhere/srs9.dat\nfile cancel\n",
+       {},
+       "srs9.dat does not exist!\nLooked for in the data directory {data} (set in File, Directories).\n",
+       {}},
+      {"a missing reference was looked for in two folders",
+       {".REF"},
+       {"data/CU.REF"},
+       "file CU.REF\nfile cancel\n",
+       {},
+       "CU.REF does not exist!\n"
+       "Looked for in the work directory {work} and the reference directory {ref} (set in File, Directories).\n",
+       {}},
       {"extension not allowed, no candidate",
        {".INI"},
        {"work/CU.INI"},
        "file cu.chi\nfile cancel\n",
        {},
-       "Files with extension .CHI cannot be used here.\n\nNo files with valid extension available!\n",
+       "Files with extension .CHI cannot be used here.\n\nNo files with valid extension available!\n"
+       "Looked for in the work directory {work} (set in File, Directories).\n",
        {}},
       {"escape from the candidates",
        {".CHI", ".CAL"},
@@ -156,7 +200,7 @@ TEST(Gtfnam, RefusedNamesReopenTheDialog) {
     const Outcome o = choose(c.extensions, c.files, c.script, c.typed, "KEEP.INI      ");
     EXPECT_EQ(o.status, core::kCancelled);
     EXPECT_EQ(o.name, "KEEP.INI      ");
-    EXPECT_EQ(o.console, c.console);
+    EXPECT_EQ(o.console, console_lines(c.console, o));
     EXPECT_EQ(o.boxes, c.boxes);
   }
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/console/msglin.h"
 #include "core/startup/rdcfg.h"
 #include "support/reduction_inis.h"
 #include "support/vorn_session.h"
@@ -125,6 +126,17 @@ TEST(FileNameSession, EachRuleInOneSession) {
          EXPECT_EQ(written->WRKDIR, box.dir("WORK2"));
          EXPECT_EQ(written->HLPDIR, box.program_dir());
          EXPECT_EQ(files_in(box.dir("WORK2")), std::vector<std::string>{});
+       }},
+      {"a raw file chosen by its full path elsewhere: the next line names the data folder searched",
+       [](const VornSandbox&) {},
+       [](const VornSandbox&) { return "menu 40201\nbutton 1\nfile " + realdata("raw/srs9.dat") + "\nfile cancel\nclose\n"; },
+       VornSandbox::Start::absolute, 0,
+       [](const VornSandbox& box, const VornSandbox::Result& session) {
+         std::string lines = "console: srs9.dat does not exist!\n";
+         for (const std::string& piece : core::wrap_console_line("Looked for in the data directory " + box.dir("DATA") +
+                                                                 " (set in File, Directories)."))
+           lines += "console: " + piece + "\n";
+         EXPECT_NE(session.transcript.find(lines + "chooser: Select Datafile"), std::string::npos) << session.transcript;
        }},
       {"Save Plot of mux with the PNG type writes mux.png as PNG",
        [](const VornSandbox& box) { write_copper_ini(box, "CU.INI"); },

@@ -7,6 +7,7 @@
 #include "core/blocks/comdir.h"
 #include "core/choosers/datapath.h"
 #include "core/choosers/ftypes.h"
+#include "core/choosers/searched.h"
 #include "core/console/errbox.h"
 #include "core/console/askint.h"
 #include "core/console/msglin.h"
@@ -101,6 +102,8 @@ void GTFNAM(const std::string& title, std::span<const std::string> extensions, s
   const bool raw = padded_extension(extensions[0]) == ".DAT";
   const bool any_extension =
       std::any_of(extensions.begin(), extensions.end(), [](const std::string& e) { return padded_extension(e) == ".*  "; });
+  const bool allows_reference =
+      std::any_of(extensions.begin(), extensions.end(), [](const std::string& e) { return padded_extension(e) == ".REF"; });
   const std::string filter = chooser_filter(extensions);
   const std::string start = start_directory(extensions[0]);
   for (;;) {
@@ -137,6 +140,7 @@ void GTFNAM(const std::string& title, std::span<const std::string> extensions, s
           return;
         }
         MSGLIN(chosen.substr(0, dot + 4) + " does not exist!");
+        MSGLIN(searched_line(raw, extension == ".REF"));
         continue;
       }
       MSGLIN("Files with extension " + extension + " cannot be used here.");
@@ -150,6 +154,7 @@ void GTFNAM(const std::string& title, std::span<const std::string> extensions, s
     } else if (candidates.empty()) {
       SKIPLN(1);
       MSGLIN("No files with valid extension available!");
+      MSGLIN(searched_line(raw, allows_reference));
       continue;
     } else if (!choose_candidate(candidates, candidate)) {
       continue;

@@ -1,0 +1,48 @@
+#include "core/choosers/searched.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/blocks/comdir.h"
+#include "core/choosers/datapath.h"
+
+namespace core {
+
+std::string named_directory(DataDirectory which) {
+  std::string directory;
+  const char* kind = "";
+  switch (which) {
+    case DataDirectory::data:
+      directory = data_path(COMDIR.DATDIR, COMDIR.LENDAT, "");
+      kind = "data";
+      break;
+    case DataDirectory::reference:
+      directory = data_path(COMDIR.REFDIR, COMDIR.LENREF, "");
+      kind = "reference";
+      break;
+    case DataDirectory::work:
+      directory = data_path(COMDIR.WRKDIR, COMDIR.LENWRK, "");
+      kind = "work";
+      break;
+  }
+  if (directory.empty()) {
+    // A bare file name is opened in the current folder.
+    std::error_code error;
+    directory = std::filesystem::current_path(error).string();
+    if (!directory.empty() && directory.back() != '/') directory += '/';
+  }
+  return std::string(kind) + " directory " + directory;
+}
+
+std::string searched_line(bool raw, bool reference) {
+  std::string folders;
+  if (raw) {
+    folders = named_directory(DataDirectory::data);
+  } else {
+    folders = named_directory(DataDirectory::work);
+    if (reference) folders += " and the " + named_directory(DataDirectory::reference);
+  }
+  return "Looked for in the " + folders + " (set in File, Directories).";
+}
+
+}  // namespace core
