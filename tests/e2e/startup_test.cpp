@@ -15,6 +15,10 @@ namespace fs = std::filesystem;
 
 const std::string kPrompt = "prompt: Enter Number: \n";
 
+// A start whose configuration names three folders that do not exist asks
+// about each; these sessions leave them as they are.
+const std::string kKeepMissingFolders = "box no\nbox no\nbox no\n";
+
 // A configuration file written as the program writes it.
 std::string configuration(const std::string& data, const std::string& ref,
                           const std::string& work) {
@@ -41,15 +45,21 @@ std::string after(const std::string& text, const std::string& marker) {
 TEST(Session, FirstStartAsksForTheDirectoriesAndTheSecondDoesNot) {
   VornSandbox sandbox(VORN_BINARY);
   const std::string home = sandbox.home();
-  const auto first = sandbox.run("button 1\nclose\n");
+  const auto first = sandbox.run("button 1\nbox yes\nbox yes\nbox yes\nclose\n");
   EXPECT_EQ(first.status, 0) << first.transcript << first.errors;
+  std::size_t at = 0;
   for (const std::string& line : std::vector<std::string>{
            "dialog 135: shown\n", "dialog 135 field 1222 = " + home + "/DATA/\n",
         "dialog 135 field 1223 = " + home + "/REF/\n",
         "dialog 135 field 1224 = " + home + "/WORK/\n", "dialog 135: unloaded\n",
+        "box: VORN | The data directory " + home + "/DATA/ does not exist. Create it ? -> yes\n",
+        "box: VORN | The reference directory " + home + "/REF/ does not exist. Create it ? -> yes\n",
+        "box: VORN | The work directory " + home + "/WORK/ does not exist. Create it ? -> yes\n",
         std::string("exit: 0\n")}) {
-    EXPECT_NE(first.transcript.find(line), std::string::npos) << line << first.transcript;
+    at = first.transcript.find(line, at);
+    ASSERT_NE(at, std::string::npos) << line << first.transcript;
   }
+  for (const char* folder : {"/DATA", "/REF", "/WORK"}) EXPECT_TRUE(fs::is_directory(home + folder)) << folder;
   const core::DirectoryEntries written = read_configuration_file(sandbox);
   EXPECT_EQ(written.DATDIR, home + "/DATA/");
   EXPECT_EQ(written.HLPDIR, sandbox.program_dir());
@@ -59,6 +69,7 @@ TEST(Session, FirstStartAsksForTheDirectoriesAndTheSecondDoesNot) {
   const auto second = sandbox.run("close\n");
   EXPECT_EQ(second.status, 0) << second.transcript << second.errors;
   EXPECT_EQ(second.transcript.find("dialog 135"), std::string::npos) << second.transcript;
+  EXPECT_EQ(second.transcript.find("box:"), std::string::npos) << second.transcript;
   EXPECT_EQ(read_configuration_file(sandbox).DATDIR, home + "/DATA/");
 }
 
@@ -68,8 +79,9 @@ TEST(Session, DirectoriesDialogChangesTheDirectoriesAndRewritesTheFile) {
   const std::string work = (sandbox.root() / "work").string();
   fs::create_directories(data);
   fs::create_directories(work);
-  write_text_file(sandbox.config_path(), configuration("/data  two/", "/ref", "/work/"));
+  write_text_file(sandbox.config_path(), configuration("/data  two/", "/ref", "/vorn-work/"));
   const auto session = sandbox.run(
+      kKeepMissingFolders +
       "menu 40202\n"
       "button 1228\n"
       "dir " + data + "\n"
@@ -78,6 +90,7 @@ TEST(Session, DirectoriesDialogChangesTheDirectoriesAndRewritesTheFile) {
       "button 1230\n"
       "dir " + work + "\n"
       "button 1\n"
+      "box no\n"  // /ref/ still does not exist
       "close\n");
   EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
   const std::string dialog = after(session.transcript, "dialog 135: shown\n");
@@ -97,10 +110,67 @@ TEST(Session, DirectoriesDialogChangesTheDirectoriesAndRewritesTheFile) {
   EXPECT_EQ(written.HLPDIR, sandbox.program_dir());
 }
 
+// The data, reference and work directories that do not exist are offered
+// for creation, at start (one question each) and after the Directories
+// dialog; an existing one is not asked about.
+TEST(Session, MissingDirectoriesAreOfferedForCreation) {
+  struct Case {
+    const char* what;
+    const char *data, *ref, *work;  // folders in the sandbox; those of `existing` are made first
+    std::vector<std::string> existing;
+    const char* script;
+    std::vector<std::string> boxes;  // in this order; "{name}" is the sandbox path of folder name
+    std::vector<std::string> made, missing;
+  };
+  const Case cases[] = {
+      {"a missing work folder: No at start, Yes in the Directories dialog makes it and its parent",
+       "data", "ref", "new/WORK", {"data", "ref"},
+       "box no\nmenu 40202\nbutton 1\nbox yes\nclose\n",
+       {"VORN | The work directory {new/WORK}/ does not exist. Create it ? -> no",
+        "VORN | The work directory {new/WORK}/ does not exist. Create it ? -> yes"},
+       {"new/WORK"}, {}},
+      {"one question per missing folder at start, Cancel as No", "data", "ref", "work", {"work"},
+       "box yes\nbox cancel\nclose\n",
+       {"VORN | The data directory {data}/ does not exist. Create it ? -> yes",
+        "VORN | The reference directory {ref}/ does not exist. Create it ? -> cancel"},
+       {"data"}, {"ref"}},
+      {"a folder that cannot be made is said so, and the program goes on", "data", "ref", "file/WORK",
+       {"data", "ref"}, "box yes\nbox ok\nmenu 40202\nbutton 1\nbox no\nclose\n",
+       {"VORN | The work directory {file/WORK}/ does not exist. Create it ? -> yes",
+        "VORN error | The work directory {file/WORK}/ could not be created: Not a directory. -> ok",
+        "VORN | The work directory {file/WORK}/ does not exist. Create it ? -> no"},
+       {}, {"file/WORK"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VornSandbox sandbox(VORN_BINARY);
+    const auto in_sandbox = [&](const std::string& name) { return (sandbox.root() / name).string(); };
+    for (const std::string& folder : c.existing) fs::create_directories(in_sandbox(folder));
+    write_text_file(in_sandbox("file"), "not a folder");
+    write_text_file(sandbox.config_path(),
+                    configuration(in_sandbox(c.data) + "/", in_sandbox(c.ref) + "/", in_sandbox(c.work) + "/"));
+    const auto session = sandbox.run(c.script);
+    EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
+    std::string boxes;
+    for (std::size_t at = 0; (at = session.transcript.find("box: ", at)) != std::string::npos; ++at) {
+      boxes += session.transcript.substr(at + 5, session.transcript.find('\n', at) - at - 4);
+    }
+    std::string expected;
+    for (std::string box : c.boxes) {
+      const std::size_t open = box.find('{'), close = box.find('}');
+      expected += box.replace(open, close - open + 1, in_sandbox(box.substr(open + 1, close - open - 1))) + "\n";
+    }
+    EXPECT_EQ(boxes, expected) << session.transcript;
+    for (const std::string& folder : c.made) EXPECT_TRUE(fs::is_directory(in_sandbox(folder))) << folder;
+    for (const std::string& folder : c.missing) EXPECT_FALSE(fs::exists(in_sandbox(folder))) << folder;
+  }
+}
+
 TEST(Session, HelpOpensTheManualBesideTheProgram) {
   VornSandbox sandbox(VORN_BINARY);
   write_text_file(sandbox.config_path(), configuration("/d/", "/r/", "/w/"));
-  const auto session = sandbox.run("menu 9\nmenu 40202\nbutton 1\nmenu 9\nclose\n");
+  const auto session =
+      sandbox.run(kKeepMissingFolders + "menu 9\nmenu 40202\nbutton 1\n" + kKeepMissingFolders + "menu 9\nclose\n");
   EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
   const std::string help = "help: " + sandbox.program_dir() + "Manual/Help.htm\n";
   const std::string first_help = after(session.transcript, help);
@@ -126,7 +196,7 @@ TEST(Session, AverageAndConvertDialogsRunTheChosenRoutine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto session = sandbox.run(std::string(c.script) + "menu 8\n");
+    const auto session = sandbox.run(kKeepMissingFolders + c.script + "menu 8\n");
     EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
     const std::string dialog = after(session.transcript, ": shown\n");
     ASSERT_NE(dialog, "") << session.transcript;
@@ -146,9 +216,10 @@ TEST(Session, AverageAndConvertDialogsRunTheChosenRoutine) {
 TEST(Session, OtherIdsOnlyRestoreThePrompt) {
   VornSandbox sandbox(VORN_BINARY);
   write_text_file(sandbox.config_path(), "&DIRECTORIES DATDIR='/d/' /\n");
-  const auto session = sandbox.run("menu 40006\nmenu 8\n");
+  const auto session = sandbox.run("box no\nmenu 40006\nmenu 8\n");
   EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
-  const std::string start = after(session.transcript, "prompt: Enter Number: \n");
+  // Only /d/ is asked about: the other two are blank, the current folder.
+  const std::string start = after(session.transcript, "box: VORN | The data directory /d/ does not exist. Create it ? -> no\n");
   EXPECT_EQ(start.substr(0, start.find("exit: 0")),
             kPrompt);  // 40006, a plot-window id without a plot
   // Command 8 ends the program and writes the configuration in full.
@@ -173,7 +244,7 @@ TEST(Session, TheTwoWindowsFirstOpenSideBySideOnTheScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screen);
     setenv("VORN_KIT_SCREEN", c.screen, 1);
-    const auto session = sandbox.run("windows\nclose\n");
+    const auto session = sandbox.run(kKeepMissingFolders + "windows\nclose\n");
     unsetenv("VORN_KIT_SCREEN");
     EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
     // The console waits between commands, in front and taking lines.
@@ -188,7 +259,7 @@ TEST(Session, AConfigurationThatCannotBeWrittenEndsWithStatusTwo) {
   write_text_file(sandbox.config_path(), configuration("/d/", "/r/", "/w/"));
   // A folder where the temporary file would go stops the write even for root.
   fs::create_directory(sandbox.program_dir() + "VORN.CFG.tmp");
-  const auto session = sandbox.run("close\n");
+  const auto session = sandbox.run(kKeepMissingFolders + "close\n");
   EXPECT_EQ(session.status, 2) << session.transcript;
   EXPECT_NE(session.transcript.find("fatal: Cannot write the configuration file " +
                                     sandbox.config_path() + ".\nexit: 2\n"),
@@ -202,8 +273,9 @@ TEST(Session, AConfigurationThatCannotBeWrittenInDirectoriesEndsOnlyThatCommand)
   VornSandbox sandbox(VORN_BINARY);
   write_text_file(sandbox.config_path(), configuration("/d/", "/r/", "/w/"));
   fs::create_directory(sandbox.program_dir() + "VORN.CFG.tmp");  // stops the first write even for root
-  const auto session = sandbox.run("menu 40202\nbutton 1229\ndir /elsewhere\nbutton 1\nbox ok\n"
-                                   "menu 40202\nbutton 1\nclose\n");
+  const auto session = sandbox.run(kKeepMissingFolders + "menu 40202\nbutton 1229\ndir /elsewhere\nbutton 1\n" +
+                                   kKeepMissingFolders + "box ok\nmenu 40202\nbutton 1\n" + kKeepMissingFolders +
+                                   "close\n");
   EXPECT_EQ(session.status, 0) << session.transcript;
   const std::string second = after(session.transcript, "box: VORN error | Cannot write the configuration file " +
                                                            sandbox.config_path() + ". -> ok\n" + kPrompt);

@@ -13,6 +13,7 @@
 #include "core/choosers/findfile.h"
 #include "core/blocks/machid.h"
 #include "core/console/nrmstr.h"
+#include "core/startup/missing_directories.h"
 #include "core/startup/setdir.h"
 #include "kit/os.h"
 #include "numeric/report.h"
@@ -230,9 +231,11 @@ void set_help_directory(const std::string& program_dir) {
 void RDCFG() {
   const std::string directory = program_directory();
   started_program_directory() = directory;
-  if (read_configuration(directory + kConfigName) != ConfigRead::read) {
+  if (read_configuration(directory + kConfigName) == ConfigRead::read) {
+    offer_missing_directories();
+  } else {
     set_default_directories();
-    SETDIR();
+    SETDIR();  // which offers to create the missing ones itself
   }
   set_help_directory(directory);
 }

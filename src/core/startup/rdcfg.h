@@ -52,7 +52,8 @@ void set_default_directories();
 // normalised; LENHLP its used length.
 void set_help_directory(const std::string& program_dir);
 
-// Start-up: reads the configuration, or sets the defaults and opens the
+// Start-up: reads the configuration and offers to create the directories
+// it names that do not exist, or sets the defaults and opens the
 // Directories dialog when the file is missing or unreadable; then sets the
 // help directory. The program's directory found here is the one WRCFG
 // writes to.

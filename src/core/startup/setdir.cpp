@@ -4,6 +4,7 @@
 
 #include "core/blocks/comdir.h"
 #include "core/console/nrmstr.h"
+#include "core/startup/missing_directories.h"
 #include "core/startup/rdcfg.h"
 #include "core/startup/xmain.h"
 #include "kit/chooser.h"
@@ -97,6 +98,7 @@ void SETDIR() {
   end_with_separator(COMDIR.WRKDIR, COMDIR.LENWRK);
   COMDIR.LENDAT = NRMSTR(COMDIR.DATDIR);
   end_with_separator(COMDIR.DATDIR, COMDIR.LENDAT);
+  offer_missing_directories();
   WRCFG();
 }
 
