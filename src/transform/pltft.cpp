@@ -69,6 +69,7 @@ struct FtPicture {
   int view = 1, kw = 1, correction = 0;
   std::string reference;
   double rstart = 0.0, rend = 8.0;
+  std::string status;  // names the flagged files left out
 };
 
 // The files of the dialog in the shared pool: k in arrays 1..5, chi in
@@ -116,14 +117,20 @@ void PLFTR(int nfiles, FtChoice& choice) {
 }
 
 // Computes the transforms of every file and draws view `view` (1..5) of
-// the flagged ones; stops with a status when the R range is empty, the
-// reference does not cover the k ranges or nothing is flagged.
+// the flagged ones that were read; a flagged file without points is left
+// out of the picture and named in the status. Stops with a status when the
+// R range is empty, the reference does not cover the k ranges or nothing
+// can be drawn.
 void PLFTD(int view, const FtFiles& files, const FtChoice& choice, FtPicture& picture) {
   if (choice.rend <= choice.rstart) {
     plot::put_status("Status: Rmin >= Rmax");
     return;
   }
   const int nfiles = files.count();
+  std::vector<int> shown(choice.flags);
+  for (int i = 0; i < nfiles; ++i) {
+    if (files.n_points[i] < 1) shown[i] = 0;
+  }
   std::vector<double> amp_breaks, amp_coef, phase_breaks, phase_coef;
   int n_ref = 0;
   if (choice.correction > 0) {
@@ -133,7 +140,7 @@ void PLFTD(int view, const FtFiles& files, const FtChoice& choice, FtPicture& pi
     kit::WDialogSelect(kDialog);
     double lowest = std::numeric_limits<double>::max(), highest = -std::numeric_limits<double>::max();
     for (int i = 0; i < nfiles; ++i) {
-      if (choice.flags[i] == 0) continue;
+      if (shown[i] == 0) continue;
       lowest = std::min(lowest, choice.kmin[i]);
       highest = std::max(highest, choice.kmax[i]);
     }
@@ -161,13 +168,14 @@ void PLFTD(int view, const FtFiles& files, const FtChoice& choice, FtPicture& pi
   }
   kit::WDialogSelect(kDialog);
   plot::TransformCopies copies;
-  if (copies.fill(nfiles, n_r, r, ft, choice.flags) == 0) {
-    plot::put_status("Status: no data to plot");
+  const std::string status = plot::drawing_status(files.names, files.n_points, choice.flags);
+  if (copies.fill(nfiles, n_r, r, ft, shown) == 0) {
+    plot::put_status(status == "Status: OK" ? "Status: no data to plot" : status);
     return;
   }
   picture.drawn = true;
   picture.copies = std::move(copies);
-  picture.flags = choice.flags;
+  picture.flags = shown;
   picture.n_r = n_r;
   picture.kmin = choice.kmin;
   picture.kmax = choice.kmax;
@@ -177,6 +185,7 @@ void PLFTD(int view, const FtFiles& files, const FtChoice& choice, FtPicture& pi
   picture.reference = choice.reference;
   picture.rstart = choice.rstart;
   picture.rend = choice.rend;
+  picture.status = status;
   std::array<int, plot::kParts> parts = {0, 0, 0, 0};
   plot::flag_parts(view, parts);
   kit::IGrSelect(kit::kTargetPicture, plot::kPictureField);
@@ -184,7 +193,7 @@ void PLFTD(int view, const FtFiles& files, const FtChoice& choice, FtPicture& pi
   plot::draw_transform_parts(picture.copies, nfiles, n_r, files.names, picture.kmin, picture.kmax, picture.kw,
                              picture.correction, picture.reference, parts, plot::transform_title(view),
                              static_cast<float>(choice.rstart), static_cast<float>(choice.rend), picture.flags);
-  plot::put_status("Status: OK");
+  plot::put_status(status);
 }
 
 // Normalize of the transform view: the parts of the last transform
@@ -221,7 +230,7 @@ void PLFTN(const FtFiles& files, const FtChoice& choice, FtPicture& picture) {
   plot::draw_transform_parts(picture.copies, nfiles, picture.n_r, files.names, picture.kmin, picture.kmax,
                              picture.kw, picture.correction, picture.reference, parts,
                              plot::transform_title(picture.view), low, high, picture.flags);
-  plot::put_status("Status: OK");
+  plot::put_status(picture.status);
 }
 
 // Save Data of the transform view: the parts the view shows.
@@ -329,6 +338,8 @@ void PLTFT() {
   kit::WDialogSpinnerStep(kEndField, 0.1, 1.0);
   kit::WGridPutDouble(plot::kFileGrid, kKminColumn, choice.kmin);
   kit::WGridPutDouble(plot::kFileGrid, kKmaxColumn, choice.kmax);
+  // Said now as well: with no file read there is no drawing to say it.
+  plot::put_status(plot::drawing_status(files.names, files.n_points, choice.flags));
   plot::DrawnColumns drawn;
   FtPicture picture;
   plot::PLEXAD(nfiles, files.n_points, files.names, files.k, files.chi, 1, choice.kstart, choice.kend, choice.flags,

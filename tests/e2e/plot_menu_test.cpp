@@ -20,6 +20,7 @@
 #include "core/files/rdref.h"
 #include "core/files/wnwini.h"
 #include "core/files/wrchi.h"
+#include "core/files/wrftfl.h"
 #include "core/startup/rdcfg.h"
 #include "support/saved_curves.h"
 #include "support/vorn_session.h"
@@ -383,6 +384,20 @@ TEST(PlotMenuBadInput, NoCrashNoHangNoStaleCurve) {
   TemporaryWorkDir::write(files.work("RAW10K.CHI"), TemporaryWorkDir::read(realdata("chi/cu10k.chi")));
   ASSERT_TRUE(core::write_chi_file(files.work("HEAD.CHI"), "HEAD.CHI", std::span<const double>(),
                                    std::span<const double>(), {}, {}).ok);
+  // A transform file, which the Plot menu reads as a reference and cannot.
+  const std::vector<double> r = {0.0, 0.02, 0.04}, k_lower = {3.0}, k_upper = {14.0};
+  const std::vector<std::complex<double>> transform = {{0.1, 0.2}, {0.3, 0.4}, {0.5, 0.6}};
+  const std::string sources[] = {"CU10K.CHI"};
+  core::TransformFile ft;
+  ft.sources = sources;
+  ft.k_lower = k_lower;
+  ft.k_upper = k_upper;
+  ft.k_weight = 1;
+  ft.r = r;
+  ft.transform = transform;
+  std::string ft_text;
+  for (const std::string& line : core::ft_file_lines(ft)) ft_text += line + "\n";
+  TemporaryWorkDir::write(files.work("CU.FT"), ft_text);
   std::string eleven;
   for (int i = 0; i < 11; ++i) eleven += " CU10K.CHI";
   struct Case {
@@ -414,6 +429,19 @@ TEST(PlotMenuBadInput, NoCrashNoHangNoStaleCurve) {
        "menu 40039\nfile CU10K.CHI\nfield 1239 NOSUCH.REF\noption 1238 2\noption 1240 3\nbox ok\n"
        "option 1238 1\nbutton 1\n",
        {"box: VORN error", "dialog 140 field 1236 = Status: OK", "dialog 140: unloaded"}},
+      {"an unreadable file is left out of the transforms and named in the status",
+       "menu 40039\nfile CU10K.CHI CU.FT\nbox ok\noption 1240 3\nbutton 40010\nfile FTONE.ASC\nbutton 1250\n"
+       "button 1\n",
+       {"box: VORN error | Error reading " + files.work("CU.FT") + ", line 11: no FT type -> ok",
+        "dialog 140 field 1236 = Status: no points read from CU.FT\n",  // at the start
+        "dialog 140 field 1236 = Status: no points read from CU.FT\n",  // the EXAFS view
+        "dialog 140 field 1236 = Status: no points read from CU.FT\n",  // FT: Magnitude
+        "FTONE.ASC\n", "dialog 140 field 1236 = Status: no points read from CU.FT\n",  // Normalize
+        "dialog 140: unloaded"}},
+      {"with no file read the transform view names it too",
+       "menu 40039\nfile CU.FT\nbox ok\noption 1240 3\nbutton 1\n",
+       {"box: VORN error | Error reading", "dialog 140 field 1236 = Status: no points read from CU.FT\n",
+        "dialog 140 field 1236 = Status: no points read from CU.FT\n", "dialog 140: unloaded"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -431,6 +459,10 @@ TEST(PlotMenuBadInput, NoCrashNoHangNoStaleCurve) {
   ASSERT_EQ(one.size(), 1u);
   EXPECT_EQ(one[0].name, "CU10K.CHI");
   EXPECT_GT(one[0].x.size(), 400u);
+  const auto transforms = read_saved_curves(files.work("FTONE.ASC"));
+  ASSERT_EQ(transforms.size(), 1u);
+  EXPECT_EQ(transforms[0].name, "CU10K.CHI");
+  EXPECT_EQ(transforms[0].x.size(), 401u);
 }
 
 }  // namespace
