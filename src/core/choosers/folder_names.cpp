@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #if defined(__linux__)
@@ -60,11 +61,13 @@ CaseMatches listed_afresh(const std::string& folder, const std::string& wanted) 
 bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 // One kept listing: the folder's identity and modification time when it
-// was last checked, its inotify watch and its names.
+// was last checked, the folder itself (held open), its inotify watch and
+// its names.
 struct Listing {
   dev_t device = 0;
   ino_t inode = 0;
   timespec modified{};
+  int folder = -1;
   int watch = -1;
   NamesByLowered names;
   bool noticed = false;  // a change notice was taken in since the last check
@@ -82,11 +85,22 @@ struct Listing {
     std::erase(found->second, name);
     if (found->second.empty()) names.erase(found);
   }
+  // Takes in a notice about `name` by what the folder holds now: the
+  // notices of one rename can undo each other taken one by one (an
+  // exchange of two names reports each name as gone and as come).
+  void settle(const std::string& name) {
+    struct stat entry {};
+    if (::fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0)
+      add(name);
+    else
+      remove(name);
+  }
 };
 
 class KeptListings {
  public:
   ~KeptListings() {
+    for (Listing& listing : listings_) ::close(listing.folder);
     if (notices_ >= 0) ::close(notices_);
   }
 
@@ -149,10 +163,12 @@ class KeptListings {
     listing.inode = state.st_ino;
     listing.modified = state.st_mtim;
     listing.watch = watch;
-    if (!list_folder(folder, listing.names) || find_watch(watch) != nullptr) {
+    listing.folder = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (listing.folder < 0 || !list_folder(folder, listing.names) || find_watch(watch) != nullptr) {
       // A watch already in use means the folder was replaced under a
       // listing whose notices have not come yet: keep neither.
       if (Listing* other = find_watch(watch)) drop(*other);
+      ::close(listing.folder);
       ::inotify_rm_watch(notices_, watch);
       return nullptr;
     }
@@ -162,11 +178,15 @@ class KeptListings {
 
   void drop(Listing& listing, bool watch_gone = false) {
     if (!watch_gone) ::inotify_rm_watch(notices_, listing.watch);
+    ::close(listing.folder);
     std::erase_if(listings_, [&](const Listing& l) { return &l == &listing; });
   }
 
   void drop_all() {
-    for (Listing& listing : listings_) ::inotify_rm_watch(notices_, listing.watch);
+    for (Listing& listing : listings_) {
+      ::inotify_rm_watch(notices_, listing.watch);
+      ::close(listing.folder);
+    }
     listings_.clear();
   }
 
@@ -200,9 +220,7 @@ class KeptListings {
       return;
     }
     if (notice.len == 0) return;
-    const std::string name(notice.name, ::strnlen(notice.name, notice.len));
-    if (notice.mask & (IN_CREATE | IN_MOVED_TO)) listing->add(name);
-    if (notice.mask & (IN_DELETE | IN_MOVED_FROM)) listing->remove(name);
+    listing->settle(std::string(notice.name, ::strnlen(notice.name, notice.len)));
     listing->noticed = true;
   }
 
