@@ -1,5 +1,6 @@
 // Paths of data files in the program's directories, and safe replacement.
 #pragma once
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,8 +19,12 @@ std::string data_path(const FixedText<255>& directory, int used_length, const st
 bool file_exists(const std::string& path);
 
 // Replaces the file at `path` by `bytes`: they go to a temporary file in
-// the same folder, which is then renamed over `path`. On any failure the
-// temporary file is removed, `path` is left as it was, and false returned.
+// the same folder, which is then renamed over `path`; the new file keeps
+// the old one's permissions (and owner, where the user may give it). A
+// symbolic link (or a chain of them) is followed: the file it names is
+// replaced in its own folder, and the link stays; a link to nothing gets
+// that file made. On any failure the temporary file is removed, `path` is
+// left as it was, and false returned.
 bool replace_file(const std::string& path, std::span<const unsigned char> bytes);
 
 // The same; on failure `error_number` is the system's error number of the
@@ -37,14 +42,34 @@ struct FileReplacement {
   std::span<const unsigned char> bytes;
 };
 
-// Replaces several files as one change: every new content goes to a
-// temporary file first, then the temporary files are renamed into place in
-// order. When one cannot be written or put in place, the files replaced
-// before it get their old bytes back (a file that did not exist goes
-// again), the others are not touched, and false is returned with `failed`
-// naming the file that could not be written (followed by any that could
-// not be restored).
+// Replaces several files as one change, each as replace_file does. Every
+// new content goes to a temporary file and every old file gets a second
+// name ("<file>.~<process id>.old") first; then the temporary files are
+// renamed into place in order, and the second names are removed once all
+// are. When one cannot be written or put in place, the files replaced
+// before it get their old files back under their own names (a file that
+// did not exist goes again), the others are not touched, and false is
+// returned with `failed` naming the file that could not be written,
+// followed by any that could not be put back, each with the second name
+// that still holds its old content. Stopped at any step, the old content
+// of every file is on disk under its name or its second name.
 bool replace_files(std::span<const FileReplacement> files, std::string& failed);
+
+// The steps of a replacement on the disk. Each is announced, before it is
+// taken, to the check set by set_replace_check (tests): a nonzero answer
+// makes the step fail with that system error number.
+enum class ReplaceStep {
+  kWrite,       // writing the content of a temporary file or of a copy
+  kKeepOld,     // giving an old file its second name (a hard link)
+  kPutInPlace,  // renaming a temporary file over its file
+  kPutBack,     // renaming an old file back from its second name
+  kRemove,      // removing a temporary file, a second name, or a new file
+};
+
+// Sets the check announced every step with the path it acts on (the
+// temporary file or copy, the second name, the file, the name removed);
+// an empty function takes it away.
+void set_replace_check(std::function<int(ReplaceStep step, const std::string& path)> check);
 
 // The whole content of the file at `path`; false when it cannot be read.
 bool read_file(const std::string& path, std::string& bytes);
