@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "support/work_dir.h"
@@ -170,7 +171,7 @@ TEST(ReplaceFiles, LeavesEveryFileOldOrNewWhateverStepFails) {
 // Killed at any step, the old content of every file is on disk under its
 // own name or its second name, unless every file is new already; what
 // else is left has a temporary name. The next replacement of the same
-// files succeeds.
+// files succeeds and leaves nothing else.
 TEST(ReplaceFiles, KeepsEveryOldContentOnDiskWhenKilledAtAnyStep) {
   std::size_t steps = 0;
   {
@@ -204,8 +205,8 @@ TEST(ReplaceFiles, KeepsEveryOldContentOnDiskWhenKilledAtAnyStep) {
       EXPECT_TRUE(own || name.ends_with(suffix()) || name.ends_with(suffix() + ".old")) << name;
     }
     EXPECT_TRUE(core::replace_files(three.files, failed));
-    for (const char* name : {"A.INI", "B.JOU", "C.CHI"})
-      EXPECT_EQ(TemporaryWorkDir::read(three.dirs.work(name)), std::string("new ") + name[0]);
+    const std::map<std::string, std::string> replaced = {{"A.INI", "new A"}, {"B.JOU", "new B"}, {"C.CHI", "new C"}};
+    EXPECT_EQ(folder_contents(three.dirs.work("")), replaced);
   }
 }
 
@@ -327,6 +328,38 @@ TEST(ReplaceFiles, PutsBackTheFileALinkNames) {
     EXPECT_EQ(TemporaryWorkDir::read(dirs.work("RUN.JOU")), fails ? "old jou" : "new jou");
     EXPECT_EQ(folder_contents(dirs.data("")).size(), 1u);
     EXPECT_EQ(folder_contents(dirs.work("")).size(), 2u);
+  }
+}
+
+// What replacements stopped with their process left beside a file goes
+// at its next replacement; names of running processes and names of other
+// forms stay.
+TEST(ReplaceFile, ClearsWhatStoppedReplacementsLeftBesideTheFile) {
+  TemporaryWorkDir dirs;
+  // The number of a process that has ended.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string ended = std::to_string(child);
+  TemporaryWorkDir::write(dirs.work("A.INI"), "old");
+  struct Case {
+    std::string name;
+    bool stays;
+  };
+  const Case cases[] = {
+      {"A.INI.~" + ended, false},         {"A.INI.~" + ended + ".old", false},
+      {"A.INI.~1", true},                 {"A.INI.~1.old", true},  // process 1 runs
+      {"A.INI.~0", true},                 {"A.INI.~backup", true},
+      {"A.INI.~" + ended + "x", true},    {"B.INI.~" + ended, true},
+      {"a.ini.~" + ended, true},
+  };
+  for (const Case& c : cases) TemporaryWorkDir::write(dirs.work(c.name), "left");
+  EXPECT_TRUE(core::replace_file(dirs.work("A.INI"), core::bytes_of("new")));
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("A.INI")), "new");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(fs::exists(dirs.work(c.name)), c.stays);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,8 +11,11 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "core/choosers/folder_names.h"
 
 namespace core {
 
@@ -65,6 +69,31 @@ int followed(const std::string& path, std::string& target) {
   }
 }
 
+// True while the process `id` runs (also another user's).
+bool runs(long id) { return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM; }
+
+int remove_name(const std::string& path);
+
+// Removes what replacements of `path` stopped with their process left
+// beside it: temporary files "<name>.~<process id>" and second names
+// "<name>.~<process id>.old" of processes that no longer run. Names of
+// other forms are not ours and stay.
+void remove_leftovers_of(const std::string& path) {
+  std::error_code error;
+  const fs::path file = fs::absolute(path, error);
+  const fs::path folder = file.parent_path();
+  const std::string prefix = file.filename().string() + ".~";
+  for (const std::string& name : names_starting_with(folder.string(), prefix)) {
+    std::string_view id(name);
+    id.remove_prefix(prefix.size());
+    if (id.ends_with(".old")) id.remove_suffix(4);
+    long process = 0;
+    const auto [end, failed] = std::from_chars(id.data(), id.data() + id.size(), process);
+    if (failed != std::errc() || end != id.data() + id.size() || process <= 0 || runs(process)) continue;
+    remove_name((folder / name).string());
+  }
+}
+
 // One file of a replacement: the file itself (links followed), its
 // temporary file, its old state, and the second name of its old file.
 struct Replaced {
@@ -74,9 +103,11 @@ struct Replaced {
 };
 
 // The file that `path` names, and the temporary file beside it that a
-// replacement writes first; 0 or the error number.
+// replacement writes first, with the leftovers of stopped replacements
+// cleared; 0 or the error number.
 int prepare(const std::string& path, Replaced& file) {
   if (const int error = followed(path, file.path)) return error;
+  remove_leftovers_of(file.path);
   file.temporary = file.path + ".~" + std::to_string(::getpid());
   file.existed = ::stat(file.path.c_str(), &file.old) == 0 && S_ISREG(file.old.st_mode);
   return 0;

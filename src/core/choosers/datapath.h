@@ -24,7 +24,9 @@ bool file_exists(const std::string& path);
 // symbolic link (or a chain of them) is followed: the file it names is
 // replaced in its own folder, and the link stays; a link to nothing gets
 // that file made. On any failure the temporary file is removed, `path` is
-// left as it was, and false returned.
+// left as it was, and false returned. What replacements of the same file
+// left beside it when their process was stopped ("<file>.~<process id>"
+// and "<file>.~<process id>.old", of processes no longer running) goes.
 bool replace_file(const std::string& path, std::span<const unsigned char> bytes);
 
 // The same; on failure `error_number` is the system's error number of the
@@ -51,8 +53,9 @@ struct FileReplacement {
 // did not exist goes again), the others are not touched, and false is
 // returned with `failed` naming the file that could not be written,
 // followed by any that could not be put back, each with the second name
-// that still holds its old content. Stopped at any step, the old content
-// of every file is on disk under its name or its second name.
+// that still holds its old content. Stopped at any step before every new
+// file is in place, each old content is on disk under its file's name or
+// its second name.
 bool replace_files(std::span<const FileReplacement> files, std::string& failed);
 
 // The steps of a replacement on the disk. Each is announced, before it is

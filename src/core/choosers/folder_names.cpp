@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string_view>
 #include <system_error>
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 #include <fcntl.h>
@@ -29,8 +29,8 @@ std::string lowered(std::string_view text) {
 }
 
 // The names of one folder by their lower-case form (two or more names
-// share one where only the case differs).
-using NamesByLowered = std::unordered_map<std::string, std::vector<std::string>>;
+// share one where only the case differs), in order of that form.
+using NamesByLowered = std::map<std::string, std::vector<std::string>>;
 
 // False when the folder cannot be listed.
 bool list_folder(const std::string& folder, NamesByLowered& names) {
@@ -50,10 +50,19 @@ CaseMatches matches_in(const NamesByLowered& names, const std::string& wanted) {
   return {static_cast<int>(found->second.size()), found->second.back()};
 }
 
-CaseMatches listed_afresh(const std::string& folder, const std::string& wanted) {
+std::vector<std::string> starting_with(const NamesByLowered& names, const std::string& prefix) {
+  std::vector<std::string> found;
+  const std::string key = lowered(prefix);
+  for (auto it = names.lower_bound(key); it != names.end() && it->first.starts_with(key); ++it)
+    for (const std::string& name : it->second)
+      if (name.starts_with(prefix)) found.push_back(name);
+  return found;
+}
+
+NamesByLowered listed_afresh(const std::string& folder) {
   NamesByLowered names;
   list_folder(folder, names);
-  return matches_in(names, wanted);
+  return names;
 }
 
 #if defined(__linux__)
@@ -104,16 +113,18 @@ class KeptListings {
     if (notices_ >= 0) ::close(notices_);
   }
 
-  CaseMatches find(const std::string& folder, const std::string& wanted) {
+  // What `answer` makes of the names in `folder`.
+  template <class Answer>
+  auto find(const std::string& folder, Answer answer) {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (notices_ == kNotTried) notices_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (notices_ < 0) return listed_afresh(folder, wanted);
+    if (notices_ < 0) return answer(listed_afresh(folder));
     // The notices first, then the folder's state: a change between the
     // two shows as a new time without a notice, and the folder is listed
     // again; a change after both leaves its notice for the next call.
     take_notices();
     struct stat state {};
-    if (::stat(folder.c_str(), &state) != 0 || !S_ISDIR(state.st_mode)) return listed_afresh(folder, wanted);
+    if (::stat(folder.c_str(), &state) != 0 || !S_ISDIR(state.st_mode)) return answer(listed_afresh(folder));
     Listing* listing = find_listing(state);
     if (listing != nullptr && !same_time(listing->modified, state.st_mtim)) {
       if (listing->noticed) {
@@ -124,10 +135,10 @@ class KeptListings {
       }
     }
     if (listing == nullptr) listing = start_listing(folder, state);
-    if (listing == nullptr) return listed_afresh(folder, wanted);
+    if (listing == nullptr) return answer(listed_afresh(folder));
     listing->noticed = false;
     listing->last_use = ++uses_;
-    return matches_in(listing->names, wanted);
+    return answer(listing->names);
   }
 
  private:
@@ -235,7 +246,10 @@ class KeptListings {
 // Without change notices every folder is listed afresh.
 class KeptListings {
  public:
-  CaseMatches find(const std::string& folder, const std::string& wanted) { return listed_afresh(folder, wanted); }
+  template <class Answer>
+  auto find(const std::string& folder, Answer answer) {
+    return answer(listed_afresh(folder));
+  }
 };
 
 #endif
@@ -248,7 +262,11 @@ KeptListings& kept_listings() {
 }  // namespace
 
 CaseMatches case_insensitive_matches(const std::string& folder, const std::string& name) {
-  return kept_listings().find(folder, name);
+  return kept_listings().find(folder, [&](const NamesByLowered& names) { return matches_in(names, name); });
+}
+
+std::vector<std::string> names_starting_with(const std::string& folder, const std::string& prefix) {
+  return kept_listings().find(folder, [&](const NamesByLowered& names) { return starting_with(names, prefix); });
 }
 
 }  // namespace core

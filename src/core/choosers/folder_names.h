@@ -1,7 +1,9 @@
-// The entries of a folder that match a name in any letter case, from
-// listings of folders kept while the system reports every change to them.
+// The entries of a folder that match a name in any letter case or begin
+// with a text, from listings of folders kept while the system reports
+// every change to them.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace core {
 
@@ -19,5 +21,10 @@ struct CaseMatches {
   std::string name;
 };
 CaseMatches case_insensitive_matches(const std::string& folder, const std::string& name);
+
+// The entries of `folder` whose names begin with `prefix` in its letter
+// case, from the same kept listings; none where the folder cannot be
+// listed.
+std::vector<std::string> names_starting_with(const std::string& folder, const std::string& prefix);
 
 }  // namespace core
