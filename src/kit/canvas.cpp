@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QWidget>
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -137,6 +138,9 @@ class Canvas : public QWidget {
 
   TargetKey key_;
   bool follows_;
+
+ public:
+  QSize made_size;  // a picture's size as its field was made
 };
 
 // Numbers of a script line; false when there are not `count` of them.
@@ -168,7 +172,20 @@ QWidget* MakePictureCanvas(QWidget* parent, int dialog, int top_dialog, int fiel
   addresses()[key] = {top_dialog, field};
   Canvas* canvas = new Canvas(parent, key, false);
   canvas->setFixedSize(width, height);
+  canvas->made_size = QSize(width, height);
   return canvas;
+}
+
+void ScalePictures(QWidget* container, double share) {
+  for (const auto& [key, canvas] : canvases()) {
+    if (key.type != kTargetPicture || !container->isAncestorOf(canvas)) continue;
+    const QSize size(std::max(1, static_cast<int>(canvas->made_size.width() * share)),
+                     std::max(1, static_cast<int>(canvas->made_size.height() * share)));
+    if (size == canvas->size()) continue;
+    canvas->setFixedSize(size);
+    StretchTarget(key, size.width(), size.height());
+    canvas->update();
+  }
 }
 
 void DropPicture(int dialog, int field) {

@@ -721,65 +721,6 @@ bool ParseNumber(const std::string& text, FieldKind kind, double& value) {
   return true;
 }
 
-std::string FormatNumber(double value, const std::string& format, FieldKind kind) {
-  std::string f;
-  for (const char c : format) {
-    if (c != '(' && c != ')' && c != ' ') f.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-  }
-  char buffer[64];
-  if (f.empty()) {
-    if (kind == FieldKind::kInteger || kind == FieldKind::kSpinner) return std::to_string(std::lround(value));
-    // The shortest text that reads back as the same number.
-    const auto result = kind == FieldKind::kReal || kind == FieldKind::kRealSpinner
-                            ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value))
-                            : std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-  }
-  const char letter = f[0];
-  const size_t point = f.find('.');
-  const int decimals = point == std::string::npos ? 0 : std::atoi(f.c_str() + point + 1);
-  switch (letter) {
-    case 'I':
-      return std::to_string(std::lround(value));
-    case 'F':
-      std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-      return buffer;
-    case 'G': {
-      // Fixed point with `decimals` significant digits for 0.1 <= |x| < 10^d,
-      // else the exponent form.
-      const double magnitude = std::fabs(value);
-      if (magnitude >= 0.1 && magnitude < std::pow(10.0, decimals)) {
-        int before = 0;
-        while (before < decimals && magnitude >= std::pow(10.0, before)) ++before;
-        std::snprintf(buffer, sizeof buffer, "%.*f", decimals - before, value);
-        return decimals == before ? std::string(buffer) + "." : std::string(buffer);
-      }
-      [[fallthrough]];
-    }
-    case 'E':
-    case 'D': {
-      // 0.ddddE+xx: the mantissa below 1 with `decimals` digits.
-      int exponent = 0;
-      double mantissa = 0.0;
-      if (value != 0.0) {
-        exponent = static_cast<int>(std::floor(std::log10(std::fabs(value)))) + 1;
-        mantissa = value / std::pow(10.0, exponent);
-        const double scale = std::pow(10.0, decimals);
-        mantissa = std::round(mantissa * scale) / scale;
-        if (std::fabs(mantissa) >= 1.0) {
-          mantissa /= 10.0;
-          ++exponent;
-        }
-      }
-      std::snprintf(buffer, sizeof buffer, "%.*f%c%c%02d", decimals, mantissa, letter == 'D' ? 'D' : 'E',
-                    exponent < 0 ? '-' : '+', std::abs(exponent));
-      return buffer;
-    }
-    default:
-      return FormatNumber(value, "", kind);
-  }
-}
-
 void Refresh(Field& field) {
   if (!field.widget) return;
   const bool quiet = internal::g_quiet;
@@ -887,8 +828,7 @@ void WDialogLoad(int id) {
   auto* window = new engine::KitDialog(raw);
   raw->widget = window;
   window->setWindowTitle(internal::ToQt(resource->caption));
-  if (resource->width > 0 && resource->height > 0) window->resize(resource->width, resource->height);
-  engine::BuildFields(raw, window);
+  engine::BuildFields(raw, internal::MakeDialogContent(window));
   registry.current = id;
 }
 
@@ -903,8 +843,10 @@ void WDialogSelect(int id) {
 void WDialogShow(int x, int y, int focus_field, int type) {
   LoadedDialog* dialog = engine::Top(engine::Current());
   if (!dialog) return;
-  QWidget* window = dialog->widget;
-  if (x >= 0 && y >= 0) window->move(x, y);
+  auto* window = static_cast<QDialog*>(dialog->widget);
+  if (const DialogResource* resource = FindDialog(dialog->id)) {
+    internal::FitDialogToScreen(window, resource->width, resource->height, x, y);
+  }
   dialog->shown = true;
   dialog->show_type = type;
   auto& order = engine::registry().shown_order;
@@ -1233,6 +1175,14 @@ void TabChangeTaken(const MessageRecord& record) {
   }
   tab->page_shown = record.value2;
   engine::Refresh(*tab);
+}
+
+std::vector<QWidget*> ShownDialogs() {
+  std::vector<QWidget*> shown;
+  for (const int id : engine::registry().shown_order) {
+    if (LoadedDialog* dialog = engine::Find(id); dialog && dialog->widget) shown.push_back(dialog->widget);
+  }
+  return shown;
 }
 
 void PostCloseOfTopWindow() {

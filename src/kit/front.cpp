@@ -72,7 +72,9 @@ void PresentWaitingWindow() {
   // Without a console window (tests of the dialogue alone) nothing closes it.
   OpenCommandLine(!console || !waiting || waiting == console);
   if (!waiting) return;
-  if (front().presented != waiting || QApplication::activeWindow() != waiting) {
+  // Help asked for while this window waits stays in front of it.
+  const bool help_over = front().presented == waiting && HelpWindow() && QApplication::activeWindow() == HelpWindow();
+  if (!help_over && (front().presented != waiting || QApplication::activeWindow() != waiting)) {
     waiting->raise();
     waiting->activateWindow();
     front().presented = waiting;
@@ -85,6 +87,7 @@ void PresentWaitingWindow() {
 void ForgetFront() {
   front().order.clear();
   front().presented = nullptr;
+  if (QWidget* help = HelpWindow()) help->hide();
 }
 
 }  // namespace kit::internal

@@ -218,7 +218,11 @@ QWidget* BuildGrid(Field& grid, QWidget* parent) {
   }
   Resize(grid, grid.resource.rows, static_cast<int>(grid.columns.size()));
   auto* table = new KitTable(parent);
-  table->setMinimumHeight(200);
+  // Room for 200 pixels of rows, or for all the rows of a short grid.
+  constexpr int kGridLeastHeight = 200;
+  const int all_rows = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth() +
+                       grid.resource.rows * table->verticalHeader()->defaultSectionSize();
+  table->setMinimumHeight(std::min(kGridLeastHeight, all_rows));
   Field* f = &grid;
   QObject::connect(table, &QTableWidget::currentCellChanged, [f](int row, int column, int old_row, int) {
     if (row < 0 || column < 0) return;

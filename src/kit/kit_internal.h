@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "kit/message.h"
+#include "kit/placement.h"
 
+class QDialog;
+class QSize;
 class QWidget;
 
 namespace kit::internal {
@@ -125,6 +128,15 @@ class QMainWindow;
 
 namespace kit::internal {
 
+// Whether the windows are drawn without a display (the offscreen platform).
+bool Offscreen();
+// The screen without its panels, where windows and dialogs open; without
+// a display VORN_KIT_SCREEN="WxH" stands for a screen of that size.
+ScreenRect FreeArea();
+// The room a window manager's frame adds around a window, until the frame
+// of a shown window is known (none without a display).
+QSize FrameRoom();
+
 // The Qt window of handle `handle`; nullptr when none is open.
 QMainWindow* WindowWidget(int handle);
 // The current window's handle (-1 before any window is open).
@@ -168,9 +180,17 @@ void PresentWaitingWindow();
 QWidget* WaitingWindow();
 // Forgets the noted windows (the end of a test session).
 void ForgetFront();
-// The script line `windows`: the windows' places, the waiting window and
-// the command line's state, into the transcript.
+// The script line `windows`: the windows' and dialogs' places, the
+// waiting window, the help window and the command line's state, into the
+// transcript.
 void TranscribeWindows();
+// "TITLE at X Y size W H": the outer place of `window` in screen pixels.
+std::string WindowPlace(const QWidget* window);
+// The help viewer while it is shown (nullptr otherwise), and its line of
+// the `windows` look: its place, whether it is in front, and the first
+// line of the page at its top.
+QWidget* HelpWindow();
+void TranscribeHelpWindow();
 
 // The console's window (nullptr when the editor has none), its command line
 // opened or closed for typing, and the keyboard focus put into it.
@@ -178,4 +198,23 @@ QWidget* ConsoleWindow();
 void OpenCommandLine(bool open);
 bool CommandLineOpen();
 void FocusCommandLine();
+}  // namespace kit::internal
+
+namespace kit::internal {
+// The widget a dialog's fields are laid out in, made inside `dialog`.
+QWidget* MakeDialogContent(QDialog* dialog);
+// Sizes and places `dialog` for showing, inside the screen's free area:
+// at its own size (`width` x `height` from the resource table, at least
+// what its fields need; 0 x 0: what they need), at (x, y) when both are
+// >= 0, else where it stood (centred at its first show). Fields that need
+// more room than the screen has get it by smaller pictures (down to a
+// share of their size) and, past that, by a content that scrolls.
+void FitDialogToScreen(QDialog* dialog, int width, int height, int x, int y);
+// Whether the content of `dialog` scrolls (it did not fit the screen).
+bool DialogScrolls(const QWidget* dialog);
+// The dialogs shown, oldest first (a modal dialog of a script too).
+std::vector<QWidget*> ShownDialogs();
+// Picture fields inside `container` at `share` (0 < share <= 1) of the
+// size they were made with; what they show is stretched to it.
+void ScalePictures(QWidget* container, double share);
 }  // namespace kit::internal

@@ -1,4 +1,4 @@
-// First places of the two windows.
+// First places of the two windows, and the places of dialogs.
 #include "kit/placement.h"
 
 #include <algorithm>
@@ -24,6 +24,18 @@ FirstPlaces PlaceFirstWindows(const ScreenRect& free_area, const WantedSize& plo
                                                            : free_area.x + room - console_width;
   places.console = {console_x, free_area.y, console_width, std::min(console.height, free_area.height)};
   return places;
+}
+
+ScreenRect PlaceDialog(const ScreenRect& free_area, int width, int height, int x, int y) {
+  ScreenRect place;
+  place.width = std::clamp(width, 0, std::max(0, free_area.width));
+  place.height = std::clamp(height, 0, std::max(0, free_area.height));
+  const bool given = x >= 0 && y >= 0;
+  place.x = given ? x : free_area.x + (free_area.width - place.width) / 2;
+  place.y = given ? y : free_area.y + (free_area.height - place.height) / 2;
+  place.x = std::clamp(place.x, free_area.x, free_area.x + free_area.width - place.width);
+  place.y = std::clamp(place.y, free_area.y, free_area.y + free_area.height - place.height);
+  return place;
 }
 
 }  // namespace kit

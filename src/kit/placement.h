@@ -1,6 +1,6 @@
-// Where the two windows first open on the screen, free of any toolkit:
-// side by side inside the screen's free area, or overlapping as little as
-// the screen allows.
+// Where windows open on the screen, free of any toolkit: the two program
+// windows side by side inside the screen's free area, or overlapping as
+// little as the screen allows; a dialog inside the free area.
 #pragma once
 
 namespace kit {
@@ -30,5 +30,11 @@ struct FirstPlaces {
 // those do not fit the console keeps to the right edge, over the plot's
 // right part. Heights are cut to the free area.
 FirstPlaces PlaceFirstWindows(const ScreenRect& free_area, const WantedSize& plot, const WantedSize& console);
+
+// The outer place of a dialog that would like `width` x `height` pixels:
+// its size cut to the free area; at (x, y) when the program gives a place
+// (both >= 0), moved as little as needed to lie inside the free area;
+// else centred in it.
+ScreenRect PlaceDialog(const ScreenRect& free_area, int width, int height, int x, int y);
 
 }  // namespace kit

@@ -5,8 +5,8 @@
 // from that file instead, one line each. When VORN_KIT_TRANSCRIPT names a
 // file, the kit appends one line to it for everything the user would see.
 // Both work under QT_QPA_PLATFORM=offscreen, where VORN_KIT_SCREEN="WxH"
-// gives the size of the screen the windows first open on (without it,
-// the offscreen platform's own screen). Texts in both files are the
+// gives the size of the screen the windows and dialogs open on (without
+// it, the offscreen platform's own screen). Texts in both files are the
 // program's own bytes (Windows-1252), lines end with LF.
 //
 // Script grammar (this comment is the one place it is defined; README.md,
@@ -91,8 +91,9 @@
 //                       pixels (type 8); a scripted session starts at
 //                       900 x 620
 //   A look, taken wherever the program waits (it is no event):
-//     windows           writes the windows' places, the window that waits
-//                       and the command line's state to the transcript
+//     windows           writes the places of the windows and of the dialogs
+//                       shown, the window that waits, the help window and
+//                       the command line's state to the transcript
 //   Mouse messages of a picture field carry value 3 = 1 and value 4 = the
 //   field; their `win` is the dialog. Parts of a click or drag whose type
 //   is disabled when they are due are dropped, as for a user.
@@ -167,9 +168,20 @@
 //                                    line is closed; nothing is sent)
 //     window: TITLE at X Y size W H  the outer place of each program
 //                                    window, in screen pixels (`windows`)
+//     dialog: TITLE at X Y size W H  the outer place of each dialog shown,
+//                                    modal ones too, oldest first, in
+//                                    screen pixels; ", content scrolls"
+//                                    added when its fields need more room
+//                                    than the screen has (`windows`)
 //     front: TITLE                   the window that waits, raised and
 //                                    active (" (not active)" added when
-//                                    the toolkit disagrees) (`windows`)
+//                                    the toolkit disagrees and the help
+//                                    window is not in front) (`windows`)
+//     help window: TITLE at X Y size W H, in front|behind, top line TEXT
+//                                    the help viewer while it is shown:
+//                                    whether it is the active window, and
+//                                    the first line of the page at its
+//                                    top (`windows`)
 //     command line: on|off           whether the console's command line
 //                                    takes input (`windows`)
 //     debug: TEXT                    a line of the program's debug trace

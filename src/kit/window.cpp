@@ -114,31 +114,11 @@ void AddPopups(QMenuBar* bar, int handle, const MenuResource& menu) {
   }
 }
 
-bool Offscreen() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
-
-// The screen without its panels. Without a display (the offscreen
-// platform) VORN_KIT_SCREEN="WxH" stands for a screen of that size.
-ScreenRect FreeArea() {
-  if (Offscreen()) {
-    int width = 0, height = 0;
-    if (const char* size = std::getenv("VORN_KIT_SCREEN");
-        size && std::sscanf(size, "%dx%d", &width, &height) == 2 && width > 0 && height > 0) {
-      return {0, 0, width, height};
-    }
-  }
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return {0, 0, 1024, 768};
-  const QRect free = screen->availableGeometry();
-  return {free.x(), free.y(), free.width(), free.height()};
-}
-
 // Outer sizes the windows would like: the plot's drawing area of 900 x 620
 // with its menu, tool and status bars; the console 80 columns wide.
 constexpr WantedSize kPlotWanted{920, 780, 560};
 constexpr WantedSize kConsoleWanted{680, 780, 440};
 
-// Room a window manager's frame takes, until the frame is known.
-constexpr int kFrameWidth = 8, kFrameHeight = 36;
 
 // Gives `window` the outer place `place`, its frame as far as known.
 void FitFrame(KitWindow* window, const ScreenRect& place) {
@@ -151,7 +131,7 @@ void FitFrame(KitWindow* window, const ScreenRect& place) {
 // left, the first child (the console) at its right; a place or size the
 // program gives is kept.
 ScreenRect FirstPlace(int handle, const WindowSpec& spec) {
-  const FirstPlaces places = PlaceFirstWindows(FreeArea(), kPlotWanted, kConsoleWanted);
+  const FirstPlaces places = PlaceFirstWindows(internal::FreeArea(), kPlotWanted, kConsoleWanted);
   ScreenRect place = handle == 0 ? places.plot : places.console;
   if (spec.x >= 0 && spec.y >= 0) {
     place.x = spec.x;
@@ -166,7 +146,7 @@ ScreenRect FirstPlace(int handle, const WindowSpec& spec) {
 // time later), its frame is fitted to the place again.
 void PlaceShown(KitWindow* window, const ScreenRect& place) {
   FitFrame(window, place);
-  if (Offscreen()) return;
+  if (internal::Offscreen()) return;
   constexpr int kFramedAfterMs = 400;
   QTimer::singleShot(kFramedAfterMs, window, [w = QPointer<KitWindow>(window), place] {
     if (w) FitFrame(w, place);
@@ -184,9 +164,8 @@ KitWindow* Open(int handle, const WindowSpec& spec) {
   KitWindow* window = new KitWindow(handle);
   window->setWindowTitle(internal::ToQt(spec.title));
   const ScreenRect place = FirstPlace(handle, spec);
-  const bool framed = !Offscreen();
-  window->resize(std::max(1, place.width - (framed ? kFrameWidth : 0)),
-                 std::max(1, place.height - (framed ? kFrameHeight : 0)));
+  const QSize frame = internal::FrameRoom();
+  window->resize(std::max(1, place.width - frame.width()), std::max(1, place.height - frame.height()));
   window->move(place.x, place.y);
   window->setCentralWidget(internal::MakeWindowCanvas(window, handle));
   // F1 is the accelerator of Help, Contents (command 9) in every window.
@@ -318,6 +297,30 @@ void WindowOutStatusBar(int part, const std::string& text) {
 
 namespace internal {
 
+bool Offscreen() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
+
+// The screen without its panels. Without a display (the offscreen
+// platform) VORN_KIT_SCREEN="WxH" stands for a screen of that size.
+ScreenRect FreeArea() {
+  if (Offscreen()) {
+    int width = 0, height = 0;
+    if (const char* size = std::getenv("VORN_KIT_SCREEN");
+        size && std::sscanf(size, "%dx%d", &width, &height) == 2 && width > 0 && height > 0) {
+      return {0, 0, width, height};
+    }
+  }
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return {0, 0, 1024, 768};
+  const QRect free = screen->availableGeometry();
+  return {free.x(), free.y(), free.width(), free.height()};
+}
+
+QSize FrameRoom() {
+  // Room a window manager's frame takes, until the frame is known.
+  constexpr int kFrameWidth = 8, kFrameHeight = 36;
+  return Offscreen() ? QSize(0, 0) : QSize(kFrameWidth, kFrameHeight);
+}
+
 QMainWindow* WindowWidget(int handle) {
   const auto found = windows().by_handle.find(handle);
   return found == windows().by_handle.end() ? nullptr : found->second;
@@ -325,17 +328,25 @@ QMainWindow* WindowWidget(int handle) {
 
 int CurrentWindow() { return windows().current; }
 
+std::string WindowPlace(const QWidget* window) {
+  const QRect frame = window->frameGeometry();
+  return FromQt(window->windowTitle()) + " at " + std::to_string(frame.x()) + " " + std::to_string(frame.y()) +
+         " size " + std::to_string(frame.width()) + " " + std::to_string(frame.height());
+}
+
 void TranscribeWindows() {
-  for (const auto& [handle, window] : windows().by_handle) {
-    const QRect frame = window->frameGeometry();
-    TranscriptLine("window: " + FromQt(window->windowTitle()) + " at " + std::to_string(frame.x()) + " " +
-                   std::to_string(frame.y()) + " size " + std::to_string(frame.width()) + " " +
-                   std::to_string(frame.height()));
+  for (const auto& [handle, window] : windows().by_handle) TranscriptLine("window: " + WindowPlace(window));
+  for (const QWidget* dialog : ShownDialogs()) {
+    TranscriptLine("dialog: " + WindowPlace(dialog) + (DialogScrolls(dialog) ? ", content scrolls" : ""));
   }
   const QWidget* waiting = WaitingWindow();
+  const QWidget* help = HelpWindow();
   std::string line = "front: " + (waiting ? FromQt(waiting->windowTitle()) : std::string("none"));
-  if (waiting && QApplication::activeWindow() != waiting) line += " (not active)";
+  if (waiting && QApplication::activeWindow() != waiting && QApplication::activeWindow() != help) {
+    line += " (not active)";
+  }
   TranscriptLine(line);
+  if (help) TranscribeHelpWindow();
   TranscriptLine(std::string("command line: ") + (CommandLineOpen() ? "on" : "off"));
 }
 

@@ -25,8 +25,8 @@ std::vector<double> field_values(const std::string& transcript, int field) {
 }
 
 
-// A field shows 8 significant digits.
-constexpr double kShown = 1e-6;
+// A field shows 6 significant digits: half a unit of the sixth.
+constexpr double kShown = 5e-6;
 
 TEST(XanesSession, SyntheticEdgeAsParametersRangesAndKindsAreEdited) {
   ReferenceSandbox sandbox;
@@ -66,11 +66,11 @@ TEST(XanesSession, SyntheticEdgeAsParametersRangesAndKindsAreEdited) {
   EXPECT_NEAR(lorentz[5], want.at("sums")[1], kShown * want.at("sums")[1]);
   EXPECT_LT(lorentz[12], 1e-6) << "the true model leaves no residual";
   // Areas: 0 kept, then pi H / sqrt(W) at each edit of H, W and the shift
-  // (3.7699115 for 0.6 and 0.25), the numerical area of the true feature,
+  // (3.76991 for 0.6 and 0.25), the numerical area of the true feature,
   // and again after the background moved.
   const std::vector<double> area = field_values(t, 1149);
   ASSERT_EQ(area.size(), 9u) << t;
-  EXPECT_EQ(area[6], 3.7699115);
+  EXPECT_EQ(area[6], 3.76991);
   EXPECT_NEAR(area[7], want.at("xanes_area")[0], kShown * want.at("xanes_area")[0]) << "numpy.trapz";
   EXPECT_EQ(field_values(t, 1151), (std::vector<double>{1, 0.25})) << "the width 0 not taken";
   EXPECT_EQ(field_values(t, 1156), (std::vector<double>{0, 0})) << t;
@@ -109,7 +109,7 @@ TEST(XanesSession, RepeatedEnergyOfABackgroundFileEndsThatActionOnly) {
                      "     Point            2, value:   -29.00000 /     Point            3, value:   -29.00000 -> ok\n"
                      "dialog 120 field 1139 = 1\n"))
       << "the box of the spline, then ArcTangent again\n" << t;
-  EXPECT_TRUE(has(t, "dialog 120 field 1149 = 1.8849558\n")) << "the dialog goes on: pi 0.6 / sqrt(1)\n" << t;
+  EXPECT_TRUE(has(t, "dialog 120 field 1149 = 1.88496\n")) << "the dialog goes on: pi 0.6 / sqrt(1)\n" << t;
   EXPECT_TRUE(has(t, "dialog 120: hidden\ndialog 120: unloaded\nprompt: Enter Number: \nexit: 0")) << t;
 }
 

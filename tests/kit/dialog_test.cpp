@@ -318,15 +318,27 @@ TEST(DialogEngine, NumberFormatsOfTheDisplay) {
     const char* shown;
   };
   const Case cases[] = {
-      {1.23456, "F6.2", "1.23"},      {-0.5, "(F8.3)", "-0.500"},    {1234.5, "E12.4", "0.1235E+04"},
-      {-0.00123, "E10.2", "-0.12E-02"}, {0.0, "E10.3", "0.000E+00"}, {1234.5, "D12.4", "0.1235D+04"},
+      {1.23456, "F6.2", "1.23"},      {-0.5, "(F8.3)", "-0.500"},    {1234.5, "E12.4", "0.1234E+04"},
+      {-0.00123, "E10.2", "-0.12E-02"}, {0.0, "E10.3", "0.000E+00"}, {1234.5, "D12.4", "0.1234D+04"},
       {0.5, "G12.5", "0.50000"},      {123.0, "G10.3", "123."},      {0.05, "G10.3", "0.500E-01"},
       {0.0, "G10.3", "0.000E+00"},    {7.6, "I5", "8"},              {0.1, "", "0.1"},
       {0.99996, "E10.4", "0.1000E+01"},
+      // The width holds the number, or asterisks fill it.
+      {99999.99, "F8.2", "99999.99"}, {100000.0, "F8.2", "********"}, {1e30, "F8.2", "********"},
+      {-9999.99, "F8.2", "-9999.99"}, {-10000.0, "F8.2", "********"}, {0.5, "F3.2", ".50"},
+      {999.0, "I3", "999"},           {1000.0, "I3", "***"},         {1e30, "I12", "************"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
     EXPECT_EQ(kit::engine::FormatNumber(c.value, c.format, kit::FieldKind::kDouble), c.shown);
+  }
+  // A single-precision field without a format: 6 significant digits.
+  const Case reals[] = {
+      {0.12525976f, "", "0.12526"}, {-191.37598f, "", "-191.376"}, {1.0f, "", "1"}, {1e-5f, "", "1E-05"},
+  };
+  for (const Case& c : reals) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(kit::engine::FormatNumber(c.value, c.format, kit::FieldKind::kReal), c.shown);
   }
 }
 

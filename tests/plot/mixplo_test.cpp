@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/blocks/comdir.h"
 #include "kit/pgraph.h"
 #include "plot_session.h"
 #include "support/saved_curves.h"
@@ -142,9 +143,18 @@ TEST(MIXPLO, PrintsToAPdfAndNoFlaggedCurveDrawsNothing) {
 
 }  // namespace
 
-TEST(MIXPLO, HelpInThePlotWindowOpensThePlottingTopicAndTheWaitGoesOn) {
+TEST(MIXPLO, HelpInThePlotWindowOpensInFrontAtThePlottingTopicAndTheWaitGoesOn) {
   ThreeCurves curves;
-  PlotSession session("menu 9\nkey 13\n");
+  const core::Comdir saved = core::COMDIR;
+  const std::string manual = std::string(VORN_SOURCE_DIR) + "/Manual/";
+  core::COMDIR.HLPDIR = manual;
+  core::COMDIR.LENHLP = static_cast<std::int32_t>(manual.size());
+  PlotSession session("menu 9\nwindows\nkey 13\n");
   show_three(curves);
-  EXPECT_NE(session.transcript().find("Help.htm, topic Plotting\n"), std::string::npos) << session.transcript();
+  core::COMDIR = saved;
+  const std::string t = session.transcript();
+  EXPECT_NE(t.find("Help.htm, topic Plotting\n"), std::string::npos) << t;
+  // The plot still waits behind the help, which shows its topic first.
+  EXPECT_NE(t.find("front: VORN Plot\nhelp window: VORN Help at "), std::string::npos) << t;
+  EXPECT_NE(t.find(", in front, top line VORN Plot shows every plot."), std::string::npos) << t;
 }

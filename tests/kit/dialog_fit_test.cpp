@@ -1,0 +1,223 @@
+// Dialogs inside the screen: every dialog of the resource table on a
+// 1024 x 768 screen, and the limits at which pictures shrink and the
+// fields begin to scroll.
+#include <QDialog>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <sstream>
+
+#include "kit/dialog.h"
+#include "kit/dialog_engine.h"
+#include "kit/kit_internal.h"
+#include "kit/placement.h"
+#include "kit/resources.h"
+#include "scripted.h"
+
+namespace {
+
+// The screen of the offscreen platform for the life of the object.
+class Screen {
+ public:
+  explicit Screen(const std::string& size) { setenv("VORN_KIT_SCREEN", size.c_str(), 1); }
+  ~Screen() { unsetenv("VORN_KIT_SCREEN"); }
+};
+
+// The dialogs a command shows: the table's dialogs that are neither a tab
+// page nor the row of a grid.
+std::vector<int> TopDialogs() {
+  std::set<int> parts;
+  std::vector<int> all;
+  for (int id = 1; id < 10000; ++id) {
+    const kit::DialogResource* dialog = kit::FindDialog(id);
+    if (!dialog || id >= 9000) continue;  // 9000 on: the tests' own
+    all.push_back(id);
+    for (const kit::FieldResource& field : dialog->fields) {
+      parts.insert(field.pages.begin(), field.pages.end());
+      if (field.kind == kit::FieldKind::kGrid) parts.insert(field.row_template);
+    }
+  }
+  std::vector<int> top;
+  for (int id : all)
+    if (!parts.count(id)) top.push_back(id);
+  return top;
+}
+
+struct Place {
+  std::string title;
+  int x = 0, y = 0, width = 0, height = 0;
+  bool scrolls = false;
+};
+
+// The `dialog:` lines of a windows look in `session`.
+std::vector<Place> ShownDialogs(const ScriptedKit& session) {
+  kit::internal::TranscribeWindows();
+  std::vector<Place> places;
+  std::istringstream lines(session.transcript());
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("dialog: ")) continue;
+    Place p;
+    const std::size_t at = line.rfind(" at ");
+    p.title = line.substr(8, at - 8);
+    std::istringstream numbers(line.substr(at + 4));
+    std::string size_word;
+    numbers >> p.x >> p.y >> size_word >> p.width >> p.height;
+    p.scrolls = line.ends_with(", content scrolls");
+    places.push_back(p);
+  }
+  return places;
+}
+
+QDialog* Widget(int id) { return static_cast<QDialog*>(kit::engine::Find(id)->widget); }
+
+// Push buttons the user sees on `dialog` (those of the tab page shown)
+// that lie outside it and cannot be scrolled to.
+std::vector<std::string> UnreachableButtons(QDialog* dialog) {
+  std::vector<std::string> unreachable;
+  auto* scroll = dialog->findChild<QScrollArea*>();
+  for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+    if (!button->isVisibleTo(dialog)) continue;
+    const QRect on_dialog(button->mapTo(dialog, QPoint(0, 0)), button->size());
+    const bool scrolled_to = scroll && scroll->widget()->isAncestorOf(button) &&
+                             scroll->widget()->rect().contains(QRect(button->mapTo(scroll->widget(), QPoint(0, 0)),
+                                                                     button->size()));
+    if (!dialog->rect().contains(on_dialog) && !scrolled_to) unreachable.push_back(button->text().toStdString());
+  }
+  return unreachable;
+}
+
+// The least outer size of dialog `id` with all its fields at their size,
+// shown on a screen that holds it easily.
+QSize LeastSize(int id) {
+  Screen large("4000x3000");
+  ScriptedKit session("");
+  kit::WDialogLoad(id);
+  kit::WDialogShow(-1, -1, 0, 2);
+  QDialog* dialog = Widget(id);
+  const QSize size = dialog->minimumSizeHint() + dialog->frameGeometry().size() - dialog->size();
+  kit::WDialogUnload(id);
+  return size;
+}
+
+}  // namespace
+
+TEST(DialogPlace, IsCutToTheFreeAreaAndKeptInsideIt) {
+  const kit::ScreenRect free{10, 20, 1000, 700};
+  struct Case {
+    const char* what;
+    int width, height, x, y;
+    kit::ScreenRect place;
+  };
+  const Case cases[] = {
+      {"centred", 400, 300, -1, -1, {310, 220, 400, 300}},
+      {"as large as the area", 1000, 700, -1, -1, {10, 20, 1000, 700}},
+      {"one pixel larger each way", 1001, 701, -1, -1, {10, 20, 1000, 700}},
+      {"at its place", 400, 300, 50, 60, {50, 60, 400, 300}},
+      {"its right and lower edges on the area's", 400, 300, 610, 420, {610, 420, 400, 300}},
+      {"one pixel past them", 400, 300, 611, 421, {610, 420, 400, 300}},
+      {"left of and above the area", 400, 300, 0, 0, {10, 20, 400, 300}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(kit::PlaceDialog(free, c.width, c.height, c.x, c.y), c.place);
+  }
+}
+
+TEST(DialogFit, EveryDialogOfTheTableOpensInsideA1024By768ScreenWithItsButtonsReachable) {
+  Screen screen("1024x768");
+  std::vector<std::string> scrolled;
+  for (const int id : TopDialogs()) {
+    SCOPED_TRACE(id);
+    ScriptedKit session("");
+    kit::WDialogLoad(id);
+    kit::WDialogShow(-1, -1, 0, 2);
+    const std::vector<Place> places = ShownDialogs(session);
+    ASSERT_EQ(places.size(), 1u);
+    const Place& p = places[0];
+    EXPECT_EQ(p.title, kit::FindDialog(id)->caption);
+    EXPECT_GE(p.x, 0);
+    EXPECT_GE(p.y, 0);
+    EXPECT_LE(p.x + p.width, 1024);
+    EXPECT_LE(p.y + p.height, 768);
+    EXPECT_EQ(UnreachableButtons(Widget(id)), std::vector<std::string>{});
+    if (p.scrolls) scrolled.push_back(p.title);
+    kit::WDialogUnload(id);
+  }
+  // On this screen smaller pictures are enough: nothing scrolls.
+  EXPECT_EQ(scrolled, std::vector<std::string>{});
+}
+
+TEST(DialogFit, AScreenOfTheDialogsOwnSizeHoldsItAndOnePixelLessMakesItScroll) {
+  const QSize natural = LeastSize(126);
+  struct Case {
+    const char* what;
+    int width, height;
+    bool scrolls;
+  };
+  const Case cases[] = {
+      {"its own size", natural.width(), natural.height(), false},
+      {"one pixel lower", natural.width(), natural.height() - 1, true},
+      {"one pixel narrower", natural.width() - 1, natural.height(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Screen screen(std::to_string(c.width) + "x" + std::to_string(c.height));
+    ScriptedKit session("");
+    kit::WDialogLoad(126);
+    kit::WDialogShow(-1, -1, 0, 2);
+    const std::vector<Place> places = ShownDialogs(session);
+    ASSERT_EQ(places.size(), 1u);
+    EXPECT_EQ(places[0].scrolls, c.scrolls);
+    EXPECT_EQ(places[0].x, 0);
+    EXPECT_EQ(places[0].y, 0);
+    EXPECT_LE(places[0].width, c.width);
+    EXPECT_LE(places[0].height, c.height);
+    EXPECT_EQ(UnreachableButtons(Widget(126)), std::vector<std::string>{});
+    kit::WDialogUnload(126);
+  }
+}
+
+TEST(DialogFit, PicturesShrinkBeforeTheFieldsScroll) {
+  // The XANES dialog: its three pictures take most of its height.
+  const QSize natural = LeastSize(120);
+  struct Case {
+    const char* what;
+    int height;
+    bool smaller_pictures, scrolls;
+  };
+  const Case cases[] = {
+      {"room enough", natural.height(), false, false},
+      {"a little less", natural.height() - 40, true, false},
+      {"far too little", natural.height() / 2, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Screen screen(std::to_string(natural.width()) + "x" + std::to_string(c.height));
+    ScriptedKit session("");
+    kit::WDialogLoad(120);
+    kit::WDialogShow(-1, -1, 0, 2);
+    QWidget* picture = kit::engine::FindField(kit::engine::Find(120), 2008)->widget;
+    const std::vector<Place> places = ShownDialogs(session);
+    ASSERT_EQ(places.size(), 1u);
+    EXPECT_EQ(places[0].scrolls, c.scrolls);
+    EXPECT_LE(places[0].height, c.height);
+    const QSize made(picture->width(), picture->height());
+    kit::WDialogUnload(120);
+    const QSize full = [&] {
+      Screen large("4000x3000");
+      ScriptedKit again("");
+      kit::WDialogLoad(120);
+      kit::WDialogShow(-1, -1, 0, 2);
+      const QSize size = kit::engine::FindField(kit::engine::Find(120), 2008)->widget->size();
+      kit::WDialogUnload(120);
+      return size;
+    }();
+    EXPECT_EQ(made.width() < full.width(), c.smaller_pictures);
+    // Never below 85 % of their size.
+    EXPECT_GE(made.width(), full.width() * 0.85 - 1);
+  }
+}
