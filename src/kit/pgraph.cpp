@@ -60,6 +60,13 @@ constexpr double kNumberGap = 1.2;
 // least number of intervals tried on a short axis (a small picture).
 constexpr double kPixelsPerXInterval = 80.0, kPixelsPerYInterval = 55.0;
 constexpr int kLeastIntervals = 6;
+// A legend key's line in characters' heights: its length, the least it
+// gives way to a long text, and how far a text too long shrinks.
+constexpr double kKeyLength = 2.6, kLeastKeyLength = 1.2;
+constexpr double kLeastKeyTextShare = 0.6;
+// The left edge of a plot area moves right for its y label at most to
+// this share of the target's width.
+constexpr double kFarthestLeftEdge = 0.3;
 
 PgMapping Mapping(const internal::Target& target) { return MakeMapping(target.area, target.units); }
 
@@ -331,8 +338,19 @@ void IPgYLabelLeft(const std::string& label, const std::string& option) {
     const QFontMetricsF metrics(painter.font());
     // Across the axis a turned label takes its height, an upright one its width.
     const double half = turned ? metrics.height() / 2.0 : metrics.horizontalAdvance(text) / 2.0;
-    double x = area.left() - graph().y.label_position * area.left();
-    x = std::min(x, area.left() - NumberGap(image) - numbers.widest - 0.3 * metrics.height() - half);
+    const double beside_numbers = NumberGap(image) + numbers.widest + 0.3 * metrics.height() + half;
+    // A narrow target (a picture field) leaves too little room at the left
+    // of the plot area: the area's left edge moves right, so that the
+    // label stands clear of the numbers; the axes and curves drawn next
+    // follow it.
+    const double missing = beside_numbers + half - area.left();
+    GrBox& box = target.area;
+    if (missing > 0.0 && image.width() > 1 && box.x0 < box.x1) {
+      box.x0 = std::min(box.x0 + missing / (image.width() - 1), std::max(box.x0, kFarthestLeftEdge));
+    }
+    const QRectF placed = AreaPixels(image, Mapping(target).area);
+    double x = placed.left() - graph().y.label_position * placed.left();
+    x = std::min(x, placed.left() - beside_numbers);
     x = std::max(x, half);
     const char justify = option.empty() ? 'C' : static_cast<char>(std::toupper(static_cast<unsigned char>(option[0])));
     double y = area.center().y();
@@ -444,7 +462,21 @@ void IPgKeySingle(int set, float x, float y, const std::string& text) {
     QFont font = LabelFont(image);
     const QFontMetricsF metrics(font);
     const QPointF start = internal::ToPixel(image, x, y);
-    const double key_length = 2.6 * metrics.height();
+    const QString label = Trimmed(text);
+    // Where the legend is narrow (a picture field) the key's line gives
+    // way to the text, down to a short dash; a text still too long is
+    // made smaller, but never below the legible size. Both end inside
+    // the target.
+    const double gap = 0.4 * metrics.height();
+    const double room = 0.99 * image.width() - start.x();
+    const double width = metrics.horizontalAdvance(label);
+    const double key_length = std::clamp(room - gap - width, kLeastKeyLength * metrics.height(),
+                                         kKeyLength * metrics.height());
+    const double text_room = room - gap - key_length;
+    if (width > text_room && text_room > 0.0) {
+      const double shrink = std::max(kLeastKeyTextShare, text_room / width);
+      font.setPixelSize(std::max(internal::kLeastTextPixels, static_cast<int>(font.pixelSize() * shrink)));
+    }
     if (graph().scatter) {
       painter.setPen(internal::MakePen(Colour(style.colour2), 0, 0.8 * internal::LineWidth(image)));
       internal::DrawMarker(painter, QPointF(start.x() + key_length / 2.0, start.y()), style.mark, MarkSize(image),
@@ -453,19 +485,9 @@ void IPgKeySingle(int set, float x, float y, const std::string& text) {
       painter.setPen(internal::MakePen(Colour(style.colour1), style.line_type, internal::LineWidth(image)));
       painter.drawLine(start, QPointF(start.x() + key_length, start.y()));
     }
-    const QString label = Trimmed(text);
-    const double text_x = start.x() + key_length + 0.4 * metrics.height();
-    // A long key is made smaller to stay inside the target, but never
-    // below the legible size.
-    const double room = 0.99 * image.width() - text_x;
-    const double width = metrics.horizontalAdvance(label);
-    if (width > room && room > 0.0) {
-      const double shrink = std::max(0.6, room / width);
-      font.setPixelSize(std::max(internal::kLeastTextPixels, static_cast<int>(font.pixelSize() * shrink)));
-    }
     painter.setFont(font);
     painter.setPen(draw_state().colour);
-    internal::DrawText(painter, QPointF(text_x, start.y()), label, 'L');
+    internal::DrawText(painter, QPointF(start.x() + key_length + gap, start.y()), label, 'L');
   });
 }
 

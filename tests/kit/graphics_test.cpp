@@ -158,7 +158,8 @@ TEST(Graphics, DegenerateGraphsStillDrawAFramedGraph) {
     SCOPED_TRACE(c.what);
     const QImage& image = SelectFresh(kTestWindow, 400, 300);
     DrawGraph(c.xmin, c.ymin, c.xmax, c.ymax, c.x, c.y);
-    EXPECT_TRUE(IsDark(image.pixel(40, 150))) << "left edge of the frame";
+    // The left edge may move right to give wide scale numbers room.
+    EXPECT_TRUE(IsDark(image.pixel(319, 150)) || IsDark(image.pixel(320, 150))) << "right edge of the frame";
     EXPECT_TRUE(IsDark(image.pixel(200, 269))) << "bottom edge of the frame";
     EXPECT_GT(NonWhitePixels(image, QRect(0, 272, 400, 28)), 20) << "scale numbers and label";
   }
