@@ -8,9 +8,13 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/files/drdchi.h"
 #include "core/files/wrchi.h"
+#include "fit/model/finlayout.h"
+#include "fit/model/fitmod.h"
 #include "support/vorn_session.h"
 #include "transform/transform_cases.h"
 
@@ -187,6 +191,107 @@ TEST(MulshlSession, TiedTwoShellModelRefinedTwiceAndSavedAsCombinations) {
     ASSERT_NEAR(total.chi[j] + residual.chi[j], data.chi[offset + j], 2e-6) << j;
   EXPECT_NE(read_text_file(box.work + "T.CAL").find("Chi data calculated with expresssion:"), std::string::npos);
   EXPECT_NE(read_text_file(box.work + "RAWT.CAL").find("RAW-FIT"), std::string::npos);
+}
+
+// The values the program last put into cell (row, column) of the grid of
+// page `page`, in the order shown.
+std::vector<std::string> cell_values(const std::string& transcript, int page, int row, int column) {
+  const std::string key =
+      "dialog " + std::to_string(page) + " grid 1052 cell " + std::to_string(row) + " " + std::to_string(column) + " = ";
+  std::vector<std::string> values;
+  std::istringstream lines(transcript);
+  std::string line;
+  while (std::getline(lines, line))
+    if (line.starts_with(key)) values.push_back(line.substr(key.size()));
+  return values;
+}
+
+// The saved model as Open Model reads it.
+fit::Fitmod saved_model(const std::string& path) {
+  std::istringstream text(read_text_file(path));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  fit::Fitmod model;
+  EXPECT_TRUE(fit::read_fin_layout(lines, model).ok) << path;
+  return model;
+}
+
+TEST(MulshlSession, DeletingTheOnlyShellLeavesAnEmptyRow) {
+  CopperSandbox box;
+  const auto run = box.sandbox.run(
+      "menu 40028\nbutton 1081\ncell 1052 1 1 Cu\ncell 1052 1 5 12\ncheck 1052 1 6 1\n"
+      "tab 1050 108\ntab 1050 106\nbutton 1082\nbutton 1090\nfile NONE.FIN\nbutton 8\nclose\n");
+  ASSERT_EQ(run.status, 0) << run.transcript << run.errors;
+  EXPECT_EQ(saved_model(box.work + "NONE.FIN").NSHELL, 0);
+  // What the pages show last: the row of the shell emptied.
+  for (const auto& [page, column] : {std::pair{106, 1}, {106, 5}, {108, 1}, {108, 3}}) {
+    const std::vector<std::string> shown = cell_values(run.transcript, page, 1, column);
+    ASSERT_FALSE(shown.empty()) << page << " " << column;
+    EXPECT_EQ(shown.back(), "") << page << " " << column << "\n" << run.transcript;
+  }
+}
+
+// Models holding values beyond the fixed-point forms of their fields
+// saved and opened again: a corrected N of 100 after a fit, a plot's k
+// range of 100 to 14, a lower C3 limit of -100.
+TEST(MulshlSession, ModelsWithWideValuesSaveAndOpenAgain) {
+  const std::string shell = "menu 40028\nbutton 1081\ncell 1052 1 1 Cu\n";
+  struct Case {
+    const char* what;
+    std::string script;  // up to the model saved as WIDE.FIN
+    int page, row, column;
+    std::string shown;  // the cell after Open Model
+  };
+  const Case cases[] = {
+      {"N-cor 100 after Refine",
+       "menu 40022\nfile FEFFCU01.DAT\nbox yes\nline 0\nline 1\nfile CUFEFF.REF\n"
+       "menu 40028\nfocus 1094\nbutton 1083\nfile CU10K.CHI\n"
+       "button 1081\ncell 1052 1 1 Cu\nbutton 1083\nfile CUFEFF.REF\n"
+       "cell 1052 1 5 100\ncell 1052 1 7 0.003\ncheck 1052 1 8 1\n"
+       "cell 1052 1 9 2.5478\ncheck 1052 1 10 1\ncell 1052 1 11 0\ncheck 1052 1 12 1\n"
+       "tab 1050 108\ncell 1052 1 7 -0.01\ncell 1052 1 8 1\ncell 1052 1 10 1.5\ncell 1052 1 11 3.5\n"
+       "cell 1052 1 13 -30\ncell 1052 1 14 30\ntab 1050 106\n"
+       "focus 1093\noption 1093 2\nfocus 1100\n"
+       "field 1100 3\nfield 1101 14\nfield 1105 2\nfield 1102 1.7\nfield 1103 2.9\n"
+       "button 1089\nline 0.001\nfile WIDE.LOG\nbox no\n",
+       106, 1, 4, "100.00"},
+      {"plot k range 100 to 14",
+       shell + "tab 1050 109\nbutton 1081\ncell 1052 1 3 100\ncell 1052 1 4 14\n", 109, 1, 3, "100"},
+      {"C3 lower limit -100", shell + "tab 1050 108\ncell 1052 1 16 -100\n", 108, 1, 16, "-100.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CopperSandbox box;
+    const auto run = box.sandbox.run(c.script + "button 1090\nfile WIDE.FIN\nbutton 1092\nfile WIDE.FIN\n"
+                                                "button 8\nclose\n");
+    ASSERT_EQ(run.status, 0) << run.transcript << run.errors;
+    EXPECT_EQ(run.transcript.find("Error while reading setup file"), std::string::npos) << run.transcript;
+    EXPECT_EQ(saved_model(box.work + "WIDE.FIN").NSHELL, 1);
+    const std::vector<std::string> shown = cell_values(run.transcript, c.page, c.row, c.column);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), c.shown);
+  }
+}
+
+// A number no model file holds is refused when it is typed, with a word
+// to the user; the last one held is taken.
+TEST(MulshlSession, ANumberNoModelFileHoldsIsRefusedWhenTyped) {
+  CopperSandbox box;
+  const auto run = box.sandbox.run(
+      "menu 40028\nbutton 1081\ncell 1052 1 1 Cu\n"
+      "tab 1050 109\nbutton 1081\ncell 1052 1 3 -9e99\ncell 1052 1 3 -1e100\nbox ok\n"
+      "tab 1050 108\ncell 1052 1 16 -1.4e308\ncell 1052 1 16 -1.6e308\nbox ok\n"
+      "button 1090\nfile HUGE.FIN\nbutton 8\nclose\n");
+  ASSERT_EQ(run.status, 0) << run.transcript << run.errors;
+  std::size_t refusals = 0;
+  for (std::size_t at = 0;
+       (at = run.transcript.find("This number is too large to be saved in a model file.", at)) != std::string::npos;
+       ++at)
+    ++refusals;
+  EXPECT_EQ(refusals, 2u) << run.transcript;
+  const fit::Fitmod saved = saved_model(box.work + "HUGE.FIN");
+  EXPECT_EQ(saved.plkmin(1), -9e99);
+  EXPECT_EQ(saved.lower(fit::par::kC3, 1), -1e308);
 }
 
 }  // namespace

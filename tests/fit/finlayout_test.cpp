@@ -252,16 +252,50 @@ TEST(FinLayout, WritesAnOverflowingParameterInAnExponentForm) {
   fit::Fitmod model = fixture_model();
   model.param(1, 1) = 123456.0;  // lambda: F7.2 would be asterisks
   const std::string line = fit::fin_layout(model)[13];
-  EXPECT_EQ(line.substr(29, 8), " .1E+06 ");
+  EXPECT_EQ(line.substr(29, 8), " 1.23E5 ");
   fit::Fitmod read;
   ASSERT_TRUE(fit::read_fin_layout(fit::fin_layout(model), read).ok);
-  EXPECT_EQ(read.param(1, 1), 100000.0);  // the one digit the width holds
+  EXPECT_EQ(read.param(1, 1), 123000.0);  // the three digits the width holds
   // The log's own fields keep the asterisks.
   std::string field;
   int status = -1;
   fit::FMTPAR(123456.0, field, 8, 2, 1, status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(field.substr(0, 8), "********");
+}
+
+// Each number field at the last value its fixed-point form holds with
+// the blank before it, and one past: the fixed form, then the form of the
+// same places that reads back nearest. Where no form holds a value the
+// field is empty (the dialogs refuse such a value).
+TEST(FinLayout, NumbersBeyondTheirFixedFormKeepTheirPlacesAndReadBack) {
+  using fit::FinNumber;
+  struct Case { FinNumber field; double value; const char* written; };
+  const Case cases[] = {
+      {FinNumber::ncor, 99.99, " 99.99"},           {FinNumber::ncor, 100.0, " 100.0"},
+      {FinNumber::ncor, 9999.0, " 9999."},          {FinNumber::ncor, 10000.0, " 1.0E4"},
+      {FinNumber::ncor, 123456.0, " 1.2E5"},        {FinNumber::ncor, -9.0e99, " -9E99"},
+      {FinNumber::ncor, -1.0e100, ""},              {FinNumber::lambda, 999.99, " 999.99"},
+      {FinNumber::lambda, 1000.0, " 1000.0"},       {FinNumber::e0, -999.99, " -999.99"},
+      {FinNumber::e0, -1000.0, " -1000.0"},        {FinNumber::plot_kmin, 99.99, " 99.99"},
+      {FinNumber::plot_kmin, 100.0, " 100.0"},      {FinNumber::plot_kmin, -9.0e99, " -9E99"},
+      {FinNumber::plot_kmin, -1.0e100, ""},         {FinNumber::plot_kmax, 999.99, " 999.99"},
+      {FinNumber::plot_kmax, 1000.0, " 1000.0"},    {FinNumber::plot_kmax, -1.0e308, " -1E308"},
+      {FinNumber::plot_kmax, -1.6e308, ""},         {FinNumber::limit_c3, -99.999, "-99.999"},
+      {FinNumber::limit_c3, -100.0, "-100.00"},     {FinNumber::limit_c3, -1.4e308, " -1E308"},
+      {FinNumber::limit_c3, -1.6e308, ""},          {FinNumber::limit_c3, 1.7e308, "1.7E308"},
+      {FinNumber::ratio, -9.999, " -9.999"},        {FinNumber::ratio, -10.0, " -10.00"},
+      {FinNumber::ratio, 1.0e308, "  1E308"},       {FinNumber::ratio, 1.6e308, ""},
+      {FinNumber::limit_n, -1.7e308, " -1.7E308"},  {FinNumber::sum_total, 0.00001, "   0.00001"},
+      {FinNumber::sum_total, 0.000001, " 1.0000E-6"}, {FinNumber::sum_total, -0.000004, " -4.000E-6"},
+      {FinNumber::sum_total, 12345.6789, " 12345.679"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.field)) + " " + std::to_string(c.value));
+    const std::string written = fit::fin_number(c.field, c.value);
+    EXPECT_EQ(written, c.written);
+    EXPECT_EQ(fit::fin_holds(c.field, c.value), !written.empty());
+  }
 }
 
 TEST(FinLayout, DamagedCopiesOfAModelNeverCrashTheReader) {
@@ -331,10 +365,10 @@ TEST(Rdsetf, ReportsADamagedFileAndLeavesItUntouched) {
   // Values the writer's fields cannot hold with a blank before them: the
   // saved model would not read back.
   const std::string k_weight = replaced("    3              %k-weight", " 10000             %k-weight");
-  const std::string ncor = replaced("6.50   3.90", "6.50   3490");
-  const std::string wide_ratio = replaced("  2  1.414  0  0.000", "  2  1.414  0 -10.00");
+  const std::string ncor = replaced("6.50   3.90", "6.50 -1E100");
+  const std::string wide_ratio = replaced("  2  1.414  0  0.000", "  2  1.414  0 -1.6E308");
   const std::string plot_kind = replaced("3.50   2    CU.REF", "3.50 1000    CU.REF");
-  const std::string c3_limit = replaced("-0.001", "-100.0");
+  const std::string c3_limit = replaced("-0.001", "-1.6E308");
   const std::string full = fixture_text("MODEL40.FIN");
   std::vector<std::string> header_lines = split_lines(full);
   header_lines.resize(6);
@@ -350,10 +384,10 @@ TEST(Rdsetf, ReportsADamagedFileAndLeavesItUntouched) {
       {"NSHELL 12", [&] { return shells; }, "   12              %Number of shells"},
       {"ratio shell 15", [&] { return ratio; }, line_of(ratio, " 15  1.414")},
       {"k-weight 10000", [&] { return k_weight; }, " 10000             %k-weight in fit"},
-      {"N-cor 3490, beyond its six places in either form", [&] { return ncor; }, line_of(ncor, "3490")},
-      {"ratio -10, filling its seven places", [&] { return wide_ratio; }, line_of(wide_ratio, "0 -10.00")},
+      {"N-cor -1E100, beyond its places in every form", [&] { return ncor; }, line_of(ncor, "-1E100")},
+      {"ratio -1.6E308, beyond its places in every form", [&] { return wide_ratio; }, line_of(wide_ratio, "-1.6E308")},
       {"plot correction kind 1000", [&] { return plot_kind; }, line_of(plot_kind, "3.50 1000")},
-      {"C3 lower limit -100, beyond its seven places", [&] { return c3_limit; }, line_of(c3_limit, "-100.0")},
+      {"C3 lower limit -1.6E308, beyond its places in every form", [&] { return c3_limit; }, line_of(c3_limit, "-1.6E308")},
       {"a truncated header", [&] { return header; }, "   3.0000000       %Minimum k-value in fit"},
       {"0 bytes", [] { return std::string(); }, ""},
       {"random bytes", [&] { return noise; }, "*"},
@@ -376,6 +410,25 @@ TEST(Rdsetf, ReportsADamagedFileAndLeavesItUntouched) {
     EXPECT_EQ(model.NSHELL, 0);
     EXPECT_EQ(TemporaryWorkDir::read(dirs.work("BAD.FIN")), bytes);
   }
+}
+
+// The same fields at the last value their places hold: read, and saved
+// again as they stand.
+TEST(Rdsetf, ReadsEveryFormTheWriterWrites) {
+  std::string text = replaced("6.50   3.90", "6.50  -9E99");
+  text.replace(text.find("  2  1.414  0  0.000"), 20, "  2  1.414  0 -1E308");
+  text.replace(text.find("-0.001"), 6, "-1E308");
+  text.replace(text.find("RA1     3.00"), 12, "RA1     1E99");
+  fit::Fitmod model = sentinel_model();
+  const fit::FinReadStatus status = read_text(text, model);
+  ASSERT_TRUE(status.ok) << status.bad_line;
+  EXPECT_EQ(model.param(fit::par::kNcor, 1), -9e99);
+  EXPECT_EQ(model.ratio(fit::par::kE0, 3), -1e308);
+  EXPECT_EQ(model.lower(fit::par::kC3, 2), -1e308);
+  EXPECT_EQ(model.plkmin(1), 1e99);
+  fit::Fitmod again = sentinel_model();
+  ASSERT_TRUE(fit::read_fin_layout(fit::fin_layout(model), again).ok);
+  EXPECT_EQ(fit::fin_layout(again), fit::fin_layout(model));
 }
 
 TEST(Rdsetf, AMissingFileKeepsTheModel) {

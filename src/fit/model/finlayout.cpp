@@ -3,6 +3,8 @@
 #include "fit/model/finlayout.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -20,27 +22,88 @@ constexpr int kLineLength = 128;  // a line is read as a text of 128 characters
 
 // ---------------------------------------------------------------- writing
 
-// Fixed point in `width` characters; a number too wide for that is written
-// in the exponent form with as many digits as the width holds, so that it
-// reads back (the free-form reader takes exponents). The exponent form
-// keeps one leading blank: the fields of a line touch each other.
-std::string fixed_or_exponent(double value, int width, int decimals) {
-  const std::string fixed = core::format_F(value, width, decimals);
-  // A fixed form that fills its whole field would run into the number
-  // before it (3350.00 after 1.00 reads "1.003350.00"): the exponent form
-  // keeps the separating blank.
-  if ((fixed.find('*') == std::string::npos && fixed.starts_with(' ')) || width < 2) return fixed;
-  for (int digits = width - 1; digits >= 1; --digits) {
-    const std::string exponent = core::format_E(value, width - 1, digits);
-    if (exponent.find('*') == std::string::npos) return " " + exponent;
-  }
-  return fixed;
+// How a number field of the file is written: `width` places, `decimals`
+// decimals in its fixed-point form, a blank before the number where the
+// field touches the one before it, and whether a value that is not 0 must
+// not read back as 0 (a sum total of 0 is no sum).
+struct NumberField {
+  int width, decimals;
+  bool blank, keep_nonzero = false;
+};
+
+// The value a written number reads back as; false when it does not read.
+bool read_back(const std::string& text, double& value) {
+  return core::read_free(text, value) == core::FreeStatus::ok && std::isfinite(value);
 }
 
-// Whether a number as written fits its field with a blank before it, so
-// that it reads back: no asterisks, and not run into the field before.
+// The exponent form with the mantissa's `digits` significant digits and
+// the exponent in as few places as it needs (1.25E4, -3E-7, 2E308).
+std::string short_exponent_form(double value, int digits) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, digits - 1);
+  const std::string text(buffer, result.ptr);
+  const std::size_t e = text.find('e');
+  const int exponent = std::stoi(text.substr(e + 1));
+  return text.substr(0, e) + "E" + std::to_string(exponent);
+}
+
+// `value` as written into `field`, or empty when no form holds it. The
+// fixed-point form as it stands when it fits (with its blank where the
+// field needs one); else the form in the same places that reads back
+// nearest the value: fixed point with fewer decimals, or the exponent form.
+std::string field_number(double value, const NumberField& field) {
+  if (!std::isfinite(value)) return {};
+  const int places = field.blank ? field.width - 1 : field.width;
+  const auto readable = [&](const std::string& text) {
+    if (text.find('*') != std::string::npos) return false;
+    double read = 0;
+    return read_back(text, read) && !(field.keep_nonzero && value != 0 && read == 0);
+  };
+  const std::string fixed = core::format_F(value, field.width, field.decimals);
+  if (readable(fixed) && (!field.blank || fixed.starts_with(' '))) return fixed;
+  std::vector<std::string> forms;
+  for (int decimals = field.decimals - 1; decimals >= 0; --decimals)
+    forms.push_back(core::format_F(value, places, decimals));
+  for (int digits = places; digits >= 1; --digits) {
+    const std::string exponent = short_exponent_form(value, digits);
+    if (static_cast<int>(exponent.size()) <= places) forms.push_back(exponent);
+  }
+  std::string best;
+  double best_error = 0;
+  for (const std::string& form : forms) {
+    double read = 0;
+    if (!readable(form) || !read_back(form, read)) continue;
+    const double error = std::fabs(read - value);
+    if (best.empty() || error < best_error) best = form, best_error = error;
+  }
+  return best.empty() ? best : core::format_A(best, field.width);
+}
+
+// Whether an integer as written fits its field with a blank before it.
 bool fits_with_blank(const std::string& written) {
   return written.starts_with(' ') && written.find('*') == std::string::npos;
+}
+
+// The number fields, in the order of FinNumber. A parameter's number has
+// the places of its field but the last, which holds the free star.
+constexpr NumberField kNumberFields[] = {
+    {7, 2, true},  {6, 2, true},  {7, 2, true},   {10, 5, true}, {7, 3, true},  {8, 2, true},  // lambda .. E0
+    {9, 2, true},  {12, 5, true}, {9, 3, true},   {10, 2, true},                                // limits N .. E0
+    {7, 3, false}, {7, 3, false},                                                               // limits C3, C4
+    {6, 2, true},  {7, 2, true},  {7, 2, true},   {7, 2, true},                                 // plot ranges
+    {7, 3, true},  {10, 5, true, true}};                                                        // ratio, sum total
+
+const NumberField& number_field(FinNumber field) { return kNumberFields[static_cast<int>(field)]; }
+
+std::string written(FinNumber field, double value) { return field_number(value, number_field(field)); }
+
+// The corrected N as saved: the fit computes it, and where the correction
+// runs beyond what the field holds (a lambda near 0) the nearest value the
+// field holds is saved; the next fit computes it again.
+double saved_ncor(double value) {
+  if (!written(FinNumber::ncor, value).empty()) return value;
+  if (std::isnan(value)) return 0.0;
+  return value > 0 ? 1.0e308 : -9.0e99;
 }
 
 std::string without_trailing_blanks(std::string line) {
@@ -58,27 +121,26 @@ std::string numbered_line(int number) {
 // Column of the last non-blank character (1-based; 0 for a blank line).
 int last_non_blank(const std::string& line) { return static_cast<int>(line.find_last_not_of(' ') + 1); }
 
-// The parameter fields of a shell line: first column, width, decimals.
-struct ParamField {
-  int column, width, decimals;
-};
-constexpr ParamField kParamFields[6] = {{30, 8, 2}, {38, 7, 2}, {45, 8, 2}, {53, 11, 5}, {64, 8, 3}, {72, 9, 2}};
+// The first columns of the parameter fields of a shell line, lambda to
+// E0; each field is one place wider than its number (the free star).
+constexpr int kParamColumns[6] = {30, 38, 45, 53, 64, 72};
 
 std::string shell_line(const Fitmod& m, int w) {
   std::string line = numbered_line(w);
   core::put_at(line, 9, m.backsc(w).view());
   core::put_at(line, 17, m.reffil(w).view());
   for (int j = 1; j <= 6; ++j) {
-    const ParamField& f = kParamFields[j - 1];
+    const FinNumber kind = static_cast<FinNumber>(j - 1);
+    const NumberField& f = number_field(kind);
+    const double value = j == par::kNcor ? saved_ncor(m.param(j, w)) : m.param(j, w);
     std::string field;
     int status = 0;
-    FMTPAR(m.param(j, w), field, f.width, f.decimals, m.free_flag(j, w), status);
-    const std::string number = field.substr(0, static_cast<std::size_t>(f.width - 1));
+    FMTPAR(value, field, f.width + 1, f.decimals, m.free_flag(j, w), status);
     // Too wide, or filling its places so that it would run into the
-    // field before: the exponent form, which keeps the blank.
-    if (number.find('*') != std::string::npos || !number.starts_with(' '))
-      field.replace(0, number.size(), fixed_or_exponent(m.param(j, w), f.width - 1, f.decimals));
-    core::put_at(line, f.column, field.substr(0, static_cast<std::size_t>(f.width)));
+    // field before: the form that keeps the blank.
+    const std::string number = written(kind, value);
+    field.replace(0, number.size(), number);
+    core::put_at(line, kParamColumns[j - 1], field.substr(0, static_cast<std::size_t>(f.width + 1)));
   }
   core::put_at(line, 83, core::format_G(m.param(par::kC3, w), 10, 3));
   int last = last_non_blank(line);
@@ -88,23 +150,14 @@ std::string shell_line(const Fitmod& m, int w) {
   return without_trailing_blanks(line);
 }
 
-// The limit fields of a limits line: first column, width, decimals, and
-// the column of "&" when no limit is set.
+// The limit fields of a limits line, N to C4: first column, and the
+// column of "&" when no limit is set.
 struct LimitField {
-  int column, width, decimals, missing_column;
+  int column, missing_column;
 };
-constexpr LimitField kLimitFields[6] = {{14, 9, 2, 20}, {23, 12, 5, 29}, {35, 9, 3, 41},
-                                        {44, 10, 2, 50}, {57, 7, 3, 64},  {67, 7, 3, 74}};
+constexpr LimitField kLimitFields[6] = {{14, 20}, {23, 29}, {35, 41}, {44, 50}, {57, 64}, {67, 74}};
 
-// Whether a limit written into limit field `index` reads back: no
-// asterisks, and a blank before it where the field touches the one before
-// (C3 and C4 stand apart).
-bool limit_reads_back(double value, std::size_t index) {
-  const LimitField& f = kLimitFields[index];
-  const std::string written = fixed_or_exponent(value, f.width, f.decimals);
-  const bool touches = index == 0 || kLimitFields[index - 1].column + kLimitFields[index - 1].width == f.column;
-  return touches ? fits_with_blank(written) : written.find('*') == std::string::npos;
-}
+FinNumber limit_number(int j) { return static_cast<FinNumber>(static_cast<int>(FinNumber::limit_n) + j - par::kN); }
 
 std::string limits_line(const Fitmod& m, int w, bool upper) {
   std::string line = numbered_line(w);
@@ -113,7 +166,7 @@ std::string limits_line(const Fitmod& m, int w, bool upper) {
     const LimitField& f = kLimitFields[j - par::kN];
     const bool set = upper ? m.hasupp(j, w) != 0 : m.haslow(j, w) != 0;
     if (set)
-      core::put_at(line, f.column, fixed_or_exponent(upper ? m.upper(j, w) : m.lower(j, w), f.width, f.decimals));
+      core::put_at(line, f.column, written(limit_number(j), upper ? m.upper(j, w) : m.lower(j, w)));
     else
       core::put_at(line, f.missing_column, "&");
   }
@@ -128,9 +181,9 @@ std::string plot_line(const Fitmod& m, int p) {
   core::put_at(line, kCurveColumn, curves);
   // A curve string longer than its six columns moves the fields after it.
   const int shift = std::max(0, kCurveColumn + static_cast<int>(curves.size()) + 1 - kFieldsColumn);
-  const std::string fields = fixed_or_exponent(m.plkmin(p), 6, 2) + fixed_or_exponent(m.plkmax(p), 7, 2) +
+  const std::string fields = written(FinNumber::plot_kmin, m.plkmin(p)) + written(FinNumber::plot_kmax, m.plkmax(p)) +
                              core::format_I(m.plkw(p), 4) + core::format_I(m.plopt(p), 5) +
-                             fixed_or_exponent(m.plrmin(p), 7, 2) + fixed_or_exponent(m.plrmax(p), 7, 2) +
+                             written(FinNumber::plot_rmin, m.plrmin(p)) + written(FinNumber::plot_rmax, m.plrmax(p)) +
                              core::format_I(m.plcorr(p), 4);
   core::put_at(line, kFieldsColumn + shift, fields);
   core::put_at(line, kRefColumn + shift, m.plref(p).view());
@@ -143,27 +196,16 @@ std::string ratio_line(const Fitmod& m, int w) {
   core::put_at(line, 10, m.backsc(w).view());
   for (int j = par::kN; j <= par::kE0; ++j)
     core::put_at(line, 16 + 10 * (j - par::kN),
-                 core::format_I(m.ratref(j, w), 3) + fixed_or_exponent(m.ratio(j, w), 7, 3));
+                 core::format_I(m.ratref(j, w), 3) + written(FinNumber::ratio, m.ratio(j, w)));
   return without_trailing_blanks(line);
-}
-
-// The total of a sum in F10.5, or in an exponent form when it is not 0
-// but F10.5 would round it to 0: a total read as 0 is no sum at all, and
-// the shells written after it would be lost on reading.
-std::string sum_total(double value) {
-  const std::string fixed = fixed_or_exponent(value, 10, 5);
-  if (value == 0 || fixed.find_first_of("123456789") != std::string::npos) return fixed;
-  for (int digits = 8; digits >= 1; --digits) {
-    const std::string exponent = core::format_E(value, 9, digits);
-    if (exponent.find('*') == std::string::npos) return " " + exponent;
-  }
-  return fixed;
 }
 
 std::string sum_line(const Fitmod& m, int j) {
   constexpr std::size_t kLength = 129;
   std::string line(1, ' ');
-  line += sum_total(m.sumval(j));
+  // A total that is not 0 never reads back as 0, which is no sum: the
+  // shells written after it would be lost.
+  line += written(FinNumber::sum_total, m.sumval(j));
   const int count = std::min<int>(m.sumlst(j, 0), kShells);
   if (m.sumval(j) != 0)
     for (int i = 1; i <= count; ++i) core::put_at(line, 16 + 3 * (i - 1), core::format_I(m.sumlst(j, i), 2));
@@ -364,13 +406,9 @@ class FinReader {
       const bool starred = token.ends_with('*');
       if (starred) token.pop_back();
       read_first(token, m_.param(j, w));
-      // The fields up to E0 take the exponent form when the fixed one does
-      // not fit; C3 and C4 are written in the general form, which always
-      // does.
-      if (j <= par::kE0) {
-        const ParamField& f = kParamFields[j - 1];
-        if (!fits_with_blank(fixed_or_exponent(m_.param(j, w), f.width - 1, f.decimals))) throw FormatError{};
-      }
+      // A value its field cannot hold would not be saved so that it reads
+      // back. C3 and C4 are written in the general form, which holds any.
+      if (j <= par::kE0 && written(static_cast<FinNumber>(j - 1), m_.param(j, w)).empty()) throw FormatError{};
       // Lambda and Ncor are never varied by a fit.
       m_.free_flag(j, w) = starred && j >= par::kN ? 1 : 0;
     }
@@ -391,7 +429,7 @@ class FinReader {
       } else {
         double& limit = upper ? m_.upper(j, w) : m_.lower(j, w);
         read_first(token, limit);
-        if (!limit_reads_back(limit, static_cast<std::size_t>(j - par::kN))) throw FormatError{};
+        if (written(limit_number(j), limit).empty()) throw FormatError{};
         has = 1;
       }
     }
@@ -435,30 +473,24 @@ class FinReader {
     } else if (!CRVFLG(tokens.next(), m_, p)) {
       throw FormatError{};
     }
-    m_.plkmin(p) = read_plot_range(tokens.next(), 6);
-    m_.plkmax(p) = read_plot_range(tokens.next(), 7);
+    m_.plkmin(p) = read_plot_range(tokens.next(), FinNumber::plot_kmin);
+    m_.plkmax(p) = read_plot_range(tokens.next(), FinNumber::plot_kmax);
     m_.plkw(p) = read_plot_integer(tokens.next(), 4);
     m_.plopt(p) = read_plot_integer(tokens.next(), 5);
-    m_.plrmin(p) = read_plot_range(tokens.next(), 7);
-    m_.plrmax(p) = read_plot_range(tokens.next(), 7);
+    m_.plrmin(p) = read_plot_range(tokens.next(), FinNumber::plot_rmin);
+    m_.plrmax(p) = read_plot_range(tokens.next(), FinNumber::plot_rmax);
     m_.plcorr(p) = read_plot_integer(tokens.next(), 4);
     m_.plref(p) = tokens.rest();
   }
 
-  // A k or R limit of a plot row: a value whose fixed form would not fit
-  // its `width` places with a blank before it could not be saved so that
-  // it reads back (these rows take fixed point only).
-  static double read_plot_range(const std::string& token, int width) {
-    const double value = read_real(token);
-    if (!fits_with_blank(core::format_F(value, width, 2))) throw FormatError{};
-    return value;
-  }
-
-  static double read_real(const std::string& token) {
+  // A k or R limit of a plot row: a number in fixed point or in the
+  // exponent form of a value too wide for that; one its field cannot hold
+  // would not be saved so that it reads back.
+  static double read_plot_range(const std::string& token, FinNumber field) {
     double value = 0;
-    int status = 0;
-    core::PRSDBL(token, value, status);
-    if (status != 0) throw FormatError{};
+    // One number and nothing else (free form would stop at a comma or "/").
+    if (token.find_first_of(",/") != std::string::npos || !read_back(token, value)) throw FormatError{};
+    if (written(field, value).empty()) throw FormatError{};
     return value;
   }
 
@@ -483,7 +515,7 @@ class FinReader {
       const std::string_view from = column - 1 < raw.size() ? std::string_view(raw).substr(column - 1) : "";
       if (core::read_free(from, shell, factor) != core::FreeStatus::ok) throw FormatError{};
       if (shell < 0 || shell > kShells) throw FormatError{};
-      if (!fits_with_blank(fixed_or_exponent(factor, 7, 3))) throw FormatError{};
+      if (written(FinNumber::ratio, factor).empty()) throw FormatError{};
       m_.ratref(j, w) = shell;
       m_.ratio(j, w) = factor;
     }
@@ -494,6 +526,7 @@ class FinReader {
   void read_sum(int j) {
     const std::string raw = next_line();
     read_first(raw, m_.sumval(j));
+    if (written(FinNumber::sum_total, m_.sumval(j)).empty()) throw FormatError{};
     if (m_.sumval(j) == 0) return;
     int count = m_.NSHELL;
     for (int i = 1; i <= m_.NSHELL; ++i) {
@@ -567,6 +600,10 @@ std::vector<std::string> fin_layout(const Fitmod& m) {
   for (int j = par::kN; j <= par::kE0; ++j) lines.push_back(sum_line(m, j));
   return lines;
 }
+
+bool fin_holds(FinNumber field, double value) { return !written(field, value).empty(); }
+
+std::string fin_number(FinNumber field, double value) { return written(field, value); }
 
 FinReadStatus read_fin_layout(std::span<const std::string> lines, Fitmod& model) {
   return FinReader(lines, model).read();

@@ -14,9 +14,33 @@ namespace fit {
 // header values with "%" comments from column 20, one line per shell of
 // parameters (free ones starred), lower and upper limits ("&" where none
 // is set), the shell combinations, the plots, the ratio ties and the sums.
-// A number too wide for its fixed-point field is written in an exponent
-// form of the same width, so that it reads back.
+// A number too wide for its fixed-point field is written in another form
+// of the same width, so that it reads back (fin_number).
 std::vector<std::string> fin_layout(const Fitmod& model);
+
+// The number fields of the file that take a value the user types or a
+// fit computes: the shell parameters lambda to E0, the limits of N to C4,
+// a plot's k and R range, a ratio and a sum total.
+enum class FinNumber {
+  lambda, ncor, n, sigma2, r, e0,
+  limit_n, limit_sigma2, limit_r, limit_e0, limit_c3, limit_c4,
+  plot_kmin, plot_kmax, plot_rmin, plot_rmax,
+  ratio, sum_total,
+};
+
+// `value` as written into `field` (its number places only): the
+// fixed-point form of the field when it fits, with a blank before it where
+// the field touches the one before; else the form in the same places that
+// reads back nearest the value, fixed point with fewer decimals or the
+// exponent form (1.25E4); a sum total that is not 0 never reads back as
+// 0. Empty when no form holds the value.
+std::string fin_number(FinNumber field, double value);
+
+// Whether `field` holds `value` so that it reads back.
+bool fin_holds(FinNumber field, double value);
+
+// What a dialog says when it refuses a number no model file can hold.
+inline constexpr const char* kNotSavable = "This number is too large to be saved in a model file.";
 
 // Outcome of reading the layout.
 struct FinReadStatus {

@@ -19,6 +19,7 @@
 #include "fit/model/cmbtxt.h"
 #include "fit/model/confrm.h"
 #include "fit/model/crvstr.h"
+#include "fit/model/finlayout.h"
 #include "fit/model/fitmod.h"
 #include "fit/shells/mulshl_plots.h"
 #include "fit/shells/mulshl_refine.h"
@@ -70,10 +71,19 @@ const char* limit_format(int j) {
   }
 }
 
+// The grid of the page selected shows `rows` rows of the model, and at
+// least one: with none it is one empty row, so that a row deleted last
+// does not stay on the screen.
+void grid_rows(int rows, int columns) {
+  kit::WGridRows(kGrid, std::max(1, rows));
+  if (rows < 1)
+    for (int column = 1; column <= columns; ++column) kit::WGridClearCell(kGrid, column, 1);
+}
+
 void fill_parameters(const Fitmod& m) {
   static const char* const kFormats[kParams] = {"F4.1", "F5.2", "F5.2", "F9.5", "F6.3", "F6.2", "F9.6", "F9.6"};
   kit::WDialogSelect(kParametersPage);
-  kit::WGridRows(kGrid, std::max(1, m.NSHELL));
+  grid_rows(m.NSHELL, 16);
   for (int w = 1; w <= m.NSHELL; ++w) {
     kit::WGridPutCellString(kGrid, 1, w, m.backsc(w).str());
     kit::WGridPutCellString(kGrid, 2, w, m.reffil(w).str());
@@ -100,7 +110,7 @@ void fill_parameters(const Fitmod& m) {
 
 void fill_limits(const Fitmod& m) {
   kit::WDialogSelect(kLimitsPage);
-  kit::WGridRows(kGrid, std::max(1, m.NSHELL));
+  grid_rows(m.NSHELL, 20);
   for (int w = 1; w <= m.NSHELL; ++w) {
     kit::WGridPutCellString(kGrid, 1, w, m.backsc(w).str());
     kit::WGridPutCellString(kGrid, 2, w, m.reffil(w).str());
@@ -124,7 +134,7 @@ void fill_combinations(const Fitmod& m) {
 
 void fill_plots(const Fitmod& m) {
   kit::WDialogSelect(kPlotsPage);
-  kit::WGridRows(kGrid, std::max(1, m.NPLOT));
+  grid_rows(m.NPLOT, 10);
   for (int p = 1; p <= m.NPLOT; ++p) {
     kit::WGridPutCellOption(kGrid, 1, p, m.plkind(p).str() == "C" ? 1 : 2);
     kit::WGridPutCellString(kGrid, 2, p, curve_string(m, p));
@@ -137,6 +147,22 @@ void fill_plots(const Fitmod& m) {
     kit::WGridPutCellString(kGrid, 9, p, m.plref(p).str());
     kit::WGridPutCellOption(kGrid, 10, p, std::clamp(m.plopt(p), 1, 5));
   }
+}
+
+// The number typed into cell (column, row) of the page selected, for a
+// model member saved in `field` of a model file. A number the file cannot
+// hold is refused: the user is told, and the cell shows `member` again.
+// True when `member` took the number.
+bool store_number(int column, int row, FinNumber field, double& member, const std::string& format = "") {
+  double typed = 0;
+  kit::WGridGetCellDouble(kGrid, column, row, typed);
+  if (fin_holds(field, typed)) {
+    member = typed;
+    return true;
+  }
+  core::ERRBOX(kNotSavable);
+  kit::WGridPutCellDouble(kGrid, column, row, member, format);
+  return false;
 }
 
 // Combination row `row` left: parse it, confirm shells above the model,
@@ -175,16 +201,16 @@ void store_plot_cell(Fitmod& m, int column, int row) {
       kit::WGridPutCellString(kGrid, 2, row, curve_string(m, row));
       break;
     }
-    case 3: kit::WGridGetCellDouble(kGrid, 3, row, m.plkmin(row)); break;
-    case 4: kit::WGridGetCellDouble(kGrid, 4, row, m.plkmax(row)); break;
+    case 3: store_number(3, row, FinNumber::plot_kmin, m.plkmin(row)); break;
+    case 4: store_number(4, row, FinNumber::plot_kmax, m.plkmax(row)); break;
     case 5: {
       int weight = 0;
       kit::WGridGetCellInteger(kGrid, 5, row, weight);
       m.plkw(row) = weight;
       break;
     }
-    case 6: kit::WGridGetCellDouble(kGrid, 6, row, m.plrmin(row)); break;
-    case 7: kit::WGridGetCellDouble(kGrid, 7, row, m.plrmax(row)); break;
+    case 6: store_number(6, row, FinNumber::plot_rmin, m.plrmin(row)); break;
+    case 7: store_number(7, row, FinNumber::plot_rmax, m.plrmax(row)); break;
     case 8:
       kit::WGridGetCellOption(kGrid, 8, row, option);
       m.plcorr(row) = option - 1;
@@ -439,12 +465,11 @@ void GRDCEL(int page, int column, int row) {
   } else if (page == kLimitsPage && row >= 1 && row <= kShells && column >= 4 && column <= 20) {
     kit::WDialogSelect(kLimitsPage);
     const int j = (column - 1) / 3 + 2;
+    const FinNumber field = static_cast<FinNumber>(static_cast<int>(FinNumber::limit_n) + j - par::kN);
     if (column % 3 == 1) {
-      kit::WGridGetCellDouble(kGrid, column, row, m.lower(j, row));
-      m.haslow(j, row) = 1;
+      if (store_number(column, row, field, m.lower(j, row), limit_format(j))) m.haslow(j, row) = 1;
     } else if (column % 3 == 2) {
-      kit::WGridGetCellDouble(kGrid, column, row, m.upper(j, row));
-      m.hasupp(j, row) = 1;
+      if (store_number(column, row, field, m.upper(j, row), limit_format(j))) m.hasupp(j, row) = 1;
     }
   } else if (page == kCombinationsPage) {
     kit::WDialogSelect(kCombinationsPage);

@@ -4,6 +4,7 @@
 
 #include "core/console/askyn.h"
 #include "core/console/errbox.h"
+#include "fit/model/finlayout.h"
 #include "fit/model/fitmod.h"
 #include "fit/shells/mulshl.h"
 #include "fit/model/ratpar.h"
@@ -91,6 +92,19 @@ void RATPAR() {
         kit::WGridGetCellInteger(kRatioGrid, 2 * k, w, ties.partner[k - 1][w - 1]);
         kit::WGridGetCellDouble(kRatioGrid, 2 * k + 1, w, ties.ratio[k - 1][w - 1]);
       }
+    // A ratio a model file cannot hold is refused first.
+    bool savable = true;
+    for (int k = 1; k <= kTiedParameters && savable; ++k)
+      for (int w = 1; w <= ties.n_shells && savable; ++w)
+        if (!fin_holds(FinNumber::ratio, ties.ratio[k - 1][w - 1])) {
+          core::ERRBOX(kNotSavable);
+          kit::WGridSetCell(kRatioGrid, 2 * k + 1, w);
+          savable = false;
+        }
+    if (!savable) {
+      kit::WDialogSelect(kRatioDialog);
+      continue;
+    }
     const RatioCheck check = check_ratios(ties);
     if (check.fault == RatioFault::none) break;
     if (check.fault == RatioFault::self) {
