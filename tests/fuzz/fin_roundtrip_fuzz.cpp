@@ -3,7 +3,6 @@
 // dialogs take and the corrected N as a fit computes it. The model is
 // written, read back and compared member by member: texts and integers
 // exactly, numbers to the digits written.
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -149,6 +148,12 @@ void make_model(Source& in, fit::Fitmod& m) {
   }
 }
 
+// A broken promise: `what` says which member, `how` what went wrong. The
+// text is made only then (an input checks some thousand values).
+void check(bool holds, const char* what, const char* how) {
+  if (!holds) fuzz::fail(std::string(what) + ": " + how);
+}
+
 // Slack for the numbers below the normal range, which carry fewer digits.
 constexpr double kTiny = std::numeric_limits<double>::denorm_min();
 
@@ -167,60 +172,61 @@ double unit_of(const std::string& written) {
 // `read` is `value` to the digits of its field as written.
 void expect_number(FinNumber field, double value, double read, const char* what) {
   const std::string written = fit::fin_number(field, value);
-  fuzz::expect(!written.empty(), std::string(what) + ": a value the dialogs take has no form in its field");
-  fuzz::expect(fit::fin_number(field, read) == written, std::string(what) + ": written differently after reading");
-  const double error = std::fabs(read - value), unit = unit_of(written);
-  fuzz::expect(error <= 0.5 * unit * (1 + 1e-12) + 1e-15 * std::fabs(value) + kTiny,
-               std::string(what) + ": read back beyond the digits written");
+  check(!written.empty(), what, "a value the dialogs take has no form in its field");
+  check(fit::fin_number(field, read) == written, what, "written differently after reading");
+  const double error = std::fabs(read - value);
+  check(error <= 0.5 * unit_of(written) * (1 + 1e-12) + 1e-15 * std::fabs(value) + kTiny, what,
+        "read back beyond the digits written");
 }
 
 // `read` is `value` to `digits` significant digits (the G forms).
 void expect_digits(double value, double read, int digits, const char* what) {
-  fuzz::expect(std::fabs(read - value) <= 5.0 * std::pow(10.0, -digits) * std::fabs(value) * (1 + 1e-12) + kTiny,
-               std::string(what) + ": read back beyond its significant digits");
+  check(std::fabs(read - value) <= 5.0 * std::pow(10.0, -digits) * std::fabs(value) * (1 + 1e-12) + kTiny, what,
+        "read back beyond its significant digits");
 }
 
 void compare(const fit::Fitmod& m, const fit::Fitmod& r) {
-  fuzz::expect(r.DATFIL == m.DATFIL && r.ABSORB == m.ABSORB && r.FITTYP == m.FITTYP && r.CORKND == m.CORKND,
-               "the header's names and kinds");
-  if (m.CORKND != 0) fuzz::expect(r.corfil() == m.corfil(), "the correction file");
+  check(r.DATFIL == m.DATFIL && r.ABSORB == m.ABSORB && r.FITTYP == m.FITTYP && r.CORKND == m.CORKND,
+        "the header's names and kinds", "differ");
+  if (m.CORKND != 0) check(r.corfil() == m.corfil(), "the correction file", "differs");
   expect_digits(m.KMIN, r.KMIN, 8, "k min");
   expect_digits(m.KMAX, r.KMAX, 8, "k max");
   expect_digits(m.RMIN, r.RMIN, 8, "R min");
   expect_digits(m.RMAX, r.RMAX, 8, "R max");
-  fuzz::expect(r.KWEIGHT == m.KWEIGHT && r.NSHELL == m.NSHELL && r.NPLOT == m.NPLOT, "k-weight and counts");
+  check(r.KWEIGHT == m.KWEIGHT && r.NSHELL == m.NSHELL && r.NPLOT == m.NPLOT, "k-weight and counts", "differs");
   for (int w = 1; w <= m.NSHELL; ++w) {
-    fuzz::expect(r.backsc(w) == m.backsc(w) && r.reffil(w) == m.reffil(w), "a shell's names");
+    check(r.backsc(w) == m.backsc(w) && r.reffil(w) == m.reffil(w), "a shell's names", "differs");
     for (int j = par::kLambda; j <= par::kE0; ++j) {
       const FinNumber field = static_cast<FinNumber>(j - 1);
       if (j == par::kNcor && !fit::fin_holds(field, m.param(j, w)))
-        fuzz::expect(fit::fin_holds(field, r.param(j, w)), "a corrected N beyond its field saved as one it holds");
+        check(fit::fin_holds(field, r.param(j, w)), "a corrected N beyond its field",
+              "not saved as one the field holds");
       else
         expect_number(field, m.param(j, w), r.param(j, w), "a shell parameter");
-      fuzz::expect(r.free_flag(j, w) == (j >= par::kN ? m.free_flag(j, w) : 0), "a free flag");
+      check(r.free_flag(j, w) == (j >= par::kN ? m.free_flag(j, w) : 0), "a free flag", "differs");
     }
     for (int j : {par::kC3, par::kC4}) {
       expect_digits(m.param(j, w), r.param(j, w), 3, "C3 or C4");
-      fuzz::expect(r.free_flag(j, w) == m.free_flag(j, w), "a free flag");
+      check(r.free_flag(j, w) == m.free_flag(j, w), "a free flag", "differs");
     }
     for (int j = par::kN; j <= par::kC4; ++j) {
       const FinNumber limit = static_cast<FinNumber>(static_cast<int>(FinNumber::limit_n) + j - par::kN);
-      fuzz::expect(r.haslow(j, w) == m.haslow(j, w) && r.hasupp(j, w) == m.hasupp(j, w), "a limit's flag");
+      check(r.haslow(j, w) == m.haslow(j, w) && r.hasupp(j, w) == m.hasupp(j, w), "a limit's flag", "differs");
       if (m.haslow(j, w) != 0) expect_number(limit, m.lower(j, w), r.lower(j, w), "a lower limit");
       if (m.hasupp(j, w) != 0) expect_number(limit, m.upper(j, w), r.upper(j, w), "an upper limit");
     }
     for (int j = par::kN; j <= par::kE0; ++j) {
-      fuzz::expect(r.ratref(j, w) == m.ratref(j, w), "a ratio's shell");
+      check(r.ratref(j, w) == m.ratref(j, w), "a ratio's shell", "differs");
       expect_number(FinNumber::ratio, m.ratio(j, w), r.ratio(j, w), "a ratio");
     }
   }
   for (int k = 0; k <= fit::kCombinations; ++k)
-    for (int i = 0; i <= fit::kShells; ++i) fuzz::expect(r.comb(i, k) == m.comb(i, k), "a combination");
+    for (int i = 0; i <= fit::kShells; ++i) check(r.comb(i, k) == m.comb(i, k), "a combination", "differs");
   for (int p = 1; p <= m.NPLOT; ++p) {
-    fuzz::expect(r.plkind(p) == m.plkind(p) && r.plref(p) == m.plref(p), "a plot's kind and reference");
-    for (int i = -fit::kShells; i <= fit::kShells; ++i) fuzz::expect(r.curves(i, p) == m.curves(i, p), "a curve");
-    fuzz::expect(r.plkw(p) == m.plkw(p) && r.plopt(p) == m.plopt(p) && r.plcorr(p) == m.plcorr(p),
-                 "a plot's integers");
+    check(r.plkind(p) == m.plkind(p) && r.plref(p) == m.plref(p), "a plot's kind and reference", "differs");
+    for (int i = -fit::kShells; i <= fit::kShells; ++i) check(r.curves(i, p) == m.curves(i, p), "a curve", "differs");
+    check(r.plkw(p) == m.plkw(p) && r.plopt(p) == m.plopt(p) && r.plcorr(p) == m.plcorr(p), "a plot's integers",
+          "differ");
     expect_number(FinNumber::plot_kmin, m.plkmin(p), r.plkmin(p), "a plot's k min");
     expect_number(FinNumber::plot_kmax, m.plkmax(p), r.plkmax(p), "a plot's k max");
     expect_number(FinNumber::plot_rmin, m.plrmin(p), r.plrmin(p), "a plot's R min");
@@ -229,8 +235,8 @@ void compare(const fit::Fitmod& m, const fit::Fitmod& r) {
   for (int j = par::kN; j <= par::kE0; ++j) {
     expect_number(FinNumber::sum_total, m.sumval(j), r.sumval(j), "a sum total");
     if (m.sumval(j) == 0) continue;
-    fuzz::expect(r.sumval(j) != 0 && r.sumlst(j, 0) == m.sumlst(j, 0), "a sum's count");
-    for (int i = 1; i <= m.sumlst(j, 0); ++i) fuzz::expect(r.sumlst(j, i) == m.sumlst(j, i), "a sum's shell");
+    check(r.sumval(j) != 0 && r.sumlst(j, 0) == m.sumlst(j, 0), "a sum's count", "differs");
+    for (int i = 1; i <= m.sumlst(j, 0); ++i) check(r.sumlst(j, i) == m.sumlst(j, i), "a sum's shell", "differs");
   }
 }
 
@@ -238,23 +244,14 @@ void compare(const fit::Fitmod& m, const fit::Fitmod& r) {
 
 VORN_FUZZ_ENTRY(fin_roundtrip) {
   Source source(input);
-  static fit::Fitmod model, read;  // the block is large; one of each, used over and over
+  static fit::Fitmod model, read;  // one of each, used over and over, as FITMOD is
   model = fit::Fitmod{};
   make_model(source, model);
   const std::vector<std::string> written = fit::fin_layout(model);
   read = fit::Fitmod{};
   const fit::FinReadStatus status = fit::read_fin_layout(written, read);
-  fuzz::expect(status.ok, "a saved model does not open: " + status.bad_line);
+  if (!status.ok) fuzz::fail("a saved model does not open: " + status.bad_line);
   compare(model, read);
-  // Saved again, the model opened is saved as it stands from then on (a
-  // general form may write a number rounded up, -999.96 as -1000., in the
-  // exponent form the second time).
-  static fit::Fitmod reopened;
-  const std::vector<std::string> again = fit::fin_layout(read);
-  reopened = fit::Fitmod{};
-  fuzz::expect(fit::read_fin_layout(again, reopened).ok, "a model saved again does not open");
-  const std::vector<std::string> third = fit::fin_layout(reopened);
-  for (std::size_t i = 0; i < std::min(again.size(), third.size()); ++i)
-    fuzz::expect(again[i] == third[i], "the model changes when saved again:\n" + again[i] + "\n" + third[i]);
-  fuzz::expect(again.size() == third.size(), "the model changes when saved again");
+  // That a model once read is saved the same from then on is the fin
+  // entry's to check.
 }
