@@ -51,30 +51,33 @@ std::string short_exponent_form(double value, int digits) {
 // fixed-point form as it stands when it fits (with its blank where the
 // field needs one); else the form in the same places that reads back
 // nearest the value: fixed point with fewer decimals, or the exponent form.
+// Of each kind the one with the most digits that fits is the nearest.
 std::string field_number(double value, const NumberField& field) {
   if (!std::isfinite(value)) return {};
   const int places = field.blank ? field.width - 1 : field.width;
-  const auto readable = [&](const std::string& text) {
-    if (text.find('*') != std::string::npos) return false;
-    double read = 0;
-    return read_back(text, read) && !(field.keep_nonzero && value != 0 && read == 0);
+  // A sum total that is not 0 must not be written as 0.
+  const auto zero_kept = [&](const std::string& text) {
+    return !field.keep_nonzero || value == 0 || text.find_first_of("123456789") != std::string::npos;
   };
   const std::string fixed = core::format_F(value, field.width, field.decimals);
-  if (readable(fixed) && (!field.blank || fixed.starts_with(' '))) return fixed;
-  std::vector<std::string> forms;
-  for (int decimals = field.decimals - 1; decimals >= 0; --decimals)
-    forms.push_back(core::format_F(value, places, decimals));
-  for (int digits = places; digits >= 1; --digits) {
-    const std::string exponent = short_exponent_form(value, digits);
-    if (static_cast<int>(exponent.size()) <= places) forms.push_back(exponent);
-  }
+  if (fixed.find('*') == std::string::npos && (!field.blank || fixed.starts_with(' ')) && zero_kept(fixed))
+    return fixed;
   std::string best;
   double best_error = 0;
-  for (const std::string& form : forms) {
+  const auto consider = [&](const std::string& form) {
     double read = 0;
-    if (!readable(form) || !read_back(form, read)) continue;
+    if (!read_back(form, read)) return false;
     const double error = std::fabs(read - value);
     if (best.empty() || error < best_error) best = form, best_error = error;
+    return true;
+  };
+  for (int decimals = field.decimals - 1; decimals >= 0; --decimals) {
+    const std::string form = core::format_F(value, places, decimals);
+    if (form.find('*') == std::string::npos && zero_kept(form) && consider(form)) break;
+  }
+  for (int digits = places; digits >= 1; --digits) {
+    const std::string form = short_exponent_form(value, digits);
+    if (static_cast<int>(form.size()) <= places && consider(form)) break;
   }
   return best.empty() ? best : core::format_A(best, field.width);
 }
