@@ -48,8 +48,11 @@ void trace_lines(std::span<const float> xs, Take take) {
   std::memcpy(text, kLabel, kLabelSize);
   put_free_item(text + kCount + 1, static_cast<int>(n));
   put_free_item(text + kIndex + 1, 1);
-  double before = static_cast<double>(xs[1]) - xs[0];  // d(i-1)
-  put_free_item(text + kStep + 1, static_cast<float>(before));
+  // The steps and the diagonal as the single-precision sweep makes them,
+  // each sum rounded to single precision (the coefficients themselves are
+  // computed in double precision and rounded at the end).
+  float before = xs[1] - xs[0];  // d(i-1)
+  put_free_item(text + kStep + 1, before);
   put_free_item(text + kNext + 1, xs[1]);
   constexpr std::size_t kBlock = 64;
   float steps[kBlock], diagonals[kBlock];
@@ -59,9 +62,9 @@ void trace_lines(std::span<const float> xs, Take take) {
     const std::size_t count = std::min(kBlock, n - 1 - first);  // lines first to first + count - 1
     for (std::size_t j = 0; j < count; ++j) {
       const std::size_t i = first + j;
-      const double step = static_cast<double>(xs[i + 1]) - xs[i];  // d(i)
-      steps[j] = static_cast<float>(step);
-      diagonals[j] = static_cast<float>(2.0 * (before + step));  // b(i)
+      const float step = xs[i + 1] - xs[i];  // d(i)
+      steps[j] = step;
+      diagonals[j] = 2.0f * (before + step);  // b(i)
       before = step;
     }
     put_free_items(std::span(steps, count), step_fields);

@@ -7,6 +7,7 @@
 
 #include "numeric/numfmt.h"
 #include "numeric/splcof.h"
+#include "reference_cases.h"
 #include "support/captured_console.h"
 
 namespace {
@@ -133,16 +134,53 @@ TEST(Splcof, TraceLinesHoldEachPointsOwnNumbers) {
     const TaylorSpline s(x, y);
     ASSERT_EQ(console.stdout_lines.size(), static_cast<std::size_t>(c.n - 2));
     for (int i = 1; i + 1 < c.n; ++i) {
-      const double step = static_cast<double>(x[i + 1]) - x[i], before = static_cast<double>(x[i]) - x[i - 1];
+      const float step = x[i + 1] - x[i], before = x[i] - x[i - 1];
       using numeric::free_item;
       ASSERT_EQ(console.stdout_lines[i - 1],
                 numeric::free_form_line({"n,i,d(i),b(i),x(i),d(i-1),x(i+1) ", free_item(c.n), free_item(i + 1),
-                                         free_item(static_cast<float>(step)),
-                                         free_item(static_cast<float>(2.0 * (before + step))), free_item(x[i]),
-                                         free_item(static_cast<float>(before)), free_item(x[i + 1])}))
+                                         free_item(step), free_item(2.0f * (before + step)), free_item(x[i]),
+                                         free_item(before), free_item(x[i + 1])}))
           << i;
     }
   }
+}
+
+// b(i) of the trace is the single-precision diagonal 2 (d(i-1) + d(i)),
+// each sum rounded to single precision, against numpy's float32
+// (fixtures/splcof_trace.py): on a rising scan with 0.25 eV steps through
+// the edge, where the steps are not exact in single precision (a line
+// reads 0.9999999, not 1.000000), and on a scan with energies out of
+// order, where the two steps nearly cancel (0.6790161E-03, not
+// 0.6799698E-03), a swapped pair and a repeated energy.
+TEST(Splcof, TraceShowsTheSinglePrecisionDiagonal) {
+  const std::vector<ReferenceCase> cases = read_reference_cases("splcof_trace.txt");
+  ASSERT_EQ(cases.size(), 2u);
+  std::vector<std::vector<std::string>> traces;
+  for (const ReferenceCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto floats = [&](const char* key) { return std::vector<float>(c[key].begin(), c[key].end()); };
+    const std::vector<float> x = floats("x"), d = floats("d"), b = floats("b");
+    const int n = static_cast<int>(x.size());
+    ASSERT_TRUE(d.size() + 1 == x.size() && b.size() + 2 == x.size());
+    CapturedConsole console;
+    const TaylorSpline s(x, std::vector<float>(x.size(), 1.0f));
+    ASSERT_EQ(console.stdout_lines.size(), x.size() - 2);
+    for (int i = 1; i + 1 < n; ++i) {
+      using numeric::free_item;
+      ASSERT_EQ(console.stdout_lines[i - 1],
+                numeric::free_form_line({"n,i,d(i),b(i),x(i),d(i-1),x(i+1) ", free_item(n), free_item(i + 1),
+                                         free_item(d[i]), free_item(b[i - 1]), free_item(x[i]), free_item(d[i - 1]),
+                                         free_item(x[i + 1])}))
+          << "i = " << i + 1;
+    }
+    std::vector<std::string> kept;
+    numeric::splcof_trace(x, kept);
+    EXPECT_EQ(kept, console.stdout_lines);
+    traces.push_back(kept);
+  }
+  // The lines named above.
+  EXPECT_NE(traces[0][114].find(" 0.9999999 "), std::string::npos) << traces[0][114];
+  EXPECT_NE(traces[1][112].find(" 0.6790161E-03 "), std::string::npos) << traces[1][112];
 }
 
 }  // namespace
