@@ -85,12 +85,12 @@ TEST(Dwrinf, TheCommandWritesTheTransformRangeToTheChosenName) {
 TEST(Drdinf, ReadsBackBothFormsAndMarksAFileWithoutSpreads) {
   TemporaryWorkDir dirs;
   const Spectrum s;
+  // The columns are views: the empty ones must outlive them too.
+  const std::vector<double> none;
   for (const bool averaged : {false, true}) {
     SCOPED_TRACE(averaged ? "seven columns" : "four columns");
-    const core::FilteredColumns columns{s.k, s.chi, s.amp, s.phase,
-                                        averaged ? s.sd1 : std::vector<double>{},
-                                        averaged ? s.sd2 : std::vector<double>{},
-                                        averaged ? s.sd3 : std::vector<double>{}};
+    const core::FilteredColumns columns{s.k, s.chi, s.amp, s.phase, averaged ? s.sd1 : none,
+                                        averaged ? s.sd2 : none, averaged ? s.sd3 : none};
     ASSERT_TRUE(core::write_inf_file(dirs.work("R.INF"), "FE1.CHI", "FE1.REF",
                                      ranges(averaged ? 1 : 0), columns, 0, 5).ok);
     std::vector<double> k(8), chi(8), amp(8), phase(8), sd1(8, 9.0), sd2(8, 9.0), sd3(8, 9.0);

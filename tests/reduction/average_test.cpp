@@ -633,7 +633,7 @@ TEST_F(AverageSession, MixedKindsAskAndAverageChi) {
 TEST_F(AverageSession, BadInputsEndTheCommandWithTheirMessageAndWriteNothing) {
   write_cu();
   write_chi(dir, "CU10K.CHI", "cu10k");
-  TemporaryWorkDir::write(dir.work("NOISE.INI"), std::string("\x17\x93random bytes, not a measurement\x01", 36));
+  TemporaryWorkDir::write(dir.work("NOISE.INI"), "\x17\x93random bytes, not a measurement\x01");
   const std::string chi = TemporaryWorkDir::read(dir.work("CU10K.CHI"));
   TemporaryWorkDir::write(dir.work("CUT.CHI"), chi.substr(0, chi.size() / 2));
   std::string eleven;
