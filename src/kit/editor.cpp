@@ -1,6 +1,7 @@
 // The console editor on a read-only plain-text view and a line entry.
 #include "kit/editor.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -37,6 +38,7 @@ class CommandEntry : public QLineEdit {
 
 struct Editor {
   int window = -1;
+  QWidget* holder = nullptr;  // of the hidden editor without a window
   QPlainTextEdit* view = nullptr;
   QLabel* prompt = nullptr;
   QLineEdit* entry = nullptr;
@@ -75,15 +77,28 @@ QString ForView(const std::string& text) {
   return internal::ToQt(plain);
 }
 
+// Deletes the hidden editor and its widgets, if there is one.
+void DeleteHiddenEditor() {
+  Editor& e = editor();
+  if (!e.holder) return;
+  delete e.holder;
+  e.holder = nullptr;
+  e.view = nullptr;
+  e.prompt = nullptr;
+  e.entry = nullptr;
+}
+
 void EnsureEditorWidgets() {
   Editor& e = editor();
   if (e.view) return;
   internal::EnsureApplication();
-  // An editor without a window (tests of the dialogue layer): a hidden one.
-  QWidget* holder = new QWidget();
-  e.view = new QPlainTextEdit(holder);
-  e.prompt = new QLabel(holder);
-  e.entry = new CommandEntry(holder);
+  // An editor without a window (tests of the dialogue layer): a hidden
+  // one, deleted when the application ends, before the widgets go.
+  e.holder = new QWidget();
+  e.view = new QPlainTextEdit(e.holder);
+  e.prompt = new QLabel(e.holder);
+  e.entry = new CommandEntry(e.holder);
+  qAddPostRoutine(DeleteHiddenEditor);
 }
 
 void OnReturnPressed() {
@@ -102,6 +117,7 @@ void WEditFile(const std::string&, int, int menu, int, int) {
   e.window = internal::CurrentWindow();
   QMainWindow* window = internal::WindowWidget(e.window);
   if (!window) return;
+  DeleteHiddenEditor();
   QWidget* central = new QWidget(window);
   auto* column = new QVBoxLayout(central);
   e.view = new QPlainTextEdit(central);
