@@ -240,7 +240,7 @@ TEST(MulshlSession, ModelsWithWideValuesSaveAndOpenAgain) {
     const char* what;
     std::string script;  // up to the model saved as WIDE.FIN
     int page, row, column;
-    std::string shown;  // the cell after Open Model
+    std::string shown;  // the cell after Open Model, in its column's format
   };
   const Case cases[] = {
       {"N-cor 100 after Refine",
@@ -254,19 +254,21 @@ TEST(MulshlSession, ModelsWithWideValuesSaveAndOpenAgain) {
        "focus 1093\noption 1093 2\nfocus 1100\n"
        "field 1100 3\nfield 1101 14\nfield 1105 2\nfield 1102 1.7\nfield 1103 2.9\n"
        "button 1089\nline 0.001\nfile WIDE.LOG\nbox no\n",
-       106, 1, 4, "100.00"},
+       106, 1, 4, "*****"},
       {"plot k range 100 to 14",
        shell + "tab 1050 109\nbutton 1081\ncell 1052 1 3 100\ncell 1052 1 4 14\n", 109, 1, 3, "100"},
-      {"C3 lower limit -100", shell + "tab 1050 108\ncell 1052 1 16 -100\n", 108, 1, 16, "-100.00"},
+      {"C3 lower limit -100", shell + "tab 1050 108\ncell 1052 1 16 -100\n", 108, 1, 16, "******"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CopperSandbox box;
     const auto run = box.sandbox.run(c.script + "button 1090\nfile WIDE.FIN\nbutton 1092\nfile WIDE.FIN\n"
-                                                "button 8\nclose\n");
+                                                "button 1090\nfile AGAIN.FIN\nbutton 8\nclose\n");
     ASSERT_EQ(run.status, 0) << run.transcript << run.errors;
     EXPECT_EQ(run.transcript.find("Error while reading setup file"), std::string::npos) << run.transcript;
     EXPECT_EQ(saved_model(box.work + "WIDE.FIN").NSHELL, 1);
+    // The model opened holds the values saved, whatever its cells show.
+    EXPECT_EQ(read_text_file(box.work + "AGAIN.FIN"), read_text_file(box.work + "WIDE.FIN"));
     const std::vector<std::string> shown = cell_values(run.transcript, c.page, c.row, c.column);
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), c.shown);
