@@ -344,6 +344,18 @@ TEST(ImportSession, SoftXrayDaresburyFileInElectronVolts) {
   EXPECT_NEAR(m.energy[204], 1850.01, kEnergyTolerance);
 }
 
+TEST(ImportSession, OnA1024By768ScreenTheDialogsOpenInsideIt) {
+  ImportSandbox box;
+  box.link_data("raw/cu.012", "CU.012");
+  setenv("VORN_KIT_SCREEN", "1024x768", 1);
+  // The choice of routine (127), then Read Raw Data File after Read.
+  const auto session = box.run("menu 40201\nwindows\nbutton 1\nfile CU.012\nfield 1041 111\nbutton 1069\nwindows\nbutton 2\n");
+  unsetenv("VORN_KIT_SCREEN");
+  EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
+  EXPECT_GE(shown_dialogs(session.transcript).size(), 2u) << session.transcript;
+  EXPECT_EQ(dialogs_off_screen(session.transcript, 1024, 768), std::vector<std::string>{}) << session.transcript;
+}
+
 TEST(ImportSession, FeffFileEndingInABlankLineIsMuxGiven) {
   ImportSandbox box;
   box.write_data("FEFF.DAT", " Feff mu(E) written by hand\n 8970.0 0.25 9\n 8980.5 0.75 9\n 8990.0 1.25 9\n\n");

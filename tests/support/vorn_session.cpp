@@ -81,3 +81,29 @@ VornSandbox::Result VornSandbox::run(const std::string& script, Start start) con
   result.errors = read_text_file(root_ / "stderr.txt");
   return result;
 }
+
+std::vector<ShownDialog> shown_dialogs(const std::string& transcript) {
+  std::vector<ShownDialog> dialogs;
+  std::istringstream lines(transcript);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("dialog: ")) continue;
+    const std::size_t at = line.rfind(" at ");
+    if (at == std::string::npos) continue;
+    ShownDialog d;
+    d.title = line.substr(8, at - 8);
+    std::istringstream numbers(line.substr(at + 4));
+    std::string size_word;
+    numbers >> d.x >> d.y >> size_word >> d.width >> d.height;
+    d.scrolls = line.ends_with(", content scrolls");
+    dialogs.push_back(d);
+  }
+  return dialogs;
+}
+
+std::vector<std::string> dialogs_off_screen(const std::string& transcript, int width, int height) {
+  std::vector<std::string> off;
+  for (const ShownDialog& d : shown_dialogs(transcript)) {
+    if (d.x < 0 || d.y < 0 || d.x + d.width > width || d.y + d.height > height) off.push_back(d.title);
+  }
+  return off;
+}

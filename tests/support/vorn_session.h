@@ -2,6 +2,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // A temporary folder holding bin/vorn (a symbolic link to the built
 // program, so the program directory and its VORN.CFG are the sandbox's)
@@ -44,4 +45,17 @@ class VornSandbox {
 };
 
 std::string read_text_file(const std::filesystem::path& path);
+
+// A dialog as the transcript's `windows` look places it on the screen.
+struct ShownDialog {
+  std::string title;
+  int x = 0, y = 0, width = 0, height = 0;
+  bool scrolls = false;  // its content scrolls
+};
+// Every "dialog: TITLE at X Y size W H[, content scrolls]" line of `transcript`.
+std::vector<ShownDialog> shown_dialogs(const std::string& transcript);
+// The titles of the dialogs of `transcript` that do not lie wholly inside
+// a screen of `width` x `height` pixels.
+std::vector<std::string> dialogs_off_screen(const std::string& transcript, int width, int height);
+
 void write_text_file(const std::filesystem::path& path, const std::string& content);
