@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <set>
-#include <sstream>
 
 #include "kit/dialog.h"
 #include "kit/dialog_engine.h"
@@ -17,6 +16,7 @@
 #include "kit/placement.h"
 #include "kit/resources.h"
 #include "scripted.h"
+#include "support/vorn_session.h"
 
 namespace {
 
@@ -47,29 +47,10 @@ std::vector<int> TopDialogs() {
   return top;
 }
 
-struct Place {
-  std::string title;
-  int x = 0, y = 0, width = 0, height = 0;
-  bool scrolls = false;
-};
-
 // The `dialog:` lines of a windows look in `session`.
-std::vector<Place> ShownDialogs(const ScriptedKit& session) {
+std::vector<ShownDialog> ShownDialogs(const ScriptedKit& session) {
   kit::internal::TranscribeWindows();
-  std::vector<Place> places;
-  std::istringstream lines(session.transcript());
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.starts_with("dialog: ")) continue;
-    Place p;
-    const std::size_t at = line.rfind(" at ");
-    p.title = line.substr(8, at - 8);
-    std::istringstream numbers(line.substr(at + 4));
-    std::string size_word;
-    numbers >> p.x >> p.y >> size_word >> p.width >> p.height;
-    p.scrolls = line.ends_with(", content scrolls");
-    places.push_back(p);
-  }
-  return places;
+  return shown_dialogs(session.transcript());
 }
 
 QDialog* Widget(int id) { return static_cast<QDialog*>(kit::engine::Find(id)->widget); }
@@ -135,9 +116,9 @@ TEST(DialogFit, EveryDialogOfTheTableOpensInsideA1024By768ScreenWithItsButtonsRe
     ScriptedKit session("");
     kit::WDialogLoad(id);
     kit::WDialogShow(-1, -1, 0, 2);
-    const std::vector<Place> places = ShownDialogs(session);
+    const std::vector<ShownDialog> places = ShownDialogs(session);
     ASSERT_EQ(places.size(), 1u);
-    const Place& p = places[0];
+    const ShownDialog& p = places[0];
     EXPECT_EQ(p.title, kit::FindDialog(id)->caption);
     EXPECT_GE(p.x, 0);
     EXPECT_GE(p.y, 0);
@@ -169,7 +150,7 @@ TEST(DialogFit, AScreenOfTheDialogsOwnSizeHoldsItAndOnePixelLessMakesItScroll) {
     ScriptedKit session("");
     kit::WDialogLoad(126);
     kit::WDialogShow(-1, -1, 0, 2);
-    const std::vector<Place> places = ShownDialogs(session);
+    const std::vector<ShownDialog> places = ShownDialogs(session);
     ASSERT_EQ(places.size(), 1u);
     EXPECT_EQ(places[0].scrolls, c.scrolls);
     EXPECT_EQ(places[0].x, 0);
@@ -201,7 +182,7 @@ TEST(DialogFit, PicturesShrinkBeforeTheFieldsScroll) {
     kit::WDialogLoad(120);
     kit::WDialogShow(-1, -1, 0, 2);
     QWidget* picture = kit::engine::FindField(kit::engine::Find(120), 2008)->widget;
-    const std::vector<Place> places = ShownDialogs(session);
+    const std::vector<ShownDialog> places = ShownDialogs(session);
     ASSERT_EQ(places.size(), 1u);
     EXPECT_EQ(places[0].scrolls, c.scrolls);
     EXPECT_LE(places[0].height, c.height);
