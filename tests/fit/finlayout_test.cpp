@@ -264,6 +264,30 @@ TEST(FinLayout, WritesAnOverflowingParameterInAnExponentForm) {
   EXPECT_EQ(field.substr(0, 8), "********");
 }
 
+// C3 and C4 in G10.3 up to an exponent of 99 and, one past it, where
+// that form drops the letter E, in the E form of the same three digits.
+TEST(FinLayout, CumulantsPastAnExponentOf99KeepTheLetterE) {
+  struct Case { double value; const char* written; double read; };
+  const Case cases[] = {
+      {9.99e98, "0.999E+99", 9.99e98},         {1.0e99, "  1.00E+99", 1.0e99},
+      {-1.79e308, "-1.79E+308", -1.79e308},    {1.0e-100, "0.100E-99", 1.0e-100},
+      {-1.797e308, "-1.79E+308", -1.79e308},   {1.7949e308, " 1.79E+308", 1.79e308},
+      {-9.99e-101, "-9.99E-101", -9.99e-101},  {-0.00123, "-0.123E-02", -0.00123},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    fit::Fitmod model = fixture_model();
+    model.param(fit::par::kC3, 1) = c.value;
+    model.param(fit::par::kC4, 1) = c.value;
+    const std::vector<std::string> lines = fit::fin_layout(model);
+    EXPECT_NE(lines[13].find(c.written), std::string::npos) << lines[13];
+    fit::Fitmod read;
+    ASSERT_TRUE(fit::read_fin_layout(lines, read).ok) << lines[13];
+    EXPECT_DOUBLE_EQ(read.param(fit::par::kC3, 1), c.read);
+    EXPECT_DOUBLE_EQ(read.param(fit::par::kC4, 1), c.read);
+  }
+}
+
 // Each number field at the last value its fixed-point form holds with
 // the blank before it, and one past: the fixed form, then the form of the
 // same places that reads back nearest. Where no form holds a value the

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "core/console/nrmstr.h"
@@ -17,6 +19,25 @@
 
 namespace fit {
 namespace {
+
+// C3 or C4 in the general form G10.3. Past an exponent of 99 that form has
+// no room for the letter E (-0.180+309) and would not read back; there
+// the same three digits are written as -1.23E+308 (next to the largest
+// double, where they would round up beyond it, as 1.79E+308).
+std::string cumulant_text(double value) {
+  const std::string text = core::format_G(value, 10, 3);
+  const std::size_t first_digit = text.find_first_of("0123456789");
+  if (first_digit == std::string::npos || text.find_first_of("Ee") != std::string::npos ||
+      text.find_first_of("+-", first_digit) == std::string::npos) {
+    return text;
+  }
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%10.2E", value);
+  if (!std::isfinite(std::strtod(buffer, nullptr))) {
+    std::snprintf(buffer, sizeof buffer, "%10.2E", std::copysign(1.79e308, value));
+  }
+  return buffer;
+}
 
 constexpr int kLineLength = 128;  // a line is read as a text of 128 characters
 
@@ -145,10 +166,10 @@ std::string shell_line(const Fitmod& m, int w) {
     field.replace(0, number.size(), number);
     core::put_at(line, kParamColumns[j - 1], field.substr(0, static_cast<std::size_t>(f.width + 1)));
   }
-  core::put_at(line, 83, core::format_G(m.param(par::kC3, w), 10, 3));
+  core::put_at(line, 83, cumulant_text(m.param(par::kC3, w)));
   int last = last_non_blank(line);
   if (m.free_flag(par::kC3, w) != 0) core::put_at(line, last + 1, "*");
-  core::put_at(line, last + 3, core::format_G(m.param(par::kC4, w), 10, 3));
+  core::put_at(line, last + 3, cumulant_text(m.param(par::kC4, w)));
   if (m.free_flag(par::kC4, w) != 0) core::put_at(line, last_non_blank(line) + 1, "*");
   return without_trailing_blanks(line);
 }
@@ -410,7 +431,8 @@ class FinReader {
       if (starred) token.pop_back();
       read_first(token, m_.param(j, w));
       // A value its field cannot hold would not be saved so that it reads
-      // back. C3 and C4 are written in the general form, which holds any.
+      // back. C3 and C4 are written in the general form or, past an exponent
+      // of 99, its form with the letter E: together they hold any.
       if (j <= par::kE0 && written(static_cast<FinNumber>(j - 1), m_.param(j, w)).empty()) throw FormatError{};
       // Lambda and Ncor are never varied by a fit.
       m_.free_flag(j, w) = starred && j >= par::kN ? 1 : 0;
