@@ -283,6 +283,10 @@ TEST(MulshlSession, ANumberNoModelFileHoldsIsRefusedWhenTyped) {
       "menu 40028\nbutton 1081\ncell 1052 1 1 Cu\n"
       "tab 1050 109\nbutton 1081\ncell 1052 1 3 -9e99\ncell 1052 1 3 -1e100\nbox ok\n"
       "tab 1050 108\ncell 1052 1 16 -1.4e308\ncell 1052 1 16 -1.6e308\nbox ok\n"
+      // A sum of N over two shells: its total refused past what its field holds.
+      "tab 1050 106\nbutton 1081\ncell 1052 2 1 Cu\nbutton 1188\n"
+      "check 1187 1 2 1\ncheck 1187 1 3 1\ncell 1187 1 1 -1.7975e308\nbutton 1\nbox ok\n"
+      "cell 1187 1 1 -1.79e308\nbutton 1\nbox yes\n"
       "button 1090\nfile HUGE.FIN\nbutton 8\nclose\n");
   ASSERT_EQ(run.status, 0) << run.transcript << run.errors;
   std::size_t refusals = 0;
@@ -290,10 +294,11 @@ TEST(MulshlSession, ANumberNoModelFileHoldsIsRefusedWhenTyped) {
        (at = run.transcript.find("This number is too large to be saved in a model file.", at)) != std::string::npos;
        ++at)
     ++refusals;
-  EXPECT_EQ(refusals, 2u) << run.transcript;
+  EXPECT_EQ(refusals, 3u) << run.transcript;
   const fit::Fitmod saved = saved_model(box.work + "HUGE.FIN");
   EXPECT_EQ(saved.plkmin(1), -9e99);
   EXPECT_EQ(saved.lower(fit::par::kC3, 1), -1e308);
+  EXPECT_EQ(saved.sumval(fit::par::kN), -1.79e308);
 }
 
 }  // namespace

@@ -312,7 +312,8 @@ TEST(FinLayout, NumbersBeyondTheirFixedFormKeepTheirPlacesAndReadBack) {
       {FinNumber::ratio, 1.0e308, "  1E308"},       {FinNumber::ratio, 1.6e308, ""},
       {FinNumber::limit_n, -1.7e308, " -1.7E308"},  {FinNumber::sum_total, 0.00001, "   0.00001"},
       {FinNumber::sum_total, 0.000001, " 1.0000E-6"}, {FinNumber::sum_total, -0.000004, " -4.000E-6"},
-      {FinNumber::sum_total, 12345.6789, " 12345.679"},
+      {FinNumber::sum_total, 12345.6789, " 12345.679"}, {FinNumber::sum_total, -1.79e308, " -1.79E308"},
+      {FinNumber::sum_total, -1.7975e308, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(static_cast<int>(c.field)) + " " + std::to_string(c.value));

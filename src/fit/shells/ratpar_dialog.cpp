@@ -148,7 +148,14 @@ void SUMPAR() {
       }
     }
     list_summed_shells(ties, ticked);
+    // A total a model file cannot hold is refused first.
     bool accepted = true;
+    for (int k = 1; k <= kTiedParameters && accepted; ++k)
+      if (!fin_holds(FinNumber::sum_total, ties.sum_value[k - 1])) {
+        core::ERRBOX(kNotSavable);
+        kit::WGridSetCell(kSumGrid, 1, k);
+        accepted = false;
+      }
     for (int k = 1; k <= kTiedParameters && accepted; ++k) {
       const SumFault fault = check_sum(ties, k);
       if (fault == SumFault::too_few) {
