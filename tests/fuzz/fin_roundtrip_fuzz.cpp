@@ -144,7 +144,7 @@ void make_model(Source& in, fit::Fitmod& m) {
       if (in.byte() % 2) m.sumlst(j, ++count) = w;
     if (count < 2) continue;
     m.sumlst(j, 0) = count;
-    m.sumval(j) = in.any();
+    m.sumval(j) = in.held(FinNumber::sum_total);
   }
 }
 
