@@ -8,23 +8,19 @@
 
 namespace core {
 
-std::string named_directory(DataDirectory which) {
-  std::string directory;
-  const char* kind = "";
+std::string directory_path(DataDirectory which) {
   switch (which) {
-    case DataDirectory::data:
-      directory = data_path(COMDIR.DATDIR, COMDIR.LENDAT, "");
-      kind = "data";
-      break;
-    case DataDirectory::reference:
-      directory = data_path(COMDIR.REFDIR, COMDIR.LENREF, "");
-      kind = "reference";
-      break;
-    case DataDirectory::work:
-      directory = data_path(COMDIR.WRKDIR, COMDIR.LENWRK, "");
-      kind = "work";
-      break;
+    case DataDirectory::data: return data_path(COMDIR.DATDIR, COMDIR.LENDAT, "");
+    case DataDirectory::reference: return data_path(COMDIR.REFDIR, COMDIR.LENREF, "");
+    case DataDirectory::work: return data_path(COMDIR.WRKDIR, COMDIR.LENWRK, "");
   }
+  return "";
+}
+
+std::string named_directory(DataDirectory which) {
+  static const char* const kKinds[] = {"data", "reference", "work"};
+  const char* kind = kKinds[static_cast<int>(which)];
+  std::string directory = directory_path(which);
   if (directory.empty()) {
     // A bare file name is opened in the current folder.
     std::error_code error;

@@ -8,6 +8,10 @@ namespace core {
 // The three directories the user sets in the Directories dialog.
 enum class DataDirectory { data, reference, work };
 
+// The directory as the program opens files in it: its used characters,
+// "" when it is blank.
+std::string directory_path(DataDirectory which);
+
 // "data directory /home/x/DATA/" (or reference, work): the directory as
 // the program uses it; an empty one is the current folder, named by its
 // full path.

@@ -4,8 +4,6 @@
 #include <string>
 #include <system_error>
 
-#include "core/blocks/comdir.h"
-#include "core/choosers/datapath.h"
 #include "core/choosers/searched.h"
 #include "core/console/askyn.h"
 #include "core/console/errbox.h"
@@ -17,8 +15,8 @@ namespace fs = std::filesystem;
 
 // Asks about one directory when nothing of that name exists, and creates
 // it on Yes.
-void offer_directory(const FixedText<kDirLength>& directory, int used_length, DataDirectory which) {
-  const std::string path = data_path(directory, used_length, "");
+void offer_directory(DataDirectory which) {
+  const std::string path = directory_path(which);
   if (path.empty()) return;
   std::error_code error;
   // "Not found" also covers a path through a file; a folder that cannot be
@@ -39,9 +37,8 @@ void offer_directory(const FixedText<kDirLength>& directory, int used_length, Da
 }  // namespace
 
 void offer_missing_directories() {
-  offer_directory(COMDIR.DATDIR, COMDIR.LENDAT, DataDirectory::data);
-  offer_directory(COMDIR.REFDIR, COMDIR.LENREF, DataDirectory::reference);
-  offer_directory(COMDIR.WRKDIR, COMDIR.LENWRK, DataDirectory::work);
+  for (const DataDirectory which : {DataDirectory::data, DataDirectory::reference, DataDirectory::work})
+    offer_directory(which);
 }
 
 }  // namespace core
