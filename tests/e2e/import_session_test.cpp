@@ -347,10 +347,9 @@ TEST(ImportSession, SoftXrayDaresburyFileInElectronVolts) {
 TEST(ImportSession, OnA1024By768ScreenTheDialogsOpenInsideIt) {
   ImportSandbox box;
   box.link_data("raw/cu.012", "CU.012");
-  setenv("VORN_KIT_SCREEN", "1024x768", 1);
+  const ScreenSize screen("1024x768");
   // The choice of routine (127), then Read Raw Data File after Read.
   const auto session = box.run("menu 40201\nwindows\nbutton 1\nfile CU.012\nfield 1041 111\nbutton 1069\nwindows\nbutton 2\n");
-  unsetenv("VORN_KIT_SCREEN");
   EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
   EXPECT_GE(shown_dialogs(session.transcript).size(), 2u) << session.transcript;
   EXPECT_EQ(dialogs_off_screen(session.transcript, 1024, 768), std::vector<std::string>{}) << session.transcript;

@@ -83,9 +83,8 @@ TEST(XanesSession, SyntheticEdgeAsParametersRangesAndKindsAreEdited) {
 TEST(XanesSession, OnA1024By768ScreenTheDialogOpensInsideIt) {
   ReferenceSandbox sandbox;
   write_xanes_ini(sandbox.folder("WORK"), "SYNTH.INI", {}, synthetic_measurement);
-  setenv("VORN_KIT_SCREEN", "1024x768", 1);
+  const ScreenSize screen("1024x768");
   const auto session = sandbox.run("menu 40034\nfile SYNTH.INI\nwindows\nbutton 2\nclose\n");
-  unsetenv("VORN_KIT_SCREEN");
   EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
   EXPECT_EQ(shown_dialogs(session.transcript).size(), 1u) << session.transcript;
   EXPECT_EQ(dialogs_off_screen(session.transcript, 1024, 768), std::vector<std::string>{}) << session.transcript;

@@ -7,7 +7,6 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 
 #include "kit/dialog.h"
@@ -19,13 +18,6 @@
 #include "support/vorn_session.h"
 
 namespace {
-
-// The screen of the offscreen platform for the life of the object.
-class Screen {
- public:
-  explicit Screen(const std::string& size) { setenv("VORN_KIT_SCREEN", size.c_str(), 1); }
-  ~Screen() { unsetenv("VORN_KIT_SCREEN"); }
-};
 
 // The dialogs a command shows: the table's dialogs that are neither a tab
 // page nor the row of a grid.
@@ -74,7 +66,7 @@ std::vector<std::string> UnreachableButtons(QDialog* dialog) {
 // The least outer size of dialog `id` with all its fields at their size,
 // shown on a screen that holds it easily.
 QSize LeastSize(int id) {
-  Screen large("4000x3000");
+  ScreenSize large("4000x3000");
   ScriptedKit session("");
   kit::WDialogLoad(id);
   kit::WDialogShow(-1, -1, 0, 2);
@@ -109,7 +101,7 @@ TEST(DialogPlace, IsCutToTheFreeAreaAndKeptInsideIt) {
 }
 
 TEST(DialogFit, EveryDialogOfTheTableOpensInsideA1024By768ScreenWithItsButtonsReachable) {
-  Screen screen("1024x768");
+  ScreenSize screen("1024x768");
   std::vector<std::string> scrolled;
   for (const int id : TopDialogs()) {
     SCOPED_TRACE(id);
@@ -146,7 +138,7 @@ TEST(DialogFit, AScreenOfTheDialogsOwnSizeHoldsItAndOnePixelLessMakesItScroll) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Screen screen(std::to_string(c.width) + "x" + std::to_string(c.height));
+    ScreenSize screen(std::to_string(c.width) + "x" + std::to_string(c.height));
     ScriptedKit session("");
     kit::WDialogLoad(126);
     kit::WDialogShow(-1, -1, 0, 2);
@@ -177,7 +169,7 @@ TEST(DialogFit, PicturesShrinkBeforeTheFieldsScroll) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Screen screen(std::to_string(natural.width()) + "x" + std::to_string(c.height));
+    ScreenSize screen(std::to_string(natural.width()) + "x" + std::to_string(c.height));
     ScriptedKit session("");
     kit::WDialogLoad(120);
     kit::WDialogShow(-1, -1, 0, 2);
@@ -189,7 +181,7 @@ TEST(DialogFit, PicturesShrinkBeforeTheFieldsScroll) {
     const QSize made(picture->width(), picture->height());
     kit::WDialogUnload(120);
     const QSize full = [&] {
-      Screen large("4000x3000");
+      ScreenSize large("4000x3000");
       ScriptedKit again("");
       kit::WDialogLoad(120);
       kit::WDialogShow(-1, -1, 0, 2);

@@ -175,9 +175,8 @@ TEST(Multiple, SeventeenFilesAreNotTaken) {
 
 TEST(Multiple, OnA1024By768ScreenTheDialogOpensInsideIt) {
   TemplateFixture f;
-  setenv("VORN_KIT_SCREEN", "1024x768", 1);
+  const ScreenSize screen("1024x768");
   const auto session = f.sandbox.run(command(40060, "CU.INI") + "windows\nbutton 2\n");
-  unsetenv("VORN_KIT_SCREEN");
   EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
   EXPECT_EQ(shown_dialogs(session.transcript).size(), 1u) << session.transcript;
   EXPECT_EQ(dialogs_off_screen(session.transcript, 1024, 768), std::vector<std::string>{}) << session.transcript;

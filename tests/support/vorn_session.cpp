@@ -107,3 +107,6 @@ std::vector<std::string> dialogs_off_screen(const std::string& transcript, int w
   }
   return off;
 }
+
+ScreenSize::ScreenSize(const std::string& size) { setenv("VORN_KIT_SCREEN", size.c_str(), 1); }
+ScreenSize::~ScreenSize() { unsetenv("VORN_KIT_SCREEN"); }

@@ -46,6 +46,16 @@ class VornSandbox {
 
 std::string read_text_file(const std::filesystem::path& path);
 
+// The screen the sessions' windows open on (VORN_KIT_SCREEN, "1024x768"),
+// for the life of the object.
+class ScreenSize {
+ public:
+  explicit ScreenSize(const std::string& size);
+  ~ScreenSize();
+  ScreenSize(const ScreenSize&) = delete;
+  ScreenSize& operator=(const ScreenSize&) = delete;
+};
+
 // A dialog as the transcript's `windows` look places it on the screen.
 struct ShownDialog {
   std::string title;
