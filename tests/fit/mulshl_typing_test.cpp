@@ -57,7 +57,9 @@ TEST(MulshlTyping, ATypedValueFollowedByAButtonOrTabIsTheOneSaved) {
       EXPECT_EQ(saved.hasupp(j, 1), 0);
     }
     EXPECT_EQ(FITMOD.KMAX, c.kmax) << "the model the dialog holds";
-    if (*c.transcript) EXPECT_NE(session.transcript().find(c.transcript), std::string::npos) << session.transcript();
+    if (*c.transcript) {
+      EXPECT_NE(session.transcript().find(c.transcript), std::string::npos) << session.transcript();
+    }
   }
 }
 

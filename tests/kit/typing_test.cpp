@@ -39,7 +39,9 @@ std::vector<Message> MessagesOfTheScript(const std::function<void(const Message&
     int type = 0;
     kit::MessageRecord record;
     if (ScriptedKit::ExitStatusOf([&] { kit::WMessage(type, record); }) == 3) return messages;
-    if (type != kit::kMenuSelect) EXPECT_EQ(record.win, 9000);
+    if (type != kit::kMenuSelect) {
+      EXPECT_EQ(record.win, 9000);
+    }
     messages.push_back({type, record.value1, record.value2, record.x, record.y});
     if (each) each(messages.back());
   }
@@ -97,7 +99,9 @@ TEST(Typing, WhatTheUserDoesNextCommitsItBeforeItsOwnMessage) {
     EXPECT_EQ(real, c.real);
     const std::string transcript = session.transcript();
     EXPECT_EQ(transcript.find("refused") != std::string::npos, *c.refused != '\0') << transcript;
-    if (*c.refused) EXPECT_NE(transcript.find(c.refused), std::string::npos) << transcript;
+    if (*c.refused) {
+      EXPECT_NE(transcript.find(c.refused), std::string::npos) << transcript;
+    }
   }
 }
 
