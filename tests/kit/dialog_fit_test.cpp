@@ -1,9 +1,11 @@
 // Dialogs inside the screen: every dialog of the resource table on a
 // 1024 x 768 screen, and the limits at which pictures shrink and the
 // fields begin to scroll.
+#include <QApplication>
 #include <QDialog>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -193,4 +195,49 @@ TEST(DialogFit, PicturesShrinkBeforeTheFieldsScroll) {
     // Never below 85 % of their size.
     EXPECT_GE(made.width(), full.width() * 0.85 - 1);
   }
+}
+
+TEST(DialogFit, AScrollBarGetsItsOwnRoomBesideTheFields) {
+  // Too low but wide enough, the fields scroll up and down only; too
+  // narrow but high enough, sideways only.
+  const QSize natural = LeastSize(126);
+  struct Case {
+    const char* what;
+    int width, height;
+    bool vertical;
+  };
+  const Case cases[] = {
+      {"too low", natural.width() + 100, natural.height() - 60, true},
+      {"too narrow", natural.width() - 60, natural.height() + 100, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScreenSize screen(std::to_string(c.width) + "x" + std::to_string(c.height));
+    ScriptedKit session("");
+    kit::WDialogLoad(126);
+    kit::WDialogShow(-1, -1, 0, 2);
+    QApplication::processEvents();
+    auto* scroll = Widget(126)->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum() > 0, c.vertical);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum() > 0, !c.vertical);
+    kit::WDialogUnload(126);
+  }
+}
+
+TEST(DialogFit, ADialogShownAgainStandsWhereTheUserMovedIt) {
+  ScreenSize screen("1024x768");
+  ScriptedKit session("");
+  kit::WDialogLoad(126);
+  kit::WDialogShow(-1, -1, 0, 2);
+  const std::vector<ShownDialog> first = ShownDialogs(session);
+  ASSERT_EQ(first.size(), 1u);
+  Widget(126)->move(first[0].x / 2 + 7, first[0].y / 2 + 5);  // the user drags it
+  kit::WDialogHide();
+  kit::WDialogShow(-1, -1, 0, 2);
+  const std::vector<ShownDialog> again = ShownDialogs(session);
+  ASSERT_EQ(again.size(), 2u);
+  EXPECT_EQ(again[1].x, first[0].x / 2 + 7);
+  EXPECT_EQ(again[1].y, first[0].y / 2 + 5);
+  kit::WDialogUnload(126);
 }

@@ -345,3 +345,120 @@ TEST(Typing, ARealTabClickAndCloseAfterTypingSendTheFieldFirst) {
   kit::WDialogGetDouble(9005, real);
   EXPECT_EQ(real, 85.0);
 }
+
+TEST(Typing, EveryOtherFieldsOwnMessageComesAfterTheCommit) {
+  // Radio buttons, drop-down lists, spinners and check-box cells change in
+  // place and send their own message: the typing held goes first.
+  struct Case {
+    const char* what;
+    const char* script;
+    std::vector<Message> messages;
+    double real, kmin;  // field 9005 and cell (1, 4) afterwards
+  };
+  constexpr int kCell15 = 1 * 256 + 5;
+  const Case cases[] = {
+      {"a radio button", "type 9005 2.5\nradio 9011\n", {{10, 9005, 9011, 0, 0}, {10, 9011, 9011, 0, 0}}, 2.5, 1.5},
+      {"a drop-down list", "type 9005 2.5\noption 9015 1\n", {{10, 9005, 9015, 0, 0}, {10, 9015, 9015, 0, 0}}, 2.5,
+       1.5},
+      {"a spinner", "type 9005 2.5\nfield 9007 2\n", {{10, 9005, 9007, 0, 0}, {10, 9007, 9007, 0, 0}}, 2.5, 1.5},
+      {"a check-box cell of the grid typed into", "typecell 9030 1 4 3.5\ncheck 9030 1 5 1\n",
+       {{10, 9030, 9030, kCell14, kCell15}, {10, 9030, 9030, kCell15, kCell15}}, 1.5, 3.5},
+      {"a check-box cell after a field", "type 9005 2.5\ncheck 9030 1 5 1\n",
+       {{10, 9005, 9030, 0, 0}, {10, 9030, 9030, kCell15, kCell15}}, 2.5, 1.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedKit session(c.script);
+    ShowEngineDialog();
+    kit::WDialogSelect(9100);
+    kit::WGridPutCellDouble(9030, 4, 1, 1.5);
+    EXPECT_EQ(MessagesOfTheScript(), c.messages);
+    double real = 0.0, kmin = 0.0;
+    kit::WDialogSelect(9000);
+    kit::WDialogGetDouble(9005, real);
+    kit::WDialogSelect(9100);
+    kit::WGridGetCellDouble(9030, 4, 1, kmin);
+    EXPECT_EQ(real, c.real);
+    EXPECT_EQ(kmin, c.kmin);
+  }
+}
+
+TEST(Typing, AValueTheProgramPutsIntoTheCellTypedInIsTheOneCommitted) {
+  // A key message does not commit: the program answers it by putting a
+  // value into the cell still typed in, and that value stays.
+  ScriptedKit session("typecell 9030 1 4 3.5\nkey 65\nbutton 9016\n");
+  ShowEngineDialog();
+  kit::WMessageEnable(kit::kKeyDown, 1);
+  std::vector<Message> messages;
+  for (;;) {
+    int type = 0;
+    kit::MessageRecord record;
+    if (ScriptedKit::ExitStatusOf([&] { kit::WMessage(type, record); }) == 3) break;
+    messages.push_back({type, record.value1, record.value2, record.x, record.y});
+    if (type != kit::kKeyDown) continue;
+    kit::WDialogSelect(9100);
+    kit::WGridPutCellDouble(9030, 4, 1, 7.25);
+  }
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_EQ(messages[1], (Message{10, 9030, 9030, kCell14, kCell14}));
+  double kmin = 0.0;
+  kit::WDialogSelect(9100);
+  kit::WGridGetCellDouble(9030, 4, 1, kmin);
+  EXPECT_EQ(kmin, 7.25);
+}
+
+TEST(Typing, AFieldOfTheSameIdOnAnotherPageIsNoFieldLeftForIt) {
+  // Text typed on page one's field 9031; the program shows page two, and
+  // the user types into its own field 9031: the first is committed as
+  // left for no field of this page.
+  ScriptedKit session("", true);
+  ShowEngineDialog();
+  QWidget* window = WidgetOf(9000, 9005)->window();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  QWidget* first = kit::engine::FindField(kit::engine::Find(9100), 9031)->widget;
+  TypeInto(first, "first");
+  Drain();  // the focus moving into page one's field
+  kit::WDialogSelect(9000);
+  kit::WDialogSetTab(9020, 9200);
+  QWidget* second = kit::engine::FindField(kit::engine::Find(9200), 9031)->widget;
+  TypeInto(second, "second");
+  QApplication::processEvents();
+  const std::vector<Message> messages = Drain();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.front(), (Message{10, 9031, 0, 0, 0}));
+  std::string text;
+  kit::WDialogSelect(9100);
+  kit::WDialogGetString(9031, text);
+  EXPECT_EQ(text, "first");
+}
+
+TEST(Typing, ACellTheProgramRemovedMeanwhileIsNotCommitted) {
+  // Typed into row 9 or 10 of grid 9030; the program, answering a key,
+  // cuts the grid to 9 rows; then a button.
+  struct Case {
+    int row;
+    bool committed;
+  };
+  for (const Case& c : {Case{9, true}, Case{10, false}}) {
+    SCOPED_TRACE(c.row);
+    ScriptedKit session("typecell 9030 " + std::to_string(c.row) + " 4 3.5\nkey 65\nbutton 9016\n");
+    ShowEngineDialog();
+    kit::WMessageEnable(kit::kKeyDown, 1);
+    std::vector<Message> messages;
+    for (;;) {
+      int type = 0;
+      kit::MessageRecord record;
+      if (ScriptedKit::ExitStatusOf([&] { kit::WMessage(type, record); }) == 3) break;
+      messages.push_back({type, record.value1, record.value2, record.x, record.y});
+      if (type != kit::kKeyDown) continue;
+      kit::WDialogSelect(9100);
+      kit::WGridRows(9030, 9);
+    }
+    const int cell = c.row * 256 + 4;
+    std::vector<Message> expected = {{3, 9016, 9030, 0, 0}};
+    if (c.committed) expected.insert(expected.begin(), Message{10, 9030, 9030, cell, cell});
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(std::vector<Message>(messages.begin() + 1, messages.end()), expected);
+  }
+}
