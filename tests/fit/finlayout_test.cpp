@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <random>
 
 #include "core/console/msglin.h"
@@ -477,3 +478,94 @@ TEST(Rdsetf, ReadsTheModelBlockFromTheWorkDirectory) {
 }
 
 }  // namespace
+
+// Every row of the layout table: a plain value in the fixed form of its
+// field, the widest negative value that form holds with the blank before
+// it (C3 and C4 limits touch no field before them), and the next, which
+// fills every place and so takes another form of the same places. The
+// largest negative double fits no field.
+TEST(FinLayout, EveryNumberFieldHasItsWidthDecimalsAndBlank) {
+  using fit::FinNumber;
+  struct Row { FinNumber field; const char* plain; double widest; const char* widest_text; double next;
+               const char* next_text; };
+  const Row rows[] = {
+      {FinNumber::lambda, "   1.50", -99.99, " -99.99", -999.99, " -1000."},
+      {FinNumber::ncor, "  1.50", -9.99, " -9.99", -99.99, " -100."},
+      {FinNumber::n, "   1.50", -99.99, " -99.99", -999.99, " -1000."},
+      {FinNumber::sigma2, "   1.50000", -99.99999, " -99.99999", -999.99, " -999.9900"},
+      {FinNumber::r, "  1.500", -9.999, " -9.999", -99.999, " -100.0"},
+      {FinNumber::e0, "    1.50", -999.99, " -999.99", -9999.99, " -10000."},
+      {FinNumber::limit_n, "     1.50", -9999.99, " -9999.99", -99999.99, " -100000."},
+      {FinNumber::limit_sigma2, "     1.50000", -9999.99, " -9999.99000", -99999.99, " -99999.9900"},
+      {FinNumber::limit_r, "    1.500", -999.99, " -999.990", -9999.99, " -9999.99"},
+      {FinNumber::limit_e0, "      1.50", -99999.99, " -99999.99", -999999.99, " -1000000."},
+      {FinNumber::limit_c3, "  1.500", -99.999, "-99.999", -999.99, "-999.99"},
+      {FinNumber::limit_c4, "  1.500", -99.999, "-99.999", -999.99, "-999.99"},
+      {FinNumber::plot_kmin, "  1.50", -9.99, " -9.99", -99.99, " -100."},
+      {FinNumber::plot_kmax, "   1.50", -99.99, " -99.99", -999.99, " -1000."},
+      {FinNumber::plot_rmin, "   1.50", -99.99, " -99.99", -999.99, " -1000."},
+      {FinNumber::plot_rmax, "   1.50", -99.99, " -99.99", -999.99, " -1000."},
+      {FinNumber::ratio, "  1.500", -9.999, " -9.999", -99.999, " -100.0"},
+      {FinNumber::sum_total, "   1.50000", -99.99999, " -99.99999", -999.99, " -999.9900"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.field));
+    EXPECT_EQ(fit::fin_number(row.field, 1.5), row.plain);
+    EXPECT_EQ(fit::fin_number(row.field, row.widest), row.widest_text);
+    EXPECT_EQ(fit::fin_number(row.field, row.next), row.next_text);
+    EXPECT_EQ(fit::fin_number(row.field, -std::numeric_limits<double>::max()), "");
+    EXPECT_FALSE(fit::fin_holds(row.field, -std::numeric_limits<double>::max()));
+  }
+}
+
+// The reader refuses every number its field could not save so that it
+// reads back: each shell parameter up to E0 (C3 and C4 hold any), each
+// limit, a plot range holding a separator, a sum total; the largest
+// double is past every such field.
+TEST(FinLayout, TheReaderRefusesEveryNumberItsFieldCannotHold) {
+  const std::string most = "-1.7976931348623157E308";
+  // Where each number stands: shell 1's parameter and lower-limit lines,
+  // the first plot, the first sum.
+  const char *shell = "CUO.REF", *lower = "LOWER LIMITS", *plot = " PLOTS", *sum = " SUMS";
+  struct Case { const char* what; const char* anchor; std::string from, to; bool refused; };
+  const Case cases[] = {
+      {"lambda", shell, "6.50   3.90", most + " 3.90", true},
+      {"N-cor", shell, "6.50   3.90", "6.50 " + most, true},
+      {"N", shell, "4.00*   0.00350*", most + "* 0.00350*", true},
+      {"sigma2", shell, "0.00350*  1.955*", most + "* 1.955*", true},
+      {"R", shell, "1.955*   -2.50*", most + "* -2.50*", true},
+      {"E0", shell, "-2.50*   0.000E+00   0.000E+00", most + "* 0.000E+00 0.000E+00", true},
+      {"C3", shell, "-2.50*   0.000E+00   0.000E+00", "-2.50* " + most + " 0.000E+00", false},
+      {"C4", shell, "-2.50*   0.000E+00   0.000E+00", "-2.50* 0.000E+00 " + most, false},
+      {"lower N", lower, "0.00    -0.01000", most + " -0.01000", true},
+      {"lower sigma2", lower, "0.00    -0.01000", "0.00 " + most, true},
+      {"lower R", lower, "1.800    -10.00", most + " -10.00", true},
+      {"lower E0", lower, "-10.00          &         &", most + " & &", true},
+      {"lower C3", lower, "-10.00          &         &", "-10.00 " + most + " &", true},
+      {"lower C4", lower, "-10.00          &         &", "-10.00 & " + most, true},
+      {"lower C4 as wide as it holds", lower, "-10.00          &         &", "-10.00 & -1E308", false},
+      {"plot kmin 3,5", plot, "   3.00  14.50   3    1   0.00   6.00", "   3,5  14.50   3    1   0.00   6.00", true},
+      {"plot kmax 14/5", plot, "   3.00  14.50   3    1   0.00   6.00", "   3.00  14/5   3    1   0.00   6.00", true},
+      {"plot rmin 0,1", plot, "   3.00  14.50   3    1   0.00   6.00", "   3.00  14.50   3    1   0,1   6.00", true},
+      {"plot rmax 6/1", plot, "   3.00  14.50   3    1   0.00   6.00", "   3.00  14.50   3    1   0.00   6/1", true},
+      {"plot rmax at its widest", plot, "   3.00  14.50   3    1   0.00   6.00",
+       "   3.00  14.50   3    1   0.00 -1E308", false},
+      {"sum total", sum, "   10.00000     1  3", " " + most + " 1  3", true},
+      {"sum total at its widest", sum, "   10.00000     1  3", " -1.79E308     1  3", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = fixture_text("MODEL40.FIN");
+    const std::size_t at = text.find(c.from, text.find(c.anchor));
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, c.from.size(), c.to);
+    fit::Fitmod model = sentinel_model();
+    const fit::FinReadStatus status = read_text(text, model);
+    EXPECT_EQ(status.ok, !c.refused) << status.bad_line;
+    if (c.refused) {
+      EXPECT_NE(status.bad_line.find(c.to.substr(c.to.find_first_not_of(' '), 6)), std::string::npos)
+          << status.bad_line;
+      EXPECT_EQ(model.NSHELL, 0);
+    }
+  }
+}
