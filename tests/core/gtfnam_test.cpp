@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "chooser_session.h"
+#include "core/choosers/searched.h"
 #include "core/console/msglin.h"
 #include "support/fake_console.h"
 #include "support/work_dir.h"
@@ -246,6 +249,49 @@ TEST(Gtfnms, OneFileAtMostIsAskedLikeOneInputFile) {
   EXPECT_EQ(count, 1);
   EXPECT_EQ(names[0].str(), "CU.INI        ");
   EXPECT_TRUE(session.transcript().starts_with("chooser: Select the measurement |"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Gtfnam, EachKindOfChooserSaysWhichFoldersWereSearched) {
+  const char* const both =
+      "Looked for in the work directory {work} and the reference directory {ref} (set in File, Directories).\n";
+  struct Case {
+    const char* what;
+    Names extensions;
+    const char* script;
+    std::string console;
+  };
+  const Case cases[] = {
+      {"a reference chooser without candidates", {".REF"}, "file cu.chi\nfile cancel\n",
+       std::string("Files with extension .CHI cannot be used here.\n\nNo files with valid extension available!\n") +
+           both},
+      {"a chooser of .CHI and .REF without candidates", {".CHI", ".REF"}, "file cu.ini\nfile cancel\n",
+       std::string("Files with extension .INI cannot be used here.\n\nNo files with valid extension available!\n") +
+           both},
+      {"a missing .CHI in a chooser of .CHI and .REF", {".CHI", ".REF"}, "file CU.CHI\nfile cancel\n",
+       "CU.CHI does not exist!\nLooked for in the work directory {work} (set in File, Directories).\n"},
+      {"a missing .REF in a chooser of .CHI and .REF", {".CHI", ".REF"}, "file CU.REF\nfile cancel\n",
+       std::string("CU.REF does not exist!\n") + both},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome o = choose(c.extensions, {"data/CU.CHI", "data/CU.REF"}, c.script);
+    EXPECT_EQ(o.status, core::kCancelled);
+    EXPECT_EQ(o.console, console_lines(c.console, o));
+  }
+}
+
+TEST(Gtfnam, ABlankFolderIsSaidToBeTheCurrentOne) {
+  TemporaryWorkDir dirs;
+  core::COMDIR.WRKDIR = "";
+  core::COMDIR.LENWRK = 0;
+  const std::string current = std::filesystem::current_path().string() + "/";
+  EXPECT_EQ(core::searched_line(false, false),
+            "Looked for in the work directory " + current + " (set in File, Directories).");
+  EXPECT_EQ(core::searched_line(true, false).find("Looked for in the data directory " + dirs.data("")), 0u);
 }
 
 }  // namespace
