@@ -76,7 +76,8 @@ void BM_TemplateRunOf100Files(benchmark::State& state) {
           {first_n(e), first_n(i0), first_n(it), first_n(m1), first_n(m2)}, header, reduction::last_step::kChi,
           0.0f, "CU.CHI", start, [&] { return start; });
       if (!reduced.ok) throw std::runtime_error(reduced.reason);
-      const std::string base = (folder / ("F" + std::to_string(file))).string();
+      // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+      const std::string base = (folder / std::string("F").append(std::to_string(file))).string();
       std::string journal;
       for (const std::string& line : reduced.journal) journal += line + "\n";
       write(base + ".JOU", journal);
@@ -179,7 +180,8 @@ struct ProgramSandbox {
   // Multiple with CU.INI as template on files first..last, to .CHI.
   std::string run_script(int first, int last) const {
     std::string script = "menu 40060\nfile CU.INI\nbutton 1219\nfile";
-    for (int file = first; file <= last; ++file) script += " " + dir("DATA") + raw_name(file);
+    // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+    for (int file = first; file <= last; ++file) script.append(" ").append(dir("DATA")).append(raw_name(file));
     return script + "\noption 1199 6\nbutton 1070\n";
   }
   int chi_files() const {

@@ -15,7 +15,8 @@ static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<floa
 constexpr double kLog10Of2 = 0.30102999566398119521;  // log10(2)
 
 [[noreturn]] void out_of_bounds(const char* routine, int which) {
-  reporter().standard_output(" " + std::string(routine) + "(I): I = " + std::to_string(which) +
+  // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+  reporter().standard_output(std::string(" ").append(routine) + "(I): I = " + std::to_string(which) +
                              " is out of bounds.");
   fatal_exit("");
 }

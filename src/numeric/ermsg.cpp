@@ -46,7 +46,8 @@ void ERMSG(std::string_view name, int error_number, int level, std::string_view 
   write_line("0" + kDollarRule);
   write_line(" SUBPROGRAM " + std::string(name) + " REPORTS ERROR NO. " +
              format_I(error_number, 4));
-  write_line(" " + std::string(message));
+  // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+  write_line(std::string(" ").append(message));
   finish_if_last(flag);
 }
 
@@ -55,7 +56,8 @@ void ERMOR(std::string_view text, char flag) {
     finish_if_last(flag);
     return;
   }
-  write_line(" " + std::string(text));
+  // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+  write_line(std::string(" ").append(text));
   finish_if_last(flag);
 }
 

@@ -85,8 +85,10 @@ std::vector<std::string> feff_bin_header_lines(const FeffBin& bin, const FeffBin
   const int legs = path.legs();
   std::vector<std::string> lines{
       " path" + format_I(path.index, 5) + "  icalc" + format_I(bin.calc_code, 7),
-      " " + format_I(legs, 3) + format_F(path.degeneracy, 8, 3) + format_F(feff_bin_distance(path), 9, 4) +
-          format_F(bin.norman_radius, 10, 4) + format_F(bin.edge_energy * bin.energy_to_ev, 11, 5) +
+      // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+      std::string(" ").append(format_I(legs, 3)) + format_F(path.degeneracy, 8, 3) +
+          format_F(feff_bin_distance(path), 9, 4) + format_F(bin.norman_radius, 10, 4) +
+          format_F(bin.edge_energy * bin.energy_to_ev, 11, 5) +
           " nleg, N, reff, rnrmav(bohr), edge",
       std::string(8, ' ') + "x         y         z   pot at#"};
   auto atom = [&](int leg) {

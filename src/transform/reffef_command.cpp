@@ -57,7 +57,8 @@ void show_path(const core::FeffPath& path) {
     const auto& p = path.points[i];
     std::string row = format_F(p[0], 5, 2);
     for (int c = 1; c <= 3; ++c) row += format_D(p[c], 11, 4);
-    for (int c = 4; c <= 6; ++c) row += " " + format_G(p[c], 10, 5);
+    // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+    for (int c = 4; c <= 6; ++c) row.append(" ").append(format_G(p[c], 10, 5));
     core::MSGLIN(row);
   }
   core::SKIPLN(1);

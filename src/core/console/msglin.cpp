@@ -46,7 +46,8 @@ void WRLINE(int channel, std::string_view text) {
     MSGLIN(text);
     return;
   }
-  write_channel_line(channel, " " + std::string(text));
+  // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+  write_channel_line(channel, std::string(" ").append(text));
 }
 
 void SKIPLN(int n) {

@@ -115,7 +115,9 @@ constexpr char kOriginalSuffix[] = ".before-conversion";
 // The name of the file written, or "" when none could be written.
 std::string keep_original(const std::string& path, std::span<const unsigned char> bytes) {
   for (int attempt = 1; attempt <= 100; ++attempt) {
-    const std::string copy = path + kOriginalSuffix + (attempt > 1 ? "-" + std::to_string(attempt) : "");
+    // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+    const std::string copy =
+        path + kOriginalSuffix + (attempt > 1 ? std::string("-").append(std::to_string(attempt)) : "");
     std::FILE* file = std::fopen(copy.c_str(), "wbx");
     if (!file) {
       if (errno == EEXIST) continue;

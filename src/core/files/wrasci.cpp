@@ -27,15 +27,19 @@ std::vector<std::string> ascii_column_lines(const PlottedCurves& curves, float x
     if (curve_flags[static_cast<std::size_t>(j)] == 0) continue;
     const int first = ilo[static_cast<std::size_t>(j)], last = ihi[static_cast<std::size_t>(j)];
     const int count = curves.n_points[static_cast<std::size_t>(j)] > 0 ? last - first + 1 : 0;
-    lines.push_back(" " + fixed_field(curves.names[static_cast<std::size_t>(j)], curves.name_length));
-    lines.push_back(" " + format_I(count, 5) + " " + format_I(0, 5) + " " +
+    // Built with append here and below: GCC 12 warns falsely (-Wrestrict) on
+    // "text" + string.
+    lines.push_back(
+        std::string(" ").append(fixed_field(curves.names[static_cast<std::size_t>(j)], curves.name_length)));
+    lines.push_back(std::string(" ").append(format_I(count, 5)) + " " + format_I(0, 5) + " " +
                     format_I(static_cast<int>(flagged_parts.size()) + 1, 5));
     for (int i = first; i < first + count; ++i) {
       const std::size_t row = static_cast<std::size_t>(i - 1);
-      std::string line = " " + format_G(curves.x[static_cast<std::size_t>(j) * curves.ldx + row], 15, 8);
+      std::string line =
+          std::string(" ").append(format_G(curves.x[static_cast<std::size_t>(j) * curves.ldx + row], 15, 8));
       for (const int p : flagged_parts) {
         const std::size_t column = static_cast<std::size_t>(j) * curves.n_parts + p;
-        line += " " + format_G(curves.y[column * curves.ldx + row], 15, 8);
+        line.append(" ").append(format_G(curves.y[column * curves.ldx + row], 15, 8));
       }
       lines.push_back(line);
     }

@@ -44,7 +44,9 @@ std::vector<std::string> chi_file_lines(std::string_view name, std::span<const d
   lines.push_back(header_line(name, "%Source file."));
   lines.push_back(int_header(n_comments + 5, "%Start of data."));
   lines.push_back(int_header(static_cast<int>(k.size()), "%Number of points."));
-  for (const std::string& comment : comments) lines.push_back(" " + fixed_field(comment, kCommentWidth));
+  // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+  for (const std::string& comment : comments)
+    lines.push_back(std::string(" ").append(fixed_field(comment, kCommentWidth)));
   std::string heading = " ";
   put_at(heading, 6, "k (1/A)");
   put_at(heading, 25, "Chi");

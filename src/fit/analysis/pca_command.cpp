@@ -245,7 +245,8 @@ void analyse(Spectra& s) {
   heading += "F";
   heading.resize(54, ' ');
   core::MSGLIN(heading + "Q (%)");
-  const auto g = [](double v) { return " " + core::format_G(v, 15, 8); };
+  // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+  const auto g = [](double v) { return std::string(" ").append(core::format_G(v, 15, 8)); };
   for (int n = 1; n < n_selected; ++n) {
     const std::string f = result.f_infinite[n - 1] ? " " + std::string(15, '*') : g(result.f[n - 1]);
     core::MSGLIN(g(result.eigenvalues[n - 1]) + g(result.indicator[n - 1]) + f + g(result.q[n - 1]));

@@ -131,10 +131,12 @@ std::string fit_announcement(int n_free) {
 std::vector<std::string> fit_log_head(int n_free, const std::string& date,
                                       const std::string& time) {
   return {"",
-          " " + std::string(61, '='),
+          // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+          std::string(" ").append(61, '='),
           "   Date: " + stamp_field(date) + "   Time: " + stamp_field(time),
           "",
-          " " + fit_announcement(n_free),
+          // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+          std::string(" ").append(fit_announcement(n_free)),
           " "};
 }
 
@@ -185,7 +187,8 @@ std::vector<std::string> cross_correlation_lines(const ShellModel& model, int n_
     for (int c = b; c < end; ++c)
       put(header, 8 + 8 * (c - b),
           numeric::format_I(labels[c].shell, 2) + " " + kShortLabels[labels[c].slot]);
-    lines.push_back(" " + header.substr(0, 80));
+    // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+    lines.push_back(std::string(" ").append(header, 0, 80));
     for (int r = 0; r < n_par; ++r) {
       std::string row(80, ' ');
       put(row, 1, numeric::format_I(labels[r].shell, 1));
@@ -193,7 +196,8 @@ std::vector<std::string> cross_correlation_lines(const ShellModel& model, int n_
       for (int c = b; c < end; ++c)
         put(row, 6 + 8 * (c - b),
             numeric::format_F(correlations[static_cast<std::size_t>(c) * kMaxFree + r], 8, 3));
-      lines.push_back(" " + row.substr(0, 80));
+      // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+      lines.push_back(std::string(" ").append(row, 0, 80));
     }
   }
   return lines;
@@ -235,7 +239,8 @@ std::vector<std::string> deviation_table_lines(
     put(text, c4_column, numeric::format_G(p[slot::kC4], 10, 3));
     if (model.free[s][slot::kC4] == 1)
       put(text, last_non_blank(text) + 1, numeric::format_G(deviations[s][slot::kC4], 9, 2));
-    lines.push_back(" " + cut_trailing(text));
+    // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+    lines.push_back(std::string(" ").append(cut_trailing(text)));
   }
   return lines;
 }
@@ -287,7 +292,8 @@ std::vector<std::string> parameter_table_lines(const ShellModel& model,
     if (model.free[s][slot::kC3] == 1) put(text, c3_end + 1, "*");
     put(text, c3_end + 3, numeric::format_D(p[slot::kC4], 10, 3));
     if (model.free[s][slot::kC4] == 1) put(text, last_non_blank(text) + 1, "*");
-    lines.push_back(" " + cut_trailing(text));
+    // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+    lines.push_back(std::string(" ").append(cut_trailing(text)));
   }
   return lines;
 }

@@ -44,7 +44,8 @@ ParsedCombination PRSCMB(std::string_view text, int number, int n_shells,
   }
   assert(number >= 1 && number <= 9);
   std::array<int, kCombinationElements> sums{};
-  if (!expr.empty() && expr[0] != '+' && expr[0] != '-') expr.insert(0, "+");
+  // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+  if (!expr.empty() && expr[0] != '+' && expr[0] != '-') expr = std::string("+").append(expr);
   std::size_t at = 0;
   while (at < expr.size()) {
     const int sign = expr[at] == '-' ? -1 : 1;

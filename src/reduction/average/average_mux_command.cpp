@@ -209,7 +209,8 @@ std::vector<std::string> average_journal(const Session& s, const std::string& jo
     });
     if (dspace != first.end()) {
       for (auto l = first.begin() + std::min<std::ptrdiff_t>(2, dspace - first.begin()); l <= dspace; ++l)
-        lines.push_back(" " + l->substr(0, 80));
+        // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+        lines.push_back(std::string(" ").append(*l, 0, 80));
     }
   }
   std::string averaging = " AVERAGING";
@@ -250,7 +251,8 @@ Next average_and_save(Session& s) {
   if (cancel != 0) return Next::kEnd;
   if (yes) {
     std::vector<std::string> legend = {" " + ini_name, " ", " Files averaged:", " "};
-    for (const Measurement& m : s.files) legend.push_back(" " + m.title.str());
+    // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+    for (const Measurement& m : s.files) legend.push_back(std::string(" ").append(m.title.str()));
     // A blank key column, then 16 characters of text.
     for (std::string& l : legend) l = core::FixedText<17>(l).str();
     const std::array<int, 1> n_points = {static_cast<int>(grid.size())};

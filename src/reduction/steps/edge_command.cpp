@@ -64,7 +64,8 @@ struct EdgeRun {
     const int knots = static_cast<int>(spline.knots.size());
     std::copy(spline.knots.begin(), spline.knots.end(), x.begin() + kColumn);
     std::copy(spline.slopes.begin(), spline.slopes.end(), y.begin() + kColumn);
-    std::vector<std::string> legend = {("1" + ini_name()).substr(0, 14), "2Derivative", "0Edge Energy",
+    // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+    std::vector<std::string> legend = {std::string("1").append(ini_name()).substr(0, 14), "2Derivative", "0Edge Energy",
                                        "0 " + core::format_F(e0, 10, 2) + "  "};
     if (curves == 3) legend.push_back("3old");
     const float record[plot::kAnnotationWords] = {2.0f, 4.0f, 0.0f, e0, height, e0, 0.0f, 0, 0, 0};

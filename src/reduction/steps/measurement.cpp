@@ -59,7 +59,8 @@ std::string tab_to(std::string content, int column) {
 std::string journal_heading(std::string_view keyword, int date_column, const core::ClockTime& t) {
   std::string date = core::date_mmddyy(t);
   date.resize(9, ' ');
-  return tab_to(" " + std::string(keyword), date_column) + date + "     " + core::time_hhmmss(t);
+  // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+  return tab_to(std::string(" ").append(keyword), date_column) + date + "     " + core::time_hhmmss(t);
 }
 
 namespace {

@@ -30,7 +30,9 @@ void plot_jump(std::span<const float> xy_x, std::span<const float> xy_y, int n, 
                float evnorm, float jump) {
   const std::string title = (normalised_text(raw_name()).substr(0, 30) + ":   Normalisation").substr(0, 30);
   const float record[plot::kAnnotationWords] = {2.0f, 3.0f, 0.0f, evnorm, jump, evnorm, 0.0f, 0, 0, 0};
-  const std::vector<std::string> legend = {"0", "0EVNORM:", "0" + core::format_F(evnorm, 6, 2) + " eV"};
+  // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+  const std::vector<std::string> legend = {"0", "0EVNORM:",
+                                           std::string("0").append(core::format_F(evnorm, 6, 2)) + " eV"};
   const int n_points[2] = {n, grid_points};
   int status = 0;
   plot::LEGPLO(xy_x, xy_y, static_cast<int>(kColumn), 2, n_points, legend, 3, title, "Energy (eV)", "MuX",

@@ -140,8 +140,10 @@ void save(const PreEdgeRun& run, const Measurement& m, const core::ClockTime& st
   std::vector<std::string> records = {
       journal_heading("PREEDGE", 26, started),
       " PreEdge was approximated by a " + pre_edge_kind_text(EQINI.IPAR[ipar::kPreEdgeKind]),
-      " " + pre_edge_interval_line(r[rpar::kPreEdgeStart], r[rpar::kPreEdgeEnd]),
-      run.added ? " " + added_point_line(r) : core::free_form_line("No point added to calculation interval."),
+      // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+      std::string(" ").append(pre_edge_interval_line(r[rpar::kPreEdgeStart], r[rpar::kPreEdgeEnd])),
+      run.added ? std::string(" ").append(added_point_line(r))
+                : core::free_form_line("No point added to calculation interval."),
       core::free_form_line("Coefficients : ", run.fit.c, run.fit.d)};
   EQINI.IPAR[ipar::kStep] = ipar::kStepPreEdge;
   save_step(m, records);
@@ -238,7 +240,8 @@ void PREPLO(const std::string& raw, std::span<const float> x, std::span<const fl
             float added_energy, float added_mux, int mode, float& pick_x, float& pick_y) {
   const std::string title = (normalised_text(raw).substr(0, 40) + ":   Pre-edge subtraction").substr(0, 40);
   auto energy_line = [](float energy) {
-    const std::string text = "0" + normalised_text(core::format_I(std::lround(energy), 8) + " eV.");
+    // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+    const std::string text = std::string("0").append(normalised_text(core::format_I(std::lround(energy), 8) + " eV."));
     return text.substr(0, 15);
   };
   const std::vector<std::string> legend = {"0Start energy: ", energy_line(start_energy),
