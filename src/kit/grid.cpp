@@ -36,7 +36,8 @@ Value NewCell(const Field& grid, int column) {
   if (kind.kind == FieldKind::kCheckBox && !cell.has_number) {
     cell.number = 0.0;
     cell.has_number = true;
-    cell.text = "0";
+    // Assigned as a character: GCC 12 warns falsely (-Wstringop-overflow) on = "0".
+    cell.text.assign(1, '0');
   }
   return cell;
 }
@@ -247,7 +248,8 @@ QWidget* BuildGrid(Field& grid, QWidget* parent) {
     Value& cell = f->cells[row - 1][column - 1];
     if (IsCheckColumn(*f, column)) {
       cell.number = item->checkState() == Qt::Checked ? 1.0 : 0.0;
-      cell.text = cell.number != 0.0 ? "1" : "0";
+      // Assigned as a character: GCC 12 warns falsely (-Wstringop-overflow) on = "1".
+      cell.text.assign(1, cell.number != 0.0 ? '1' : '0');
       const int here = PackCell(row, column);
       SendFieldChanged(f->owner, f->resource.id, f->resource.id, here, here);
       return;
