@@ -27,7 +27,7 @@ struct Models {
 
 Models fixture_models() {
   Models models;
-  models.slots.push_back({2.0, 16.0, 1.0, 6.0, 46.563384065730695});
+  models.slots.push_back({2.0, 16.0, 1.0, 6.0, 46.563384065730695, 0, 0, 0, 0, ""});
   models.figures.push_back({});
   const double kmin[] = {3, 3, 3, 3, 4}, kmax[] = {14, 14, 14, 14, 12};
   const double rmin[] = {1, 1, 1, 1, 1.5}, rmax[] = {3.5, 3.5, 3.5, 3.5, 3};

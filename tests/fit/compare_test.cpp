@@ -131,7 +131,7 @@ TEST(CompareModel, FiguresOfEachModelAgreeWithNumpy) {
       params.insert(params.end(), {0, s.n, s.n, s.ds2, s.r, 0, 0, 0});
     }
     const int shells = static_cast<int>(model.shells.size());
-    fit::CompareSlot slot{model.kmin, model.kmax, model.rmin, model.rmax};
+    fit::CompareSlot slot{model.kmin, model.kmax, model.rmin, model.rmax, 0, 0, 0, 0, 0, ""};
     slot.nfree = 4 * shells;
     slot.nshell = shells;
     const numeric::PointRange range = numeric::PNTRNG(k, slot.kmin, slot.kmax, 1);
@@ -223,7 +223,7 @@ TEST(CompareLines, TableAndFTestLinesMatchGfortranForms) {
   const std::vector<std::string> want = fixture_lines("compare_lines.txt");
   ASSERT_EQ(want.size(), 1u + 5u + 16u);
   std::vector<std::string> got;
-  fit::CompareSlot slot0{2.0, 16.0, 1.0, 6.0, 46.563384065730695};
+  fit::CompareSlot slot0{2.0, 16.0, 1.0, 6.0, 46.563384065730695, 0, 0, 0, 0, ""};
   got.push_back(fit::modtab_data_line("CMPSYN.CHI", slot0));
   const double kmin[] = {3, 3, 3, 3, 4}, kmax[] = {14, 14, 14, 14, 12};
   const double rmin[] = {1, 1, 1, 1, 1.5}, rmax[] = {3.5, 3.5, 3.5, 3.5, 3};

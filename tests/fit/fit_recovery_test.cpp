@@ -195,7 +195,9 @@ TEST(FitRecovery, DeviationsMatchTheScatterOverManySeeds) {
           if (!with_deviations) continue;
           reported[4 * s + j] += sd[s][kSlots[j]];
           // Five fixed seeds: every parameter within 4 reported deviations.
-          if (seed < 5) EXPECT_LT(std::abs(v - kTruth[s][j]), 4 * sd[s][kSlots[j]]);
+          if (seed < 5) {
+            EXPECT_LT(std::abs(v - kTruth[s][j]), 4 * sd[s][kSlots[j]]);
+          }
         }
     }
     for (int p = 0; p < 12; ++p) {

@@ -154,7 +154,7 @@ TEST(FitReport, CrossCorrelationsInBlocksOfNine) {
   model.free[2] = {0, 0, 1, 1, 0, 0, 0, 0};
   const Lines ten = fit::cross_correlation_lines(model, 10, cor);
   ASSERT_EQ(ten.size(), 1u + 2 * 11);
-  EXPECT_EQ(ten[12], " " + std::string(7, ' ') + " 3 DW" + std::string(68, ' '));
+  EXPECT_EQ(ten[12], std::string(8, ' ') + " 3 DW" + std::string(68, ' '));
   EXPECT_EQ(ten[13], " 1 N     0.010" + std::string(67, ' '));
   EXPECT_EQ(ten[22], " 3 DW    1.000" + std::string(67, ' '));
   for (const std::string& line : ten)

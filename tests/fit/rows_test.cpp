@@ -182,7 +182,9 @@ std::string r_partners(const fit::Fitmod& model) {
 std::string n_sum(const fit::Fitmod& model) {
   if (model.sumval(fit::par::kN) == 0) return "";
   std::string text = std::to_string(static_cast<int>(model.sumval(fit::par::kN))) + ":";
-  for (int m = 1; m <= model.sumlst(fit::par::kN, 0); ++m) text += " " + std::to_string(model.sumlst(fit::par::kN, m));
+  // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+  for (int m = 1; m <= model.sumlst(fit::par::kN, 0); ++m)
+    text.append(" ").append(std::to_string(model.sumlst(fit::par::kN, m)));
   return text;
 }
 

@@ -67,7 +67,8 @@ TEST(Dcft, MatchesNumpyInOneToSixDimensions) {
   ASSERT_FALSE(cases.empty());
   for (const ReferenceCase& c : cases) {
     std::string what = c.mode;
-    for (int e : c.exponents) what += " " + std::to_string(e);
+    // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+    for (int e : c.exponents) what.append(" ").append(std::to_string(e));
     SCOPED_TRACE(what);
     std::vector<double> a = case_input(c.expected.size() / 2);
     // A table valid for nothing yet: the call builds it and transforms.
