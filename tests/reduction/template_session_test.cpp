@@ -231,4 +231,20 @@ TEST(Multiple, AnotherTemplateShowsAndUsesItsOwnHeaderLines) {
   EXPECT_NEAR(batch.rpar[9], fe.rpar[9], 1e-3f);
 }
 
+TEST(Multiple, SkipsAFileWhoseBackgroundRangeHoldsOnePoint) {
+  // A range wholly below the scan: IDXRNG gives its first point alone.
+  TemplateFixture f;
+  f.sandbox.change([](StoredMeasurement& m) {
+    m.rpar[11] = -5000.0f;
+    m.rpar[12] = -4000.0f;
+  });
+  const auto session = f.run({"CUA.012"});
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  EXPECT_TRUE(has_line(session.transcript,
+                       "console: Its background range -5000.00 - -4000.00 eV holds fewer than two points."))
+      << session.transcript;
+  EXPECT_TRUE(has_line(session.transcript, "console: CUA.012 has been skipped."));
+  EXPECT_EQ(f.sandbox.bytes("CUA.CHI"), "");
+}
+
 }  // namespace

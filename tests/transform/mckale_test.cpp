@@ -241,4 +241,30 @@ TEST_F(McKaleSession, AnExistingReferenceIsReplacedOnlyWhenTheUserProceeds) {
   EXPECT_EQ(read_text_file(sandbox.work("OLD.REF")), "old\n");
 }
 
+TEST_F(McKaleSession, ATableOfExactlyTheCapacityIsNotCut) {
+  // Zinc tables from k = 2 to 2 + (4096.5 or 4097.5) grid steps: the
+  // reference takes 4096 points of either; only the wider one is cut.
+  struct Case { const char* what; double steps; bool cut; };
+  const Case cases[] = {{"4096 points", 4096.5, false}, {"4097 points", 4097.5, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(transform::mckale_grid(2.0, 2.0 + c.steps * kDk).cut, c.cut);
+    for (const char* name : {"SWK250.30", "SWK400.30"}) {
+      std::string text;
+      for (int i = 0; i < 50; ++i) {
+        const double k = 2.0 + c.steps * kDk * i / 49;
+        text += std::to_string(k) + " 1.0 " + std::to_string(0.8 - 0.0001 * k) + " 0.5\n";
+      }
+      write_text_file(sandbox.work(name), text);
+    }
+    std::filesystem::remove(sandbox.work("ZN.REF"));
+    const auto session = sandbox.run(
+        mckale_command("line 1\nline 6\n", "ZN", 30, 30, 1, "line 2.5\nline 4\nline 0.003\nline 0.9\n") + "close\n");
+    ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+    EXPECT_EQ(session.transcript.find("A reference holds at most 4096 points") != std::string::npos, c.cut)
+        << session.transcript;
+    EXPECT_EQ(read_ref(sandbox.work("ZN.REF")).points.size(), 4096u);
+  }
+}
+
 }  // namespace
