@@ -301,4 +301,39 @@ TEST(MulshlSession, ANumberNoModelFileHoldsIsRefusedWhenTyped) {
   EXPECT_EQ(saved.sumval(fit::par::kN), -1.79e308);
 }
 
+// Refusals at the edges of the dialogs: the first entries of a C4 lower
+// and a C3 upper limit (no limit is then set), a ratio of the last shell,
+// a total of E0.
+TEST(MulshlSession, RefusalsReachTheLastShellTheLastParameterAndAFirstLimit) {
+  CopperSandbox box;
+  const auto run = box.sandbox.run(
+      "menu 40028\nbutton 1081\ncell 1052 1 1 Cu\nbutton 1081\ncell 1052 2 1 Cu\n"
+      "tab 1050 108\ncell 1052 1 19 -1.6e308\nbox ok\ncell 1052 1 17 1.7976931348623157e308\nbox ok\n"
+      "tab 1050 106\nbutton 1188\n"
+      "check 1187 4 2 1\ncheck 1187 4 3 1\ncell 1187 4 1 -1.7975e308\nbutton 1\nbox ok\n"
+      "cell 1187 4 1 1\nbutton 1\n"
+      "button 1186\ncell 1052 2 4 1\ncell 1052 2 5 -1.6e308\nbutton 1\nbox ok\n"
+      "cell 1052 2 5 0.5\nbutton 1\n"
+      "button 1090\nfile TIES.FIN\nbutton 8\nclose\n");
+  ASSERT_EQ(run.status, 0) << run.transcript << run.errors;
+  std::size_t refusals = 0;
+  for (std::size_t at = 0;
+       (at = run.transcript.find("This number is too large to be saved in a model file.", at)) != std::string::npos;
+       ++at)
+    ++refusals;
+  EXPECT_EQ(refusals, 4u) << run.transcript;
+  const fit::Fitmod saved = saved_model(box.work + "TIES.FIN");
+  EXPECT_EQ(saved.haslow(fit::par::kC4, 1), 0);
+  EXPECT_EQ(saved.hasupp(fit::par::kC3, 1), 0);
+  EXPECT_EQ(saved.sumval(fit::par::kE0), 1.0);
+  EXPECT_EQ(saved.ratref(fit::par::kSigma2, 2), 1);
+  EXPECT_EQ(saved.ratio(fit::par::kSigma2, 2), 0.5);
+  // The cells refused show the value kept.
+  for (const int column : {19, 17}) {
+    const std::vector<std::string> shown = cell_values(run.transcript, 108, 1, column);
+    ASSERT_FALSE(shown.empty()) << column;
+    EXPECT_EQ(shown.back(), "0.00") << column << "\n" << run.transcript;
+  }
+}
+
 }  // namespace

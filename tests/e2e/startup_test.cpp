@@ -240,6 +240,10 @@ TEST(Session, TheTwoWindowsFirstOpenSideBySideOnTheScreen) {
       {"1024x768",
        "window: VORN Plot at 0 0 size 584 768\n"
        "window: VORN Console at 584 0 size 440 768\n"},
+      // Narrower than both least widths: the console keeps to the right edge.
+      {"800x600",
+       "window: VORN Plot at 0 0 size 560 600\n"
+       "window: VORN Console at 360 0 size 440 600\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screen);
@@ -284,6 +288,28 @@ TEST(Session, AConfigurationThatCannotBeWrittenInDirectoriesEndsOnlyThatCommand)
   // in the file the next Directories writes.
   EXPECT_NE(second.find("dialog 135 field 1223 = /r/\n"), std::string::npos) << second;
   EXPECT_EQ(read_configuration_file(sandbox).REFDIR, "/r/");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Session, AConfiguredPathNamingAFileIsNotOfferedAsAMissingFolder) {
+  // Something of that name exists: creating a folder there would fail.
+  VornSandbox sandbox(VORN_BINARY);
+  const std::string file = (sandbox.root() / "data").string();
+  write_text_file(file, "not a folder");
+  const std::string ref = (sandbox.root() / "ref").string() + "/", work = (sandbox.root() / "work").string() + "/";
+  fs::create_directories(work);
+  write_text_file(sandbox.config_path(), configuration(file, ref, work));
+  const auto session = sandbox.run("box no\nclose\n");
+  EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
+  std::string boxes;
+  for (std::size_t at = 0; (at = session.transcript.find("box: ", at)) != std::string::npos; ++at)
+    boxes += session.transcript.substr(at, session.transcript.find('\n', at) - at + 1);
+  EXPECT_EQ(boxes, "box: VORN | The reference directory " + ref + " does not exist. Create it ? -> no\n")
+      << session.transcript;
+  EXPECT_EQ(read_text_file(file), "not a folder");
 }
 
 }  // namespace
