@@ -569,3 +569,26 @@ TEST(FinLayout, TheReaderRefusesEveryNumberItsFieldCannotHold) {
     }
   }
 }
+
+// A corrected N the fit ran beyond what its field holds is saved as the
+// nearest value of its sign the field holds (a lambda near 0); one that
+// is no number as 0. The next fit computes it again.
+TEST(FinLayout, ACorrectedNBeyondItsFieldIsSavedAsTheNearestValueOfItsSign) {
+  struct Case { double ncor; const char* written; double read; };
+  const Case cases[] = {
+      {-1.0e100, " -9E99", -9.0e99},
+      {std::numeric_limits<double>::infinity(), " 1E308", 1.0e308},
+      {-std::numeric_limits<double>::infinity(), " -9E99", -9.0e99},
+      {std::numeric_limits<double>::quiet_NaN(), "  0.00", 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    fit::Fitmod model = fixture_model();
+    model.param(fit::par::kNcor, 1) = c.ncor;
+    const std::vector<std::string> lines = fit::fin_layout(model);
+    EXPECT_EQ(lines[13].substr(37, 6), c.written) << lines[13];
+    fit::Fitmod read;
+    ASSERT_TRUE(fit::read_fin_layout(lines, read).ok) << lines[13];
+    EXPECT_EQ(read.param(fit::par::kNcor, 1), c.read);
+  }
+}
