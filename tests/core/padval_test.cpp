@@ -72,7 +72,8 @@ TEST(Padval, DecodesWhatThePublishedRulePacks) {
 }
 
 TEST(Padval, RealArraysStopAtNmaxAndAtTheEndOfInput) {
-  const std::string three = "!" + pack(1.5, 6) + pack(-2.25, 6) + pack(1e-3, 6);
+  // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+  const std::string three = std::string("!").append(pack(1.5, 6)) + pack(-2.25, 6) + pack(1e-3, 6);
   std::vector<float> values(5, 9.0f);
   std::istringstream once(three + "\n");
   EXPECT_EQ(core::RPADR4(once, 6, values, 2), 2);
@@ -90,7 +91,8 @@ TEST(Padval, RealArraysStopAtNmaxAndAtTheEndOfInput) {
 }
 
 TEST(Padval, ComplexArraysTakePairsOfFields) {
-  std::istringstream in("$" + pack(0.25, 8) + pack(-0.75, 8) + pack(2.0, 8) + pack(3.0, 8) + "\n");
+  // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+  std::istringstream in(std::string("$").append(pack(0.25, 8)) + pack(-0.75, 8) + pack(2.0, 8) + pack(3.0, 8) + "\n");
   std::vector<std::complex<float>> values(2);
   EXPECT_EQ(core::RPADC8(in, 8, values, 2), 2);
   EXPECT_EQ(values[0], std::complex<float>(0.25f, -0.75f));

@@ -169,7 +169,8 @@ TEST(Rnwini, DamagedFilesAreRefusedAndLeftByteForByte) {
       {"wrong closing length", wrong_trailer, damaged.c_str()},
       {"more than 4096 points", too_many_points, damaged.c_str()},
       {"framed, version 2.5, not the old format", version_25, nullptr},
-      {"first byte 253", "\xfd" + good.substr(1), " has an older record format that cannot be converted."},
+      // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+      {"first byte 253", std::string("\xfd").append(good, 1), " has an older record format that cannot be converted."},
       {"random bytes", random, nullptr},
       {"a correction at the most negative int", with_ipar(with_ipar(good, 13, 1), 14, INT32_MIN), damaged.c_str()},
       {"a correction beyond 4096 points", with_ipar(with_ipar(good, 13, 1), 14, 4097), damaged.c_str()},
@@ -187,7 +188,8 @@ TEST(Rnwini, DamagedFilesAreRefusedAndLeftByteForByte) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("BAD.INI"), std::string::npos) << boxes[0];
     if (c.message) {
-      EXPECT_EQ(boxes[0], error_box_line("File " + dirs.work("BAD.INI") + c.message));
+      // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+      EXPECT_EQ(boxes[0], error_box_line(std::string("File ").append(dirs.work("BAD.INI")) + c.message));
     }
     EXPECT_EQ(TemporaryWorkDir::read(dirs.work("BAD.INI")), c.bytes);
     EXPECT_TRUE(d.untouched());

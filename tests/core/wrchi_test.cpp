@@ -190,7 +190,8 @@ TEST(Drdchi, TakesAThirdColumnAsDeviationOnlyWhenTheLineHoldsThree) {
 TEST(Drdchi, StopsAtTheArraysAndEndsTheProgramOnAMissingFile) {
   TemporaryWorkDir dirs;
   std::string text = " BIG.CHI\n 5\n 6\n c\n";
-  for (int i = 0; i < 6; ++i) text += " " + std::to_string(i) + " 0.5\n";
+  // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+  for (int i = 0; i < 6; ++i) text.append(" ").append(std::to_string(i)).append(" 0.5\n");
   TemporaryWorkDir::write(dirs.work("BIG.CHI"), text);
   std::vector<double> k(4), chi(4), sigma(4);
   int n = 0;

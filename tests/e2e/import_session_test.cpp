@@ -140,7 +140,8 @@ TEST(ImportSession, PhotonFactoryFileIsReadAndSavedWithItsJournal) {
   std::string journal = " PFBL.JOU      \n Header of rawdatafile: PFBL.DAT      \n";
   const std::vector<std::string> raw = file_lines(realdata("raw/PFBL12C_2005.dat"));
   for (int i = 0; i < 19; ++i)
-    if (!trimmed(raw[i]).empty()) journal += " " + trimmed(raw[i]) + "\n";
+    // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+    if (!trimmed(raw[i]).empty()) journal.append(" ").append(trimmed(raw[i])).append("\n");
   journal += " INITIALISATION          2026-12-04   09:05:07\n";
   journal += " Type of experiment: Transmission" + std::string(42 - 12, ' ') + "\n";
   journal += " Location of radiation source: Tsukuba   \n";

@@ -17,7 +17,8 @@ bool has(const std::string& transcript, const std::string& text) { return transc
 // Every value the program put into `field` of dialog 120, in order.
 std::vector<double> field_values(const std::string& transcript, int field) {
   std::vector<double> values;
-  const std::string prefix = "dialog 120 field " + std::to_string(field) + " = ";
+  // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+  const std::string prefix = std::string("dialog 120 field ").append(std::to_string(field)).append(" = ");
   std::istringstream lines(transcript);
   for (std::string line; std::getline(lines, line);)
     if (line.starts_with(prefix)) values.push_back(std::stod(line.substr(prefix.size())));

@@ -105,9 +105,11 @@ TEST(Dhfti, BadDimensionsAreReportedAndTouchNothing) {
     int krank = 5;
     CapturedConsole console;
     numeric::DHFTI(a, c.lda, c.m, c.n, b, c.ldb, c.kb, 0.0, krank, rnorm, h, ip);
-    std::vector<std::string> expected = {"0" + std::string(72, '$')};
+    // Built with append: GCC 12 warns falsely (-Wrestrict, -Warray-bounds) on
+    // "text" + string.
+    std::vector<std::string> expected = {std::string("0").append(72, '$')};
     expected.insert(expected.end(), c.report.begin(), c.report.end());
-    expected.push_back(" " + std::string(72, '$'));
+    expected.push_back(std::string(" ").append(72, '$'));
     expected.push_back(" ");
     EXPECT_EQ(console.stdout_lines, expected);
     EXPECT_EQ(krank, 0);

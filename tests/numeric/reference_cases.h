@@ -18,7 +18,8 @@ struct ReferenceCase {
 };
 
 inline std::vector<ReferenceCase> read_reference_cases(const std::string& file_name) {
-  std::ifstream in(std::string(VORN_FIXTURES_DIR) + "/" + file_name);
+  // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+  std::ifstream in(std::string(VORN_FIXTURES_DIR).append("/").append(file_name));
   std::vector<ReferenceCase> cases;
   std::string line;
   while (std::getline(in, line)) {

@@ -48,7 +48,8 @@ TEST(Smospl, AgreesWithScipyAtTheSameSmoothing) {
       ASSERT_NEAR(fit.y[i], ref["y"][i], kValueTolerance * largest(ref["y"])) << i;
     for (int column = 1; column <= 3; ++column) {
       SCOPED_TRACE(column);
-      const std::vector<double>& expected = ref["c" + std::to_string(column)];
+      // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+      const std::vector<double>& expected = ref[std::string("c").append(std::to_string(column))];
       for (std::size_t i = 0; i + 1 < n; ++i)
         ASSERT_NEAR(fit.c[(column - 1) * ic + i], expected[i],
                     kCoefficientTolerance * largest(expected))

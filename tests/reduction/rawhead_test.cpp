@@ -261,7 +261,8 @@ TEST(RawHead, FindsHeaderAndColumnsAtTheEdges) {
 }
 
 TEST(RawHead, KeepsTheFirst128LinesCutTo255Bytes) {
-  std::string bytes = std::string(300, 'x') + "\n";
+  // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+  std::string bytes = std::string(300, 'x').append("\n");
   for (int i = 0; i < 200; ++i) bytes += std::to_string(i) + " 1.5\n";
   const std::vector<std::string> lines = reduction::raw_head_lines(bytes);
   ASSERT_EQ(lines.size(), 128u);

@@ -73,11 +73,15 @@ TEST(ReductionSteps, EscapeNoAndCancelLeaveTheFilesByteForByte) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (!c.before.empty()) ASSERT_EQ(sandbox.run(c.before).status, 0);
+    if (!c.before.empty()) {
+      ASSERT_EQ(sandbox.run(c.before).status, 0);
+    }
     const std::string ini = sandbox.bytes("CU.INI"), journal = sandbox.bytes("CU.JOU");
     const auto session = sandbox.run(c.script);
     EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
-    if (!c.line.empty()) EXPECT_TRUE(has_line(session.transcript, c.line)) << session.transcript;
+    if (!c.line.empty()) {
+      EXPECT_TRUE(has_line(session.transcript, c.line)) << session.transcript;
+    }
     EXPECT_EQ(sandbox.bytes("CU.INI"), ini);
     EXPECT_EQ(sandbox.bytes("CU.JOU"), journal);
     EXPECT_EQ(sandbox.bytes("CU.CHI"), "");

@@ -38,7 +38,8 @@ struct TemplateFixture {
   // Multiple with CU.INI, the files chosen and the last step (option).
   VornSandbox::Result run(const std::vector<std::string>& files, int last = 6, const std::string& answers = "") const {
     std::string chosen;
-    for (const std::string& f : files) chosen += " " + data(f);
+    // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+    for (const std::string& f : files) chosen.append(" ").append(data(f));
     return sandbox.run(command(40060, "CU.INI") + "button 1219\nfile" + chosen + "\noption 1199 " +
                        std::to_string(last) + "\nbutton 1070\n" + answers);
   }
@@ -164,7 +165,8 @@ TEST(Multiple, SeventeenFilesAreNotTaken) {
   TemplateFixture f;
   std::vector<std::string> files;
   for (int i = 0; i < 17; ++i) {
-    files.push_back("C" + std::to_string(10 + i) + ".012");
+    // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
+    files.push_back(std::string("C").append(std::to_string(10 + i)).append(".012"));
     std::filesystem::copy_file(kRawFolder + "cu.012", f.data(files.back()));
   }
   const auto session = f.run(files);
