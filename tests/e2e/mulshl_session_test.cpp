@@ -275,6 +275,15 @@ TEST(MulshlSession, ModelsWithWideValuesSaveAndOpenAgain) {
   }
 }
 
+// How often a dialog refused a number no model file holds.
+std::size_t refusals_in(const std::string& transcript) {
+  std::size_t count = 0;
+  for (std::size_t at = 0;
+       (at = transcript.find("This number is too large to be saved in a model file.", at)) != std::string::npos; ++at)
+    ++count;
+  return count;
+}
+
 // A number no model file holds is refused when it is typed, with a word
 // to the user; the last one held is taken.
 TEST(MulshlSession, ANumberNoModelFileHoldsIsRefusedWhenTyped) {
@@ -289,11 +298,7 @@ TEST(MulshlSession, ANumberNoModelFileHoldsIsRefusedWhenTyped) {
       "cell 1187 1 1 -1.79e308\nbutton 1\nbox yes\n"
       "button 1090\nfile HUGE.FIN\nbutton 8\nclose\n");
   ASSERT_EQ(run.status, 0) << run.transcript << run.errors;
-  std::size_t refusals = 0;
-  for (std::size_t at = 0;
-       (at = run.transcript.find("This number is too large to be saved in a model file.", at)) != std::string::npos;
-       ++at)
-    ++refusals;
+  const std::size_t refusals = refusals_in(run.transcript);
   EXPECT_EQ(refusals, 3u) << run.transcript;
   const fit::Fitmod saved = saved_model(box.work + "HUGE.FIN");
   EXPECT_EQ(saved.plkmin(1), -9e99);
@@ -316,11 +321,7 @@ TEST(MulshlSession, RefusalsReachTheLastShellTheLastParameterAndAFirstLimit) {
       "cell 1052 2 5 0.5\nbutton 1\n"
       "button 1090\nfile TIES.FIN\nbutton 8\nclose\n");
   ASSERT_EQ(run.status, 0) << run.transcript << run.errors;
-  std::size_t refusals = 0;
-  for (std::size_t at = 0;
-       (at = run.transcript.find("This number is too large to be saved in a model file.", at)) != std::string::npos;
-       ++at)
-    ++refusals;
+  const std::size_t refusals = refusals_in(run.transcript);
   EXPECT_EQ(refusals, 4u) << run.transcript;
   const fit::Fitmod saved = saved_model(box.work + "TIES.FIN");
   EXPECT_EQ(saved.haslow(fit::par::kC4, 1), 0);

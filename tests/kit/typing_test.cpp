@@ -39,7 +39,7 @@ std::vector<Message> MessagesOfTheScript(const std::function<void(const Message&
     int type = 0;
     kit::MessageRecord record;
     if (ScriptedKit::ExitStatusOf([&] { kit::WMessage(type, record); }) == 3) return messages;
-    if (type != kit::kMenuSelect) {
+    if (type != kit::kMenuSelect && type != kit::kKeyDown) {
       EXPECT_EQ(record.win, 9000);
     }
     messages.push_back({type, record.value1, record.value2, record.x, record.y});
@@ -389,16 +389,11 @@ TEST(Typing, AValueTheProgramPutsIntoTheCellTypedInIsTheOneCommitted) {
   ScriptedKit session("typecell 9030 1 4 3.5\nkey 65\nbutton 9016\n");
   ShowEngineDialog();
   kit::WMessageEnable(kit::kKeyDown, 1);
-  std::vector<Message> messages;
-  for (;;) {
-    int type = 0;
-    kit::MessageRecord record;
-    if (ScriptedKit::ExitStatusOf([&] { kit::WMessage(type, record); }) == 3) break;
-    messages.push_back({type, record.value1, record.value2, record.x, record.y});
-    if (type != kit::kKeyDown) continue;
+  const std::vector<Message> messages = MessagesOfTheScript([](const Message& m) {
+    if (m.type != kit::kKeyDown) return;
     kit::WDialogSelect(9100);
     kit::WGridPutCellDouble(9030, 4, 1, 7.25);
-  }
+  });
   ASSERT_EQ(messages.size(), 3u);
   EXPECT_EQ(messages[1], (Message{10, 9030, 9030, kCell14, kCell14}));
   double kmin = 0.0;
@@ -445,16 +440,11 @@ TEST(Typing, ACellTheProgramRemovedMeanwhileIsNotCommitted) {
     ScriptedKit session("typecell 9030 " + std::to_string(c.row) + " 4 3.5\nkey 65\nbutton 9016\n");
     ShowEngineDialog();
     kit::WMessageEnable(kit::kKeyDown, 1);
-    std::vector<Message> messages;
-    for (;;) {
-      int type = 0;
-      kit::MessageRecord record;
-      if (ScriptedKit::ExitStatusOf([&] { kit::WMessage(type, record); }) == 3) break;
-      messages.push_back({type, record.value1, record.value2, record.x, record.y});
-      if (type != kit::kKeyDown) continue;
+    const std::vector<Message> messages = MessagesOfTheScript([](const Message& m) {
+      if (m.type != kit::kKeyDown) return;
       kit::WDialogSelect(9100);
       kit::WGridRows(9030, 9);
-    }
+    });
     const int cell = c.row * 256 + 4;
     std::vector<Message> expected = {{3, 9016, 9030, 0, 0}};
     if (c.committed) expected.insert(expected.begin(), Message{10, 9030, 9030, cell, cell});
