@@ -516,7 +516,12 @@ bool ApplyGridScriptEvent(const ScriptLine& line, engine::LoadedDialog* dialog) 
     ScriptMismatch("a cell of a grid on the screen", line);
   }
   engine::Value& cell = grid->cells[row - 1][column - 1];
-  if (cell.state != 1) ScriptMismatch("an editable cell", line);
+  if (cell.state != 1) {
+    // A locked cell takes no typing and no tick: nothing changes.
+    TranscriptLine("dialog " + std::to_string(grid->owner->id) + " grid " + std::to_string(grid->resource.id) +
+                   " cell " + std::to_string(row) + " " + std::to_string(column) + " locked, refused " + value);
+    return true;
+  }
   const engine::GridColumn& kind = grid->columns[column - 1];
   const int here = engine::PackCell(row, column);
   if (!typed) {

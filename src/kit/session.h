@@ -123,11 +123,14 @@
 //
 //   Dialog lines act on the dialog on top (a modal one while it is shown);
 //   a field id is found as the user sees it: on the dialog, then on the
-//   page shown. A field or cell that is not there, not enabled or locked
-//   does not fit (status 4). A typed value that is no number, or outside
-//   the field's range, is refused: the field keeps its value and the
-//   transcript says "dialog ID field F refused VALUE" (for a cell "dialog
-//   ID grid G cell R C refused VALUE"); the message is sent all the same.
+//   page shown. A field or cell that is not there or not enabled does
+//   not fit (status 4). A locked cell refuses what is typed or ticked
+//   there: it keeps its value, no message is sent, and the transcript says
+//   "dialog ID grid G cell R C locked, refused VALUE". A typed value that
+//   is no number, or outside the field's range, is refused: the field
+//   keeps its value and the transcript says "dialog ID field F refused
+//   VALUE" (for a cell "dialog ID grid G cell R C refused VALUE"); the
+//   message is sent all the same.
 //   A message type that is disabled when its event line is read drops the
 //   event (it is not queued), as for a user's event. While a modal dialog
 //   is shown, its field changes send no messages.
@@ -155,6 +158,9 @@
 //     help: PATH                     the help page asked for (followed
 //                                    by ", topic TOPIC" when the page is
 //                                    opened at a topic)
+//     dialog ID grid G cell R C locked, refused VALUE
+//                                    what was typed or ticked in a locked
+//                                    cell
 //     print: console                 the console text printed
 //     print: FILE | cancel           the drawing printed into FILE, or
 //                                    the print dialog cancelled

@@ -55,10 +55,11 @@ TEST(Sellst, CancelOrClosingLeavesTheTicks) {
 }
 
 TEST(Sellst, NamesAreShownOnly) {
-  ChooserSession session("cell 1162 1 2 OTHER.CHI\n");
+  ChooserSession session("cell 1162 1 2 OTHER.CHI\nbutton 1\n");
   const std::vector<core::FixedText<14>> names = {core::FixedText<14>("A.CHI")};
   std::vector<int> ticks = {0};
   int status = -1;
-  EXPECT_THROW(core::SELLST(1, std::span<const core::FixedText<14>>(names), "", ticks, status), std::runtime_error);
-  EXPECT_NE(session.transcript().find("expected an editable cell"), std::string::npos);
+  core::SELLST(1, std::span<const core::FixedText<14>>(names), "", ticks, status);
+  EXPECT_NE(session.transcript().find("dialog 122 grid 1162 cell 1 2 locked, refused OTHER.CHI\n"), std::string::npos)
+      << session.transcript();
 }

@@ -59,18 +59,36 @@ TEST(Grid, FewerColumnsHideTheRestFromTheUser) {
   EXPECT_EQ(ScriptedKit::ExitStatusOf([&] { kit::WMessage(type, record); }), 4);
 }
 
+// Typing into a locked cell, or ticking one, is refused: the cell keeps
+// its value and no message comes. Unlocked again, it takes the typing.
 TEST(Grid, LockedCellsTakeTheProgramsPutsButNotTheUsersEdits) {
-  ScriptedKit session("cell 9030 2 3 7.5\n");
+  ScriptedKit session("cell 9030 2 3 7.5\ntypecell 9030 2 3 8.5\ncheck 9030 2 5 1\ncell 9030 1 3 2.5\n"
+                      "cell 9030 2 3 9.5\n");
   ShowGrid();
   kit::WGridStateCell(9030, 3, 2, 2);
+  kit::WGridStateCell(9030, 5, 2, 2);
   kit::WGridPutCellReal(9030, 3, 2, 4.25f);
+  int type = 0;
+  kit::MessageRecord record;
+  kit::WMessage(type, record);  // the first message: the cell above, left
+  EXPECT_EQ(record.x, 1 * 256 + 3);
   float value = 0.0f;
   kit::WGridGetCellReal(9030, 3, 2, value);
   EXPECT_EQ(value, 4.25f);
-  int type = 0;
-  kit::MessageRecord record;
-  EXPECT_EQ(ScriptedKit::ExitStatusOf([&] { kit::WMessage(type, record); }), 4);
-  EXPECT_NE(session.transcript().find("expected an editable cell"), std::string::npos);
+  int ticked = 1;
+  kit::WGridGetCellCheckBox(9030, 5, 2, ticked);
+  EXPECT_EQ(ticked, 0);
+  kit::WGridStateCell(9030, 3, 2, 1);
+  kit::WMessage(type, record);
+  EXPECT_EQ(record.x, 2 * 256 + 3);
+  kit::WGridGetCellReal(9030, 3, 2, value);
+  EXPECT_EQ(value, 9.5f);
+  const std::string& shown = session.transcript();
+  EXPECT_NE(shown.find("dialog 9100 grid 9030 cell 2 3 locked, refused 7.5\n"
+                       "dialog 9100 grid 9030 cell 2 3 locked, refused 8.5\n"
+                       "dialog 9100 grid 9030 cell 2 5 locked, refused 1\n"),
+            std::string::npos)
+      << shown;
 }
 
 TEST(Grid, NumericCellsKeepTheFullValueUntilTheUserEditsThem) {
