@@ -16,6 +16,8 @@ FieldResource Ranged(int id, const std::string& caption, double low, double high
 }
 FieldResource Tick(int id) { return CheckBox(id, ""); }
 FieldResource Atom(int id) { return TextField(id).caption("atom").chars(6).typing(2); }
+// A grid column shown only: its cells are locked.
+FieldResource Shown(FieldResource column) { return column.readonly(); }
 
 }  // namespace
 
@@ -55,41 +57,52 @@ void AddFitDialogs(DialogTable& table) {
   Add(table, {102, "Errors", 0, 0, {Grid(1052, 116, 9).at(0, 0)}});
   Add(table, {117, "Correlations", 0, 0, {Grid(1052, 118, 12).at(0, 0)}});
 
-  // The grid columns of the pages.
+  // The grid columns of the pages. A column the dialog shows and never
+  // reads back is display only (its cells locked): the reference (set by
+  // Change), the corrected N (computed by a fit), the values on the Limits
+  // page (edited on the Parameters page), the combination letters, the
+  // figures of the fit and its standard deviations and correlations.
   Add(table, {107, "parameters", 1000, 16,
-              {Atom(1), TextField(2).caption("reference"), Ranged(3, "lambda (" + kAngstrom + ")", 0, 100),
-               Value(4, "Ncor"), Ranged(5, "N", 0, 100), Tick(6),
+              {Atom(1), Shown(TextField(2).caption("reference")),
+               Ranged(3, "lambda (" + kAngstrom + ")", 0, 100), Shown(Value(4, "Ncor")), Ranged(5, "N", 0, 100), Tick(6),
                Ranged(7, "DW (" + kAngstrom + "^2)", -0.1, 0.1), Tick(8),
                Ranged(9, "R (" + kAngstrom + ")", 0, 20), Tick(10), Ranged(11, "E0 (eV)", -100, 100),
                Tick(12), Value(13, "C3"), Tick(14), Value(15, "C4"), Tick(16)}});
   Add(table, {111, "limits", 1000, 16,
-              {Atom(1), TextField(2).caption("reference"), Ranged(3, "N", -100, 100), Value(4, "min"),
-               Value(5, "max"), Value(6, "DW (" + kAngstrom + "\xB2)"), Value(7, "min"), Value(8, "max"),
-               Ranged(9, "R (" + kAngstrom + ")", 0, 20), Value(10, "min"), Value(11, "max"),
-               Ranged(12, "E0 (eV)", -100, 100), Value(13, "min"), Value(14, "max"), Value(15, "C3"),
-               Value(16, "min"), Value(17, "max"), Value(18, "C4"), Value(19, "min"), Value(20, "max")}});
+              {Shown(Atom(1)), Shown(TextField(2).caption("reference")), Shown(Ranged(3, "N", -100, 100)),
+               Value(4, "min"), Value(5, "max"), Shown(Value(6, "DW (" + kAngstrom + "\xB2)")), Value(7, "min"),
+               Value(8, "max"), Shown(Ranged(9, "R (" + kAngstrom + ")", 0, 20)), Value(10, "min"),
+               Value(11, "max"), Shown(Ranged(12, "E0 (eV)", -100, 100)), Value(13, "min"), Value(14, "max"),
+               Shown(Value(15, "C3")), Value(16, "min"), Value(17, "max"), Shown(Value(18, "C4")),
+               Value(19, "min"), Value(20, "max")}});
   Add(table, {113, "combinations", 1000, 16,
-              {TextField(1).caption("Combination"), TextField(2).caption("Definition").chars(40)}});
+              {Shown(TextField(1).caption("Combination")), TextField(2).caption("Definition").chars(40)}});
   Add(table, {110, "plots", 1000, 16,
               {DropDown(1, {"chi", "FT"}, 1).caption("type"), TextField(2).caption("curves"),
                Value(3, "k min"), Value(4, "k max"), Spinner(5).caption("k-weight").range(0, 3),
                Ranged(6, "R min", 0, 8), Ranged(7, "R max", 0, 8),
-               DropDown(8, kCorrections, 1).caption("correction"), TextField(9).caption("reference"),
+               DropDown(8, kCorrections, 1).caption("correction"), Shown(TextField(9).caption("reference")),
                DropDown(10, {"Magnitude", "Imaginary Part", "Real Part", "Magnitude & Imaginary", "Magnitude & Real"}, 1)
                    .caption("display option")}});
   Add(table, {115, "progress", 1000, 16,
-              {Value(1, "current"), Value(2, "previous"), Value(3, "2 before"), Value(4, "3 before")}});
-  Add(table, {116, "errors", 1000, 16,
-              {Atom(1), Value(2, "Ncor"), Value(3, "StDev"), Value(4, "N"), Value(5, "StDev"),
-               Ranged(6, "DW (" + kAngstrom + "^2)", -0.1, 0.1), Value(7, "StDev"),
-               Ranged(8, "distance (" + kAngstrom + ")", 0, 20), Value(9, "StDev"), Value(10, "E0 (eV)"),
-               Value(11, "StDev"), Value(12, "C3"), Value(13, "StDev"), Value(14, "C4"), Value(15, "StDev")}});
+              {Shown(Value(1, "current")), Shown(Value(2, "previous")), Shown(Value(3, "2 before")),
+               Shown(Value(4, "3 before"))}});
+  {
+    DialogResource errors{116, "errors", 1000, 16,
+                          {Atom(1), Value(2, "Ncor"), Value(3, "StDev"), Value(4, "N"), Value(5, "StDev"),
+                           Ranged(6, "DW (" + kAngstrom + "^2)", -0.1, 0.1), Value(7, "StDev"),
+                           Ranged(8, "distance (" + kAngstrom + ")", 0, 20), Value(9, "StDev"),
+                           Value(10, "E0 (eV)"), Value(11, "StDev"), Value(12, "C3"), Value(13, "StDev"),
+                           Value(14, "C4"), Value(15, "StDev")}};
+    for (FieldResource& column : errors.fields) column.readonly();
+    Add(table, errors);
+  }
   {
     DialogResource correlations{118, "correlations", 1000, 16, {}};
     const char* parameters[] = {"N", "DW", "R", "E0"};
     for (int c = 0; c < 12; ++c)
       correlations.fields.push_back(
-          Value(c + 1, std::to_string(c / 4 + 1) + ", " + parameters[c % 4]));
+          Shown(Value(c + 1, std::to_string(c / 4 + 1) + ", " + parameters[c % 4])));
     Add(table, correlations);
   }
 
@@ -99,7 +112,7 @@ void AddFitDialogs(DialogTable& table) {
                Label(1283, "distance (" + kAngstrom + ")").at(0, 3), Label(1284, "E0 (eV)").at(0, 4),
                Grid(1052, 129, 9).at(1, 0, 5), PushButton(1, "Done").at(2, 4)}});
   Add(table, {129, "ratios", 1000, 16,
-              {Atom(1), IntegerField(2).caption("shell"), Value(3, "ratio"), IntegerField(4).caption("shell"),
+              {Shown(Atom(1)), IntegerField(2).caption("shell"), Value(3, "ratio"), IntegerField(4).caption("shell"),
                Value(5, "ratio"), IntegerField(6).caption("shell"), Value(7, "ratio"),
                IntegerField(8).caption("shell"), Value(9, "ratio")}});
   Add(table, {130, "Sum of Parameters", 197, 120,

@@ -42,9 +42,10 @@ void add_k_range(std::vector<FieldResource>& fields, int row, int start_id, int 
   fields.push_back(Label(1097, "1/\xC5").at(row, 5));
 }
 
+// The edge column of Plot MuX only shows each file's edge.
 void add_plot_mux(DialogTable& table) {
   Add(table, {141, "Plot MuX row", 0, 0,
-              {TextField(1411).caption("File").readonly(), RealField(1412).caption("Edge").fmt("F10.2"),
+              {TextField(1411).caption("File").readonly(), RealField(1412).caption("Edge").fmt("F10.2").readonly(),
                CheckBox(1413, "Plot", true).caption("Plot")}});
   std::vector<FieldResource> fields;
   add_grid_and_picture(fields, 141);

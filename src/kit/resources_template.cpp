@@ -3,9 +3,17 @@
 
 namespace kit {
 
+namespace {
+
+constexpr int kTemplateColumnsRow = 137;
+
+}  // namespace
+
 void AddTemplateDialogs(DialogTable& table) {
-  // Rows of the column grid (sample and monitor) and of the file list.
-  Add(table, {132, "Columns row", 0, 0,
+  // Rows of the column grid (sample and monitor) and of the file list,
+  // both display only. The columns row has an id of its own: 132 is the
+  // row of the Sum of Parameters grid.
+  Add(table, {kTemplateColumnsRow, "Columns row", 0, 0,
               {IntegerField(1020).caption("Data").readonly(), IntegerField(1021).caption("Monitor").readonly()}});
   Add(table, {133, "Files row", 0, 0, {TextField(1222).caption("Raw files").readonly().chars(14)}});
   Add(table,
@@ -19,7 +27,7 @@ void AddTemplateDialogs(DialogTable& table) {
         TextField(1196).readonly().chars(42).at(1, 1, 3),
         Label(1225, "Source").at(1, 4),
         TextField(1197).readonly().chars(10).at(1, 5),
-        Grid(1018, 132, 4).at(2, 0, 2),
+        Grid(1018, kTemplateColumnsRow, 4).at(2, 0, 2),
         DropDown(1019, {"eV", "keV", "deg", "mdeg"}, 1).readonly().at(2, 2),
         Label(1226, "Monitor").at(3, 2),
         TextField(1216).readonly().chars(12).at(3, 3),

@@ -207,4 +207,55 @@ TEST(Mulshl, CombinationsPlotsAndTheModelFile) {
   EXPECT_NE(reopened.find("dialog 106 grid 1052 cell 2 9 = 3.610"), std::string::npos) << reopened;
 }
 
+// Every cell the dialog shows and never reads back is locked: what is
+// typed there is refused, and the model saved is the one saved without
+// that typing. The cells next to them still take what is typed.
+TEST(Mulshl, CellsTheDialogNeverReadsRefuseTyping) {
+  TemporaryWorkDir dirs;
+  const std::string model = kTwoShells + "tab 1050 109\nbutton 1081\ntab 1050 106\n";
+  struct Cell {
+    const char* what;
+    int page, dialog, row, column;
+  };
+  const Cell locked[] = {
+      {"reference", 106, 106, 1, 2},       {"Ncor", 106, 106, 1, 4},
+      {"limits: atom", 108, 108, 1, 1},    {"limits: reference", 108, 108, 1, 2},
+      {"limits: N", 108, 108, 1, 3},       {"limits: DW", 108, 108, 1, 6},
+      {"limits: R", 108, 108, 2, 9},       {"limits: E0", 108, 108, 1, 12},
+      {"limits: C3", 108, 108, 1, 15},     {"limits: C4", 108, 108, 1, 18},
+      {"combination letter", 112, 112, 1, 1}, {"plot reference", 109, 109, 1, 9},
+      {"progress", 114, 114, 1, 1},        {"errors: atom", 102, 102, 1, 1},
+      {"errors: Ncor", 102, 102, 1, 2},    {"errors: StDev of C4", 102, 102, 2, 15},
+      {"correlations", 117, 117, 3, 12},   {"ratios: atom", 0, 128, 1, 1},
+  };
+  std::string typing;
+  for (const Cell& c : locked) {
+    typing += c.page != 0 ? "tab 1050 " + std::to_string(c.page) + "\n"
+                          : "tab 1050 106\nbutton 1186\n";
+    typing += "cell 1052 " + std::to_string(c.row) + " " + std::to_string(c.column) + " 100\n";
+    if (c.page == 0) typing += "button 1\n";
+  }
+  typing += "tab 1050 106\ntypecell 1052 2 4 100\n";
+  const std::string typed = run_dialog(model + typing + "button 1090\nfile TYPED.FIN\nbutton 8\n");
+  for (const Cell& c : locked) {
+    SCOPED_TRACE(c.what);
+    EXPECT_NE(typed.find("dialog " + std::to_string(c.dialog) + " grid 1052 cell " + std::to_string(c.row) + " " +
+                         std::to_string(c.column) + " locked, refused 100\n"),
+              std::string::npos)
+        << typed;
+  }
+  EXPECT_NE(typed.find("dialog 106 grid 1052 cell 2 4 locked, refused 100\n"), std::string::npos);
+  run_dialog(model + "button 1090\nfile PLAIN.FIN\nbutton 8\n");
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("TYPED.FIN")), TemporaryWorkDir::read(dirs.work("PLAIN.FIN")));
+
+  // Their neighbours are read: lambda, a lower limit, a combination, a
+  // plot's correction list and a ratio's shell.
+  run_dialog(model + "cell 1052 1 3 5\ntab 1050 108\ncell 1052 1 4 2\ntab 1050 112\ncell 1052 1 2 1+2\n"
+                     "tab 1050 106\nbutton 1186\ncell 1052 2 8 1\ncell 1052 2 9 1\nbutton 1\nbutton 8\n");
+  EXPECT_EQ(FITMOD.param(1, 1), 5.0);
+  EXPECT_EQ(FITMOD.lower(fit::par::kN, 1), 2.0);
+  EXPECT_EQ(FITMOD.comb(2, 1), 1);
+  EXPECT_EQ(FITMOD.ratref(fit::par::kE0, 2), 1);
+}
+
 }  // namespace

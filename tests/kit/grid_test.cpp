@@ -187,3 +187,26 @@ TEST(Grid, ClearingTheGridEmptiesValuesButKeepsLocks) {
   kit::WGridLabelColumn(9030, 1, "2, DW");
   EXPECT_EQ(kit::WInfoGrid(9030, 2), 10);
 }
+
+// The grids that only show values: the column numbers and raw files of
+// the template reduction and the edges of Plot MuX refuse typing.
+TEST(Grid, DisplayOnlyColumnsOfTheTableAreLocked) {
+  struct Case { int dialog, grid, row, column; };
+  const Case cases[] = {{131, 1018, 1, 1}, {131, 1018, 2, 2}, {131, 1217, 1, 1}, {142, 1231, 1, 2}};
+  for (const Case& c : cases) {
+    const std::string cell = std::to_string(c.row) + " " + std::to_string(c.column);
+    SCOPED_TRACE(std::to_string(c.grid) + " " + cell);
+    ScriptedKit session("cell " + std::to_string(c.grid) + " " + cell + " 7\n");
+    kit::WDialogLoad(c.dialog);
+    kit::WDialogShow(-1, -1, 0, 3);
+    kit::WMessageEnable(kit::kFieldChanged, 1);
+    int type = 0;
+    kit::MessageRecord record;
+    EXPECT_EQ(ScriptedKit::ExitStatusOf([&] { kit::WMessage(type, record); }), 3) << "nothing sent";
+    EXPECT_NE(session.transcript().find("dialog " + std::to_string(c.dialog) + " grid " + std::to_string(c.grid) + " cell " + cell +
+                                           " locked, refused 7\n"),
+              std::string::npos)
+        << session.transcript();
+    kit::WDialogUnload(c.dialog);
+  }
+}
