@@ -258,4 +258,39 @@ TEST(Mulshl, CellsTheDialogNeverReadsRefuseTyping) {
   EXPECT_EQ(FITMOD.ratref(fit::par::kE0, 2), 1);
 }
 
+// Escape and the close button leave the Ratio and Sum dialogs whatever
+// their entries say, and the ties stay as before the dialog opened; Done
+// with a bad entry names it and stays.
+TEST(Mulshl, EscapeAndCloseLeaveTheTieDialogsUnchanged) {
+  TemporaryWorkDir dirs;
+  run_dialog(kTwoShells + "button 1090\nfile BEFORE.FIN\nbutton 8\n");
+  const std::string before = TemporaryWorkDir::read(dirs.work("BEFORE.FIN"));
+  struct Case {
+    const char* what;
+    std::string script;
+    const char* said;  // the bad entry's message, "" for none
+  };
+  const Case cases[] = {
+      {"sum of one shell, Escape", "button 1188\ncell 1187 1 1 17\ncheck 1187 1 2 1\nbutton 1\nbox ok\nbutton 2\n",
+       "box: VORN error | A sum needs at least two components! -> ok"},
+      {"sum of one shell, close", "button 1188\ncell 1187 1 1 17\ncheck 1187 1 2 1\nbutton 1\nbox ok\nclose\n",
+       "box: VORN error | A sum needs at least two components! -> ok"},
+      {"a valid sum, Escape", "button 1188\ncell 1187 1 1 17\ncheck 1187 1 2 1\ncheck 1187 1 3 1\nbutton 2\n", ""},
+      {"self ratio, Escape", "button 1186\ncell 1052 1 8 1\nbutton 1\nbox ok\nbutton 2\n",
+       "box: VORN error | It is not possible to ratio a parameter with itself. -> ok"},
+      {"a valid ratio, close", "button 1186\ncell 1052 2 8 1\ncell 1052 2 9 1\nclose\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dirs.work("AFTER.FIN"));
+    const std::string transcript = run_dialog(kTwoShells + c.script + "button 1090\nfile AFTER.FIN\nbutton 8\n");
+    EXPECT_EQ(TemporaryWorkDir::read(dirs.work("AFTER.FIN")), before) << transcript;
+    if (*c.said != '\0') {
+      EXPECT_NE(transcript.find(c.said), std::string::npos) << transcript;
+    }
+    EXPECT_NE(transcript.find(std::string("dialog ") + (c.script.starts_with("button 1188") ? "130" : "128") + ": unloaded"),
+              std::string::npos);
+  }
+}
+
 }  // namespace

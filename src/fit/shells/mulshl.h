@@ -19,6 +19,7 @@ void GRDCEL(int page, int column, int row);
 
 // The Parameter Ratios and Sum of Parameters dialogs: edit the ties of
 // N, delta-sigma², R and E0 until the entries are valid, then apply them.
+// Escape or the close button leave at once and the ties stay as they were.
 void RATPAR();
 void SUMPAR();
 

@@ -17,6 +17,14 @@ namespace {
 
 constexpr int kRatioDialog = 128, kRatioGrid = 1052;
 constexpr int kSumDialog = 130, kSumGrid = 1187;
+constexpr int kDoneButton = 1;
+
+// Shows the modal dialog; true when Done ended it. Escape and the close
+// button end it too: what was changed in it is then dropped.
+bool shown_until_done() {
+  kit::WDialogShow(-1, -1, 0, 1);
+  return kit::WInfoDialog(1) == kDoneButton;
+}
 
 ParameterTies ties_of(const Fitmod& m) {
   ParameterTies ties;
@@ -86,7 +94,10 @@ void RATPAR() {
   kit::WGridSetCell(kRatioGrid, 2, 1);
   for (;;) {
     fill_ratios(ties);
-    kit::WDialogShow(-1, -1, 0, 1);
+    if (!shown_until_done()) {
+      kit::WDialogUnload(kRatioDialog);
+      return;
+    }
     for (int k = 1; k <= kTiedParameters; ++k)
       for (int w = 1; w <= ties.n_shells; ++w) {
         kit::WGridGetCellInteger(kRatioGrid, 2 * k, w, ties.partner[k - 1][w - 1]);
@@ -137,7 +148,10 @@ void SUMPAR() {
   for (;;) {
     for (int k = 1; k <= kTiedParameters; ++k)
       kit::WGridPutCellDouble(kSumGrid, 1, k, ties.sum_value[k - 1], "F8.3");
-    kit::WDialogShow(-1, -1, 0, 1);
+    if (!shown_until_done()) {
+      kit::WDialogUnload(kSumDialog);
+      return;
+    }
     std::array<std::array<bool, kTieShells>, kTiedParameters> ticked{};
     for (int k = 1; k <= kTiedParameters; ++k) {
       kit::WGridGetCellDouble(kSumGrid, 1, k, ties.sum_value[k - 1]);
