@@ -224,6 +224,8 @@ QWidget* BuildGrid(Field& grid, QWidget* parent) {
   const int all_rows = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth() +
                        grid.resource.rows * table->verticalHeader()->defaultSectionSize();
   table->setMinimumHeight(std::min(kGridLeastHeight, all_rows));
+  // A dialog sized by its fields gives the grid room for all its cells.
+  table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
   Field* f = &grid;
   QObject::connect(table, &QTableWidget::currentCellChanged, [f](int row, int column, int old_row, int) {
     if (row < 0 || column < 0) return;
@@ -309,6 +311,9 @@ void RefreshGrid(Field& grid) {
   for (int r = 1; r <= rows; ++r) {
     for (int c = 1; c <= columns; ++c) RefreshCell(grid, r, c);
   }
+  // A column of check boxes needs no more than its box and heading.
+  for (int c = 1; c <= columns; ++c)
+    if (IsCheckColumn(grid, c)) table->resizeColumnToContents(c - 1);
   if (rows > 0 && grid.visible_columns > 0) table->setCurrentCell(grid.current_row - 1, grid.current_column - 1);
   table->setEnabled(grid.state != kFieldDisabled);
   internal::g_quiet = quiet;

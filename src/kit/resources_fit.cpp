@@ -115,7 +115,9 @@ void AddFitDialogs(DialogTable& table) {
               {Shown(Atom(1)), IntegerField(2).caption("shell"), Value(3, "ratio"), IntegerField(4).caption("shell"),
                Value(5, "ratio"), IntegerField(6).caption("shell"), Value(7, "ratio"),
                IntegerField(8).caption("shell"), Value(9, "ratio")}});
-  Add(table, {130, "Sum of Parameters", 197, 120,
+  // The sums open at the size of their grid and title, not the 197 x 120
+  // that cut both.
+  Add(table, {130, "Sum of Parameters", 0, 0,
               {Label(1301, "included shells").at(0, 1), Grid(1187, 132, 4).at(1, 0, 2),
                PushButton(1, "Done").at(2, 1)}});
   {

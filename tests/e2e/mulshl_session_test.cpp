@@ -106,6 +106,30 @@ TEST(MulshlSession, CuModelBuiltSavedAndRefinedIntoItsLog) {
   EXPECT_NE(run.transcript.find("dialog 114 grid 1052 cell 1 1 = "), std::string::npos) << "the Progress page";
 }
 
+// At 1024 x 768 Sum of Parameters opens at the size of its grid; with a
+// total it refuses, Escape and the close button still leave it, and the
+// model is as before it opened.
+TEST(MulshlSession, SumOfParametersFitsItsGridAndCanAlwaysBeLeft) {
+  ScreenSize screen("1024x768");
+  CopperSandbox box;
+  const std::string shells = "menu 40028\nbutton 1081\ncell 1052 1 1 Cu\nbutton 1081\ncell 1052 2 1 Cu\n";
+  const auto run = box.sandbox.run(shells + "button 1090\nfile BEFORE.FIN\n"
+                                            "button 1188\nwindows\ncell 1187 1 1 17\ncheck 1187 1 2 1\n"
+                                            "button 1\nbox ok\nbutton 2\n"
+                                            "button 1188\ncell 1187 1 1 17\ncheck 1187 1 2 1\nbutton 1\nbox ok\n"
+                                            "close\nbutton 1090\nfile AFTER.FIN\nbutton 8\nclose\n");
+  ASSERT_EQ(run.status, 0) << run.transcript << run.errors;
+  const std::vector<ShownDialog> dialogs = shown_dialogs(run.transcript);
+  const auto sum = std::find_if(dialogs.begin(), dialogs.end(),
+                                [](const ShownDialog& d) { return d.title == "Sum of Parameters"; });
+  ASSERT_NE(sum, dialogs.end()) << run.transcript;
+  EXPECT_FALSE(sum->scrolls);
+  EXPECT_GT(sum->width, 197) << "wider than the size that cut its grid";
+  EXPECT_LE(sum->x + sum->width, 1024);
+  EXPECT_LE(sum->y + sum->height, 768);
+  EXPECT_EQ(read_text_file(box.work + "AFTER.FIN"), read_text_file(box.work + "BEFORE.FIN"));
+}
+
 // The chi of a .CAL file.
 struct Calculated {
   std::vector<double> k = std::vector<double>(4096), chi = k, sigma = k;

@@ -7,12 +7,14 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "kit/dialog.h"
 #include "kit/dialog_engine.h"
+#include "kit/grid.h"
 #include "kit/kit_internal.h"
 #include "kit/placement.h"
 #include "kit/resources.h"
@@ -241,3 +243,27 @@ TEST(DialogFit, ADialogShownAgainStandsWhereTheUserMovedIt) {
   EXPECT_EQ(again[1].y, first[0].y / 2 + 5);
   kit::WDialogUnload(126);
 }
+
+namespace {
+
+// Sum of Parameters with all nine shells opens at the size of its grid:
+// every cell in view, no scroll bar, inside the screen.
+TEST(DialogFit, SumOfParametersOpensAtTheSizeOfItsGrid) {
+  ScreenSize screen("1024x768");
+  ScriptedKit session("");
+  kit::WDialogLoad(130);
+  kit::WGridColumns(1187, 10);
+  kit::WDialogShow(-1, -1, 0, 2);
+  QCoreApplication::processEvents();
+  auto* grid = static_cast<QTableWidget*>(kit::engine::FindField(kit::engine::Find(130), 1187)->widget);
+  EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(grid->verticalScrollBar()->maximum(), 0);
+  const std::vector<ShownDialog> places = ShownDialogs(session);
+  ASSERT_EQ(places.size(), 1u);
+  EXPECT_FALSE(places[0].scrolls);
+  EXPECT_LE(places[0].x + places[0].width, 1024);
+  EXPECT_LE(places[0].y + places[0].height, 768);
+  kit::WDialogUnload(130);
+}
+
+}  // namespace
