@@ -85,6 +85,9 @@ void FitDialogToScreen(QDialog* dialog, int width, int height, int x, int y) {
     if (least.width() > room.width()) wanted.rheight() += bar;
   }
   const bool placed = dialog->property(kPlacedProperty).toBool();
+  // Shown again: the size it has, which the user may have changed (its
+  // layout keeps it no smaller than its fields need).
+  if (placed) wanted = dialog->size();
   if (x < 0 || y < 0) {
     x = placed ? dialog->x() : -1;
     y = placed ? dialog->y() : -1;

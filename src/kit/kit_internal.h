@@ -205,8 +205,9 @@ namespace kit::internal {
 QWidget* MakeDialogContent(QDialog* dialog);
 // Sizes and places `dialog` for showing, inside the screen's free area:
 // at its own size (`width` x `height` from the resource table, at least
-// what its fields need; 0 x 0: what they need), at (x, y) when both are
-// >= 0, else where it stood (centred at its first show). Fields that need
+// what its fields need; 0 x 0: what they need; shown again: the size it
+// has, the user's), at (x, y) when both are >= 0, else where it stood
+// (centred at its first show). Fields that need
 // more room than the screen has get it by smaller pictures (down to a
 // share of their size) and, past that, by a content that scrolls.
 void FitDialogToScreen(QDialog* dialog, int width, int height, int x, int y);

@@ -266,4 +266,28 @@ TEST(DialogFit, SumOfParametersOpensAtTheSizeOfItsGrid) {
   kit::WDialogUnload(130);
 }
 
+// Shown again (after a Refine, an error box), a dialog keeps the size the
+// user gave it, but never less than its fields need.
+TEST(DialogFit, ShownAgainADialogKeepsTheUsersSize) {
+  ScreenSize screen("1600x1000");
+  ScriptedKit session("");
+  kit::WDialogLoad(105);
+  kit::WDialogShow(-1, -1, 0, 2);
+  QDialog* dialog = Widget(105);
+  const QSize first = dialog->size(), least = dialog->minimumSizeHint();
+  const QSize larger = first + QSize(120, 80);
+  dialog->resize(larger);
+  kit::WDialogShow(-1, -1, 0, 2);
+  EXPECT_EQ(dialog->size(), larger);
+  dialog->resize(least - QSize(1, 1));
+  kit::WDialogShow(-1, -1, 0, 2);
+  EXPECT_EQ(dialog->size(), least);
+  kit::WDialogUnload(105);
+  // Loaded afresh, it opens at its own size again.
+  kit::WDialogLoad(105);
+  kit::WDialogShow(-1, -1, 0, 2);
+  EXPECT_EQ(Widget(105)->size(), first);
+  kit::WDialogUnload(105);
+}
+
 }  // namespace
