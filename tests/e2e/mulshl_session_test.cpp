@@ -106,6 +106,27 @@ TEST(MulshlSession, CuModelBuiltSavedAndRefinedIntoItsLog) {
   EXPECT_NE(run.transcript.find("dialog 114 grid 1052 cell 1 1 = "), std::string::npos) << "the Progress page";
 }
 
+// A "display to" of 1e30 is refused before the fit, which then runs with
+// the range shown; after it the corrected N is the fit's, its cell refuses
+// typing and the model saved equals the one saved before the typing.
+TEST(MulshlSession, TypedNcorAndAnUnwritableRangeAreRefused) {
+  CopperSandbox box;
+  const auto run = box.sandbox.run(kCuModel + "field 1103 1e30\nbox ok\n"
+                                              "button 1089\nline 0.001\nfile CU10K.LOG\nbox no\n"
+                                              "tab 1050 106\nbutton 1090\nfile PLAIN.FIN\n"
+                                              "cell 1052 1 4 100\ntypecell 1052 1 4 100\n"
+                                              "button 1090\nfile TYPED.FIN\nbutton 8\nclose\n");
+  ASSERT_EQ(run.status, 0) << run.transcript << run.errors;
+  EXPECT_NE(run.transcript.find("box: VORN error | This number is too large to be saved in a model file. -> ok\n"),
+            std::string::npos)
+      << run.transcript;
+  const std::string log = read_text_file(box.work + "CU10K.LOG");
+  EXPECT_NE(log.find("r: 1.70-2.90"), std::string::npos) << log;
+  EXPECT_EQ(log.find("****"), std::string::npos) << log;
+  EXPECT_NE(run.transcript.find("dialog 106 grid 1052 cell 1 4 locked, refused 100\n"), std::string::npos);
+  EXPECT_EQ(read_text_file(box.work + "TYPED.FIN"), read_text_file(box.work + "PLAIN.FIN"));
+}
+
 // At 1024 x 768 Sum of Parameters opens at the size of its grid; with a
 // total it refuses, Escape and the close button still leave it, and the
 // model is as before it opened.

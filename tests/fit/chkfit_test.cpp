@@ -52,6 +52,10 @@ TEST(Chkfit, ListsTheProblemsOfAModel) {
       {"ranges", [](fit::Fitmod& m) { m.KMIN = 14, m.KMAX = 3, m.KWEIGHT = 4; },
        "console: \nconsole: KMIN (= 14.00 ) must be less than KMAX (= 3.00 ).\n"
        "console: \nconsole: K-weight (= 4 ) must be in the range 0 .. 3.\n"},
+      {"an R range of one point", [](fit::Fitmod& m) { m.RMIN = 2.9; },
+       "console: \nconsole: RMIN (= 2.90 ) must be less than RMAX (= 2.90 ).\n"},
+      {"an R range upside down", [](fit::Fitmod& m) { m.RMIN = 2.9, m.RMAX = 1.7; },
+       "console: \nconsole: RMIN (= 2.90 ) must be less than RMAX (= 1.70 ).\n"},
       {"limits", [](fit::Fitmod& m) { m.param(3, 1) = 25; m.hasupp(3, 1) = 1; m.haslow(3, 1) = 0; },
        "console: \nconsole: Shell no. 1: Coordination number: Lower limit not set.\n"
        "console: \nconsole: Shell no. 1: Coordination number: Value 25.00 > upper limit 20.00\n"},

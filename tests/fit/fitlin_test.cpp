@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "support/fake_console.h"
 
 namespace {
@@ -32,6 +34,23 @@ TEST(Fitlin, DescribesTheFitOrGivesTheSkeleton) {
     model.RMIN = c.rmin;
     model.RMAX = c.rmax;
     EXPECT_EQ(fit::fit_line(model), c.line);
+  }
+}
+
+// The range values the line writes as numbers, and one place past them.
+TEST(Fitlin, HoldsTheRangeValuesItsFieldsWrite) {
+  using fit::FitLineRange;
+  struct Case { FitLineRange range; double value; bool held; };
+  const Case cases[] = {
+      {FitLineRange::kmin, 9.99, true},     {FitLineRange::kmin, 9.996, false},
+      {FitLineRange::kmax, 99.99, true},    {FitLineRange::kmax, 100.0, false},
+      {FitLineRange::rmin, -0.99, true},    {FitLineRange::rmin, -1.0, false},
+      {FitLineRange::rmax, 9.99, true},     {FitLineRange::rmax, 1e30, false},
+      {FitLineRange::rmax, HUGE_VAL, false}, {FitLineRange::kmax, std::nan(""), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(fit::fit_line_holds(c.range, c.value), c.held);
   }
 }
 

@@ -293,4 +293,35 @@ TEST(Mulshl, EscapeAndCloseLeaveTheTieDialogsUnchanged) {
   }
 }
 
+// The range fields take what the log's fit line writes (F4.2, KMAX F5.2)
+// and refuse one place past it with the model fields' message.
+TEST(Mulshl, RangeFieldsRefuseWhatTheFitLineCannotWrite) {
+  TemporaryWorkDir dirs;
+  struct Case {
+    int field;
+    const char* typed;
+    bool taken;
+  };
+  const Case cases[] = {
+      {1100, "9.99", true},  {1100, "10", false},   {1101, "99.99", true}, {1101, "100", false},
+      {1102, "-0.99", true}, {1102, "-1", false},   {1103, "9.994", true}, {1103, "9.996", false},
+      {1103, "1e30", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.field) + " " + c.typed);
+    const std::string id = std::to_string(c.field);
+    const std::string transcript = run_dialog("field " + id + " 1.5\nfield " + id + " " + c.typed + "\n" +
+                                              (c.taken ? "" : "box ok\n") + "button 8\n");
+    const fit::Fitmod& m = FITMOD;
+    const double value = c.field == 1100 ? m.KMIN : c.field == 1101 ? m.KMAX : c.field == 1102 ? m.RMIN : m.RMAX;
+    EXPECT_EQ(value, c.taken ? std::stod(c.typed) : 1.5);
+    EXPECT_EQ(transcript.find("This number is too large to be saved in a model file.") != std::string::npos,
+              !c.taken)
+        << transcript;
+    if (!c.taken) {
+      EXPECT_NE(transcript.find("dialog 105 field " + id + " = 1.5"), std::string::npos) << transcript;
+    }
+  }
+}
+
 }  // namespace

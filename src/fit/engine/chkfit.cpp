@@ -118,6 +118,10 @@ int CHKFIT(Fitmod& model) {
 
   if (model.KMAX <= model.KMIN)
     ERRLST(ok, "KMIN (= " + fixed(model.KMIN) + " ) must be less than KMAX (= " + fixed(model.KMAX) + " ).");
+  // The R range is the window of the inverse transform and the range of
+  // an R-space fit: an empty one leaves nothing to fit or show.
+  if (model.RMAX <= model.RMIN)
+    ERRLST(ok, "RMIN (= " + fixed(model.RMIN) + " ) must be less than RMAX (= " + fixed(model.RMAX) + " ).");
   if (model.KWEIGHT < 0 || model.KWEIGHT > 3)
     ERRLST(ok, "K-weight (= " + number(model.KWEIGHT) + " ) must be in the range 0 .. 3.");
   if (model.NSHELL < 1 || model.NSHELL > kShells)

@@ -1,12 +1,27 @@
 // The one-line description of the fit at hand.
 #include "fit/engine/fitlin.h"
 
+#include <cmath>
+
 #include "core/console/msglin.h"
 #include "core/files/numfmt.h"
 #include "core/files/textfile.h"
 #include "plot/corttl.h"
 
 namespace fit {
+
+namespace {
+
+// The range values in the line: KMIN F4.2, KMAX F5.2, RMIN and RMAX F4.2.
+std::string range_text(FitLineRange range, double value) {
+  return core::format_F(value, range == FitLineRange::kmax ? 5 : 4, 2);
+}
+
+}  // namespace
+
+bool fit_line_holds(FitLineRange range, double value) {
+  return std::isfinite(value) && range_text(range, value).find('*') == std::string::npos;
+}
 
 std::string fit_line(const Fitmod& m) {
   std::string line;
@@ -19,9 +34,9 @@ std::string fit_line(const Fitmod& m) {
     line += "-space fit ";
     line += m.DATFIL.str();
     line += " k" + core::format_I(m.KWEIGHT, 1);
-    line += " k: " + core::format_F(m.KMIN, 4, 2) + "-" + core::format_F(m.KMAX, 5, 2);
+    line += " k: " + range_text(FitLineRange::kmin, m.KMIN) + "-" + range_text(FitLineRange::kmax, m.KMAX);
     line += " FT: " + plot::CORTXT(m.CORKND, m.corfil().trimmed(), 21, 21);
-    line += "r: " + core::format_F(m.RMIN, 4, 2) + "-" + core::format_F(m.RMAX, 4, 2);
+    line += "r: " + range_text(FitLineRange::rmin, m.RMIN) + "-" + range_text(FitLineRange::rmax, m.RMAX);
   }
   line.erase(line.find_last_not_of(' ') + 1);
   return line;

@@ -14,6 +14,13 @@ namespace fit {
 // labels only. No trailing blanks.
 std::string fit_line(const Fitmod& model);
 
+// The range values of the fit line: KMIN, KMAX, RMIN and RMAX.
+enum class FitLineRange { kmin, kmax, rmin, rmax };
+
+// Whether the fit line writes `value` as the number of `range`: finite and
+// inside its fixed-point field (F4.2; F5.2 for KMAX), not as asterisks.
+bool fit_line_holds(FitLineRange range, double value);
+
 // Writes fit_line(FITMOD) to output channel `channel` (6 the console).
 void FITLIN(int channel);
 

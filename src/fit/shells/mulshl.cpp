@@ -15,6 +15,7 @@
 #include "core/console/msglin.h"
 #include "core/files/wrchi.h"
 #include "core/startup/failure.h"
+#include "fit/engine/fitlin.h"
 #include "fit/model/addshl.h"
 #include "fit/model/cmbtxt.h"
 #include "fit/model/confrm.h"
@@ -165,6 +166,21 @@ bool store_number(int column, int row, FinNumber field, double& member, const st
   return false;
 }
 
+// The number typed into range field `field` of dialog 105, for `member`
+// of the model. A number the log's fit line cannot write is refused: the
+// user is told, and the field shows `member` again.
+void store_range(int field, FitLineRange range, double& member) {
+  double typed = 0;
+  kit::WDialogGetDouble(field, typed);
+  if (fit_line_holds(range, typed)) {
+    member = typed;
+    return;
+  }
+  core::ERRBOX(kNotSavable);
+  kit::WDialogSelect(kDialog);
+  kit::WDialogPutDouble(field, member);
+}
+
 // Combination row `row` left: parse it, confirm shells above the model,
 // store it and show its rebuilt text in the row it defined.
 void store_combination(Fitmod& m, int row) {
@@ -277,10 +293,10 @@ void field_left(Fitmod& m, int field) {
       m.FITTYP = choose_fit_space(m.FITTYP, item == 1);
       break;
     }
-    case 1100: kit::WDialogGetDouble(1100, m.KMIN); break;
-    case 1101: kit::WDialogGetDouble(1101, m.KMAX); break;
-    case 1102: kit::WDialogGetDouble(1102, m.RMIN); break;
-    case 1103: kit::WDialogGetDouble(1103, m.RMAX); break;
+    case 1100: store_range(1100, FitLineRange::kmin, m.KMIN); break;
+    case 1101: store_range(1101, FitLineRange::kmax, m.KMAX); break;
+    case 1102: store_range(1102, FitLineRange::rmin, m.RMIN); break;
+    case 1103: store_range(1103, FitLineRange::rmax, m.RMAX); break;
     case 1104: {
       int item = 1;
       kit::WDialogGetMenu(1104, item);
