@@ -131,6 +131,8 @@ TEST(DeGlitch, LeavesTheFilesByteForByteWhenEscaped) {
     EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
     EXPECT_EQ(fixture.sandbox.bytes("CU.INI"), ini);
     EXPECT_EQ(fixture.sandbox.bytes("CU.JOU"), journal);
+    // No point was clicked: the status bar is left alone.
+    EXPECT_EQ(session.transcript.find("status: "), std::string::npos) << session.transcript;
   }
 }
 
@@ -191,7 +193,8 @@ TEST(DeGlitch, SelectsTheBadPointsWithTwoClicksInEitherOrder) {
   EdgeFixture fixture;
   const auto session =
       fixture.sandbox.run(kDeglitch + "line 3\nbox yes\nkey 13\nclick 0.5 0.5\nclick 0.45 0.5\nbox no\nline 4\n"
-                                      "line 2\nkey 13\nkey 13\nkey 13\nkey 13\nkey 13\nkey 13\nkey 13\nline 5\n");
+                                      "line 2\nkey 13\nkey 13\nkey 13\nkey 13\nkey 13\nkey 13\nkey 13\nline 5\n" +
+                          kDeglitch + "line 5\n");
   ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
   const std::string& t = session.transcript;
   EXPECT_TRUE(has_line(t, "status: 1 Select first and last suspect point with mouse."));
@@ -204,6 +207,14 @@ TEST(DeGlitch, SelectsTheBadPointsWithTwoClicksInEitherOrder) {
   EXPECT_TRUE(has_line(t, "console: Bad data points:" + core::format_I(clicked_last, 7) + " .." +
                               core::format_I(clicked_first, 7)))
       << t;
+  // The points clicked are not shown once DeGlitch has ended.
+  const std::size_t ended = t.rfind("console: Bad data points:");
+  for (const char* part : {"status: 1  \n", "status: 2  \n", "status: 3  \n"})
+    EXPECT_NE(t.find(part, ended), std::string::npos) << part << "\n" << t;
+  // A DeGlitch that picked nothing leaves the status bar alone.
+  const std::size_t again = t.rfind("console: Options:");
+  ASSERT_NE(again, std::string::npos);
+  EXPECT_EQ(t.find("status: ", again), std::string::npos) << t;
 }
 
 }  // namespace

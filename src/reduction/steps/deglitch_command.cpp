@@ -90,9 +90,12 @@ void show_table(const RepairRun& run, int lo, int hi) {
   for (int i = lo; i <= hi; ++i) core::MSGLIN(table_line(run, i));
 }
 
+bool points_in_status_bar = false;  // pick_bad_points wrote the status bar
+
 // The first and last bad point clicked in the plot of the whole range,
 // the status bar telling what to do; in ascending order.
 void pick_bad_points(const RepairRun& run, std::int32_t& first, std::int32_t& last) {
+  points_in_status_bar = true;
   show_plot(run, 1, run.n, {}, 0);
   constexpr std::array kParts = {3500, 1000, 1000};
   kit::WindowStatusBarParts(kParts);
@@ -350,7 +353,10 @@ void PLTPRT(RepairRun& run) {
   }
 }
 
-void DGLMEN() {
+namespace {
+
+// The menu of DeGlitch until Exit or Escape.
+void deglitch_menu() {
   core::CLRCON();
   const core::ClockTime started = core::clock_now();
   Measurement m;
@@ -443,6 +449,16 @@ void DGLMEN() {
       }
     }
   }
+}
+
+}  // namespace
+
+void DGLMEN() {
+  points_in_status_bar = false;
+  deglitch_menu();
+  // The points picked last are no news once DeGlitch has ended.
+  if (points_in_status_bar)
+    for (int part = 1; part <= 3; ++part) kit::WindowOutStatusBar(part, " ");
 }
 
 }  // namespace reduction
