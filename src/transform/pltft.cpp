@@ -73,14 +73,22 @@ struct FtPicture {
 };
 
 // The files of the dialog in the shared pool: k in arrays 1..5, chi in
-// 11..15 of EXAWRK.
+// 11..15 of EXAWRK. A chosen file no point was read from has no row; it is
+// named in `unread`.
 struct FtFiles {
   std::vector<std::string> names;
   std::vector<int> n_points;
+  std::vector<std::string> unread;
   std::span<double> k{&core::EXAWRK.WRK[0][0], core::kMaxCurves * kColumn};
   std::span<double> chi{&core::EXAWRK.WRK[core::kMaxCurves][0], core::kMaxCurves * kColumn};
   int count() const { return static_cast<int>(names.size()); }
 };
+
+// The status of a drawing: the chosen files that could not be read, or OK.
+std::string files_status(const FtFiles& files) {
+  const std::vector<int> no_points(files.unread.size(), 0), chosen(files.unread.size(), 1);
+  return plot::drawing_status(files.unread, no_points, chosen);
+}
 
 void PLFTR(int nfiles, FtChoice& choice) {
   kit::WDialogSelect(kDialog);
@@ -117,8 +125,8 @@ void PLFTR(int nfiles, FtChoice& choice) {
 }
 
 // Computes the transforms of every file and draws view `view` (1..5) of
-// the flagged ones that were read; a flagged file without points is left
-// out of the picture and named in the status. Stops with a status when the
+// the flagged ones; the files that could not be read are named in the
+// status. Stops with a status when the
 // R range is empty, the reference does not cover the k ranges or nothing
 // can be drawn.
 void PLFTD(int view, const FtFiles& files, const FtChoice& choice, FtPicture& picture) {
@@ -127,10 +135,7 @@ void PLFTD(int view, const FtFiles& files, const FtChoice& choice, FtPicture& pi
     return;
   }
   const int nfiles = files.count();
-  std::vector<int> shown(choice.flags);
-  for (int i = 0; i < nfiles; ++i) {
-    if (files.n_points[i] < 1) shown[i] = 0;
-  }
+  const std::vector<int>& shown = choice.flags;
   std::vector<double> amp_breaks, amp_coef, phase_breaks, phase_coef;
   int n_ref = 0;
   if (choice.correction > 0) {
@@ -160,7 +165,6 @@ void PLFTD(int view, const FtFiles& files, const FtChoice& choice, FtPicture& pi
   std::vector<std::complex<double>> ft(kMaxFiles * kColumn);
   std::vector<int> n_r(nfiles, 0);
   for (int i = 0; i < nfiles; ++i) {
-    if (files.n_points[i] < 1) continue;  // a file that could not be read
     FTF(files.k.subspan(i * kColumn, kColumn), files.chi.subspan(i * kColumn, kColumn), files.n_points[i],
         choice.kmin[i], choice.kmax[i], choice.kw_ft, choice.correction, amp_breaks, amp_coef, phase_breaks,
         phase_coef, n_ref, std::span(r).subspan(i * kColumn, kColumn), std::span(ft).subspan(i * kColumn, kColumn),
@@ -168,7 +172,7 @@ void PLFTD(int view, const FtFiles& files, const FtChoice& choice, FtPicture& pi
   }
   kit::WDialogSelect(kDialog);
   plot::TransformCopies copies;
-  const std::string status = plot::drawing_status(files.names, files.n_points, choice.flags);
+  const std::string status = files_status(files);
   if (copies.fill(nfiles, n_r, r, ft, shown) == 0) {
     plot::put_status(status == "Status: OK" ? "Status: no data to plot" : status);
     return;
@@ -311,26 +315,31 @@ void PLTFT() {
   FtFiles files;
   files.names = plot::choose_plot_files(kDialog, types, kMaxFiles);
   if (files.names.empty()) return;
-  const int nfiles = files.count();
-  files.n_points.assign(nfiles, 0);
-  choice.kmin.assign(nfiles, 0.0);
-  choice.kmax.assign(nfiles, 0.0);
-  for (int i = 0; i < nfiles; ++i) {
-    plot::read_exafs_file(files.names[i], files.k.subspan(i * kColumn, kColumn),
-                          files.chi.subspan(i * kColumn, kColumn), files.n_points[i]);
-    const auto n = static_cast<std::size_t>(files.n_points[i]);
+  // Each file read takes the next slot of the pool and the next row.
+  const std::vector<std::string> chosen = std::move(files.names);
+  files.names.clear();
+  for (const std::string& name : chosen) {
+    const std::size_t i = files.names.size();
+    int n_points = 0;
+    plot::read_exafs_file(name, files.k.subspan(i * kColumn, kColumn), files.chi.subspan(i * kColumn, kColumn),
+                          n_points);
+    if (n_points < 1) {
+      files.unread.push_back(name);
+      continue;
+    }
+    files.names.push_back(name);
+    files.n_points.push_back(n_points);
+    const auto n = static_cast<std::size_t>(n_points);
     const KRange range = zero_crossing_range(files.k.subspan(i * kColumn, n), files.chi.subspan(i * kColumn, n));
-    choice.kmin[i] = range.kmin;
-    choice.kmax[i] = range.kmax;
+    choice.kmin.push_back(range.kmin);
+    choice.kmax.push_back(range.kmax);
   }
+  const int nfiles = files.count();
   kit::WDialogSelect(kDialog);
   choice.flags = plot::fill_file_grid(files.names, kPlotColumn);
-  bool any = false;
   for (int i = 0; i < nfiles; ++i) {
-    if (files.n_points[i] < 1) continue;
-    choice.kstart = any ? std::min(choice.kstart, choice.kmin[i]) : choice.kmin[i];
-    choice.kend = any ? std::max(choice.kend, choice.kmax[i]) : choice.kmax[i];
-    any = true;
+    choice.kstart = i > 0 ? std::min(choice.kstart, choice.kmin[i]) : choice.kmin[i];
+    choice.kend = i > 0 ? std::max(choice.kend, choice.kmax[i]) : choice.kmax[i];
   }
   kit::WDialogPutDouble(kStartField, choice.kstart);
   kit::WDialogPutDouble(kEndField, choice.kend);
@@ -339,17 +348,24 @@ void PLTFT() {
   kit::WGridPutDouble(plot::kFileGrid, kKminColumn, choice.kmin);
   kit::WGridPutDouble(plot::kFileGrid, kKmaxColumn, choice.kmax);
   // Said now as well: with no file read there is no drawing to say it.
-  plot::put_status(plot::drawing_status(files.names, files.n_points, choice.flags));
+  plot::put_status(files_status(files));
+  // The drawing of chi knows only the files listed: the unread ones are
+  // named again after it.
+  const auto name_unread = [&] {
+    if (!files.unread.empty()) plot::put_status(files_status(files));
+  };
   plot::DrawnColumns drawn;
   FtPicture picture;
   plot::PLEXAD(nfiles, files.n_points, files.names, files.k, files.chi, 1, choice.kstart, choice.kend, choice.flags,
                drawn);
+  name_unread();
   PLFTR(nfiles, choice);
 
   const auto draw = [&] {
     if (choice.view == 1) {
       plot::PLEXAD(nfiles, files.n_points, files.names, files.k, files.chi, choice.kw_exafs, choice.kstart,
                    choice.kend, choice.flags, drawn);
+      name_unread();
     } else {
       PLFTD(choice.view - 1, files, choice, picture);
     }
@@ -364,6 +380,7 @@ void PLTFT() {
     if (choice.view == 1) {
       plot::PLEXAN(nfiles, files.n_points, files.names, files.k, files.chi, choice.kw_exafs, choice.kstart,
                    choice.kend, choice.flags, drawn);
+      name_unread();
     } else {
       PLFTN(files, choice, picture);
     }

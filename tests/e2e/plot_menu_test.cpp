@@ -404,6 +404,7 @@ TEST(PlotMenuBadInput, NoCrashNoHangNoStaleCurve) {
     const char* what;
     std::string script;
     std::vector<std::string> lines;  // in this order in the transcript
+    std::string absent = "";         // nowhere in the transcript
   };
   const Case cases[] = {
       {"a damaged .INI among good ones gets no row",
@@ -429,19 +430,22 @@ TEST(PlotMenuBadInput, NoCrashNoHangNoStaleCurve) {
        "menu 40039\nfile CU10K.CHI\nfield 1239 NOSUCH.REF\noption 1238 2\noption 1240 3\nbox ok\n"
        "option 1238 1\nbutton 1\n",
        {"box: VORN error", "dialog 140 field 1236 = Status: OK", "dialog 140: unloaded"}},
-      {"an unreadable file is left out of the transforms and named in the status",
+      {"an unreadable file is left out of the file list and the transforms and named in the status",
        "menu 40039\nfile CU10K.CHI CU.FT\nbox ok\noption 1240 3\nbutton 40010\nfile FTONE.ASC\nbutton 1250\n"
        "button 1\n",
        {"box: VORN error | Error reading " + files.work("CU.FT") + ", line 11: no FT type -> ok",
+        "dialog 140 grid 1231 cell 1 1 = CU10K.CHI",
         "dialog 140 field 1236 = Status: no points read from CU.FT\n",  // at the start
         "dialog 140 field 1236 = Status: no points read from CU.FT\n",  // the EXAFS view
         "dialog 140 field 1236 = Status: no points read from CU.FT\n",  // FT: Magnitude
         "FTONE.ASC\n", "dialog 140 field 1236 = Status: no points read from CU.FT\n",  // Normalize
-        "dialog 140: unloaded"}},
+        "dialog 140: unloaded"},
+       "dialog 140 grid 1231 cell 2 "},
       {"with no file read the transform view names it too",
        "menu 40039\nfile CU.FT\nbox ok\noption 1240 3\nbutton 1\n",
        {"box: VORN error | Error reading", "dialog 140 field 1236 = Status: no points read from CU.FT\n",
-        "dialog 140 field 1236 = Status: no points read from CU.FT\n", "dialog 140: unloaded"}},
+        "dialog 140 field 1236 = Status: no points read from CU.FT\n", "dialog 140: unloaded"},
+       "dialog 140 grid 1231 cell 1 1 = CU.FT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -452,6 +456,9 @@ TEST(PlotMenuBadInput, NoCrashNoHangNoStaleCurve) {
       at = session.transcript.find(line, at);
       ASSERT_NE(at, std::string::npos) << line << "\n" << session.transcript;
       ++at;
+    }
+    if (!c.absent.empty()) {
+      EXPECT_EQ(session.transcript.find(c.absent), std::string::npos) << session.transcript;
     }
   }
   // Only the file drawn is saved, as only it has a key.
