@@ -97,13 +97,15 @@ void IGrSaveImage(const std::string& name);
 namespace kit {
 
 // Prints the current target's drawing: the print dialog, then the drawing
-// scaled to fit the page, upright or turned as it fits best. In a scripted
-// session the line "print FILE.pdf" answers the dialog by printing into
-// that PDF file, "print cancel" cancels it.
+// scaled to fit the page, in the orientation chosen in the page set-up;
+// while none was chosen, a drawing wider than tall on a landscape page.
+// In a scripted session the line "print FILE.pdf" answers the dialog by
+// printing into that PDF file, "print cancel" cancels it.
 void IGrPrintImage();
 
 // Printer set-up: `option` 3 (and any other) shows the page set-up dialog
-// of the printer that IGrPrintImage uses. Nothing in a scripted session.
+// of the printer that IGrPrintImage uses. In a scripted session the line
+// "pagesetup portrait|landscape|cancel" answers it.
 void WHardcopyOptions(int option);
 
 }  // namespace kit

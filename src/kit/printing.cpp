@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <optional>
 
 #include "kit/graphics.h"
 #include "kit/graphics_internal.h"
@@ -22,10 +23,22 @@ QPrinter& printer() {
   return *shared;
 }
 
-// The drawing as large as the page allows, centred, its shape kept; a wide
-// drawing on an upright page is turned to landscape first.
+// The orientation chosen in the page set-up, none until the user has
+// chosen one there.
+std::optional<QPageLayout::Orientation>& chosen_orientation() {
+  static std::optional<QPageLayout::Orientation> chosen;
+  return chosen;
+}
+
+// The drawing as large as the page allows, centred, its shape kept; on
+// the page as the user set it up, or, while no orientation was chosen, a
+// wide drawing on a landscape page.
 bool PrintDrawing(QPrinter& target, const QImage& image) {
-  if (image.width() > image.height()) target.setPageOrientation(QPageLayout::Landscape);
+  if (chosen_orientation()) {
+    target.setPageOrientation(*chosen_orientation());
+  } else if (image.width() > image.height()) {
+    target.setPageOrientation(QPageLayout::Landscape);
+  }
   QPainter painter;
   if (!painter.begin(&target)) return false;
   const QRect page = painter.viewport();
@@ -66,14 +79,27 @@ void IGrPrintImage() {
   QPrintDialog dialog(&printer());
   dialog.setWindowTitle(QStringLiteral("Print"));
   if (dialog.exec() != QDialog::Accepted) return;
+  // A wide drawing turns its own page only: the set-up stays the user's.
+  const QPageLayout::Orientation set_up = printer().pageLayout().orientation();
   if (!PrintDrawing(printer(), image)) internal::g_graphics_error = internal::kGraphicsWriteError;
+  printer().setPageOrientation(set_up);
 }
 
 void WHardcopyOptions(int) {
-  if (internal::ScriptMode()) return;
   const internal::EventLoopFrame frame;
+  if (internal::ScriptMode()) {
+    const internal::ScriptLine line = internal::NextScriptLine();
+    const std::string answer = internal::WithoutComment(line.rest);
+    if (line.keyword != "pagesetup" || (answer != "portrait" && answer != "landscape" && answer != "cancel"))
+      internal::ScriptMismatch("pagesetup portrait|landscape|cancel", line);
+    TranscriptLine("page setup: " + answer);
+    if (answer == "cancel") return;
+    chosen_orientation() = answer == "portrait" ? QPageLayout::Portrait : QPageLayout::Landscape;
+    printer().setPageOrientation(*chosen_orientation());
+    return;
+  }
   QPageSetupDialog dialog(&printer());
-  dialog.exec();
+  if (dialog.exec() == QDialog::Accepted) chosen_orientation() = printer().pageLayout().orientation();
 }
 
 }  // namespace kit

@@ -120,6 +120,9 @@
 //     dir PATH|cancel           the next folder chooser
 //     print FILE|cancel         the next print dialog: print into the
 //                               PDF file FILE, or cancel
+//     pagesetup portrait|landscape|cancel
+//                               the next page set-up dialog: the
+//                               orientation chosen, or cancel
 //
 //   Dialog lines act on the dialog on top (a modal one while it is shown);
 //   a field id is found as the user sees it: on the dialog, then on the
@@ -155,15 +158,17 @@
 //                                    a value the program puts into a cell
 //     dialog ID field F refused VALUE, dialog ID grid G cell R C refused VALUE
 //                                    a typed value the field does not take
-//     help: PATH                     the help page asked for (followed
-//                                    by ", topic TOPIC" when the page is
-//                                    opened at a topic)
 //     dialog ID grid G cell R C locked, refused VALUE
 //                                    what was typed or ticked in a locked
 //                                    cell
+//     help: PATH                     the help page asked for (followed
+//                                    by ", topic TOPIC" when the page is
+//                                    opened at a topic)
 //     print: console                 the console text printed
 //     print: FILE | cancel           the drawing printed into FILE, or
 //                                    the print dialog cancelled
+//     page setup: portrait | landscape | cancel
+//                                    the page set-up dialog answered
 //     image: PATH                    a drawing saved as an image file
 //                                    (followed by " not written" when
 //                                    the file could not be written)

@@ -21,6 +21,7 @@
 #include "kit/toolbar.h"
 #include "kit/window.h"
 #include "scripted.h"
+#include "support/vorn_session.h"
 
 namespace {
 
@@ -205,6 +206,34 @@ TEST(Printing, ScriptAnswersThePrintDialogWithAPdfOrCancel) {
   kit::IGrPrintImage();
   EXPECT_EQ(session.transcript(), "print: " + pdf + "\nprint: cancel\n");
   EXPECT_EQ(ScriptedKit::ExitStatusOf([] { kit::IGrPrintImage(); }), 4) << "a box answer is no print answer";
+}
+
+// An orientation chosen in Page Setup is the one printed; a wide drawing
+// goes on a landscape page only while none was chosen.
+TEST(Printing, PageSetupsOrientationIsTheOnePrinted) {
+  OpenPlotWindow();
+  kit::IGrSelect(kit::kTargetWindow, 0);
+  kit::internal::ResizeTarget(kit::internal::CurrentTargetKey(), 900, 620);  // wider than tall
+  const std::string wide = Scratch("wide.pdf").string(), portrait = Scratch("portrait.pdf").string(),
+                    landscape = Scratch("landscape.pdf").string(), kept = Scratch("kept.pdf").string();
+  {
+    ScriptedKit session("print " + wide + "\npagesetup portrait\nprint " + portrait +
+                        "\npagesetup landscape\nprint " + landscape + "\npagesetup cancel\nprint " + kept + "\n");
+    kit::IGrPrintImage();  // no orientation chosen yet
+    for (int i = 0; i < 3; ++i) {
+      kit::WHardcopyOptions(3);
+      kit::IGrPrintImage();
+    }
+    EXPECT_EQ(session.transcript(), "print: " + wide + "\npage setup: portrait\nprint: " + portrait +
+                                        "\npage setup: landscape\nprint: " + landscape +
+                                        "\npage setup: cancel\nprint: " + kept + "\n");
+  }
+  EXPECT_EQ(pdf_page_orientation(wide), "landscape") << "a wide drawing, nothing chosen";
+  EXPECT_EQ(pdf_page_orientation(portrait), "portrait");
+  EXPECT_EQ(pdf_page_orientation(landscape), "landscape");
+  EXPECT_EQ(pdf_page_orientation(kept), "landscape") << "a cancelled set-up keeps the orientation chosen before";
+  ScriptedKit wrong("print " + wide + "\n");
+  EXPECT_EQ(ScriptedKit::ExitStatusOf([] { kit::WHardcopyOptions(3); }), 4) << "a print answer is no set-up answer";
 }
 
 TEST(Printing, SavedImagesAreNamedInTheTranscriptAndFailuresInInfoError) {

@@ -12,6 +12,7 @@
 #include "kit/pgraph.h"
 #include "plot_session.h"
 #include "support/saved_curves.h"
+#include "support/vorn_session.h"
 #include "support/work_dir.h"
 
 namespace {
@@ -131,6 +132,7 @@ TEST(MIXPLO, PrintsToAPdfAndNoFlaggedCurveDrawsNothing) {
     PlotSession session("menu 40006\nprint " + pdf + "\nkey 13\n");
     show_three(curves);
     EXPECT_TRUE(TemporaryWorkDir::read(pdf).starts_with("%PDF"));
+    EXPECT_EQ(pdf_page_orientation(pdf), "landscape") << "the wide plot, no orientation chosen";
   }
   const QImage before = plot_drawing().copy();
   PlotSession session("");
@@ -139,6 +141,17 @@ TEST(MIXPLO, PrintsToAPdfAndNoFlaggedCurveDrawsNothing) {
   plot::MIXPLO(curves.k, curves.chi, 4096, 3, curves.n_points, kNames, none, "t", "x", "y", 0, 10, {}, 0, status);
   EXPECT_EQ(plot_drawing(), before);
   EXPECT_EQ(status, 0);
+}
+
+// The user's way: File, Page Setup, Portrait, then Print: a portrait page
+// for the wide plot.
+TEST(MIXPLO, PageSetupPortraitThenPrintGivesAPortraitPage) {
+  TemporaryWorkDir dirs;
+  ThreeCurves curves;
+  const std::string pdf = dirs.work("portrait.pdf");
+  PlotSession session("menu 40012\npagesetup portrait\nmenu 40006\nprint " + pdf + "\nkey 13\n");
+  show_three(curves);
+  EXPECT_EQ(pdf_page_orientation(pdf), "portrait");
 }
 
 }  // namespace

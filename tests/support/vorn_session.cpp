@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <unistd.h>
 
@@ -110,3 +111,12 @@ std::vector<std::string> dialogs_off_screen(const std::string& transcript, int w
 
 ScreenSize::ScreenSize(const std::string& size) { setenv("VORN_KIT_SCREEN", size.c_str(), 1); }
 ScreenSize::~ScreenSize() { unsetenv("VORN_KIT_SCREEN"); }
+
+std::string pdf_page_orientation(const fs::path& path) {
+  const std::string pdf = read_text_file(path);
+  static const std::regex media(R"(/MediaBox\s*\[\s*([-0-9.]+)\s+([-0-9.]+)\s+([-0-9.]+)\s+([-0-9.]+)\s*\])");
+  std::smatch box;
+  if (!std::regex_search(pdf, box, media)) return "";
+  const double width = std::stod(box[3]) - std::stod(box[1]), height = std::stod(box[4]) - std::stod(box[2]);
+  return height > width ? "portrait" : "landscape";
+}

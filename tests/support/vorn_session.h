@@ -69,3 +69,7 @@ std::vector<ShownDialog> shown_dialogs(const std::string& transcript);
 std::vector<std::string> dialogs_off_screen(const std::string& transcript, int width, int height);
 
 void write_text_file(const std::filesystem::path& path, const std::string& content);
+
+// The orientation of the first page of the PDF file `path` by its media
+// box: "portrait" (taller than wide), "landscape", or "" without one.
+std::string pdf_page_orientation(const std::filesystem::path& path);
