@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/vorn_session.h"
 #include "support/work_dir.h"
 
 namespace {
@@ -18,11 +19,22 @@ TEST(Ftypes, FiltersFollowTheAllowedExtensionsInOrder) {
       {{".DAT", "*"}, "Raw Data (*.DAT)|*.DAT|All Files|*.*|"},
       {{".CHI", ".CAL", ".INF", ".REF"},
        "EXAFS Data|*.CHI;*.INF;*.CAL;*.REF|Fourier Filtered EXAFS|*.INF;*.REF|Reference|*.REF|"},
-      {{".FT"}, ""},  // no row: nothing
+      {{".INI", ".FT"}, ".INI file|*.INI|"},  // no row for .FT: it adds nothing
+      {{".FT"}, "*.FT|*.FT|All Files|*.*|"},  // no known row at all: its own, then all files
+      {{}, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(core::chooser_filter(c.extensions), c.filter);
   EXPECT_EQ(core::type_filter(".LOG"), "Logfile|*.LOG|");
   EXPECT_EQ(core::type_filter(".FT"), "*.FT|*.FT|");
+}
+
+// File, Average, Fourier Transform: its chooser shows .FT files first.
+TEST(Ftypes, TheTransformAveragesChooserListsTransformsFirst) {
+  VornSandbox sandbox(VORN_BINARY);
+  sandbox.use_own_directories();
+  const auto run = sandbox.run("menu 40200\nradio 1183\nbutton 1\nfile cancel\nclose\n");
+  EXPECT_EQ(run.status, 0) << run.transcript << run.errors;
+  EXPECT_NE(run.transcript.find(" | *.FT|*.FT|All Files|*.*| -> cancel\n"), std::string::npos) << run.transcript;
 }
 
 TEST(Ftypes, ChoosersStartInTheDirectoryOfTheFirstKind) {

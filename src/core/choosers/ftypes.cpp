@@ -12,7 +12,10 @@ std::string padded_extension(const std::string& extension) {
   return padded;
 }
 
-std::string chooser_filter(std::span<const std::string> extensions) {
+namespace {
+
+// The filters of the table's rows for `extensions`, in their order.
+std::string table_filters(std::span<const std::string> extensions) {
   std::string filter;
   for (const std::string& extension : extensions)
     for (const FileType& type : FTYPES)
@@ -20,8 +23,21 @@ std::string chooser_filter(std::span<const std::string> extensions) {
   return filter;
 }
 
+}  // namespace
+
+std::string chooser_filter(std::span<const std::string> extensions) {
+  const std::string known = table_filters(extensions);
+  if (!known.empty() || extensions.empty()) return known;
+  // No filter would list every file: the files of these kinds first, all
+  // files as the second choice.
+  std::string filter;
+  for (const std::string& extension : extensions) filter += type_filter(extension);
+  const std::string all_files = ".*";
+  return filter + table_filters(std::span(&all_files, 1));
+}
+
 std::string type_filter(const std::string& extension) {
-  const std::string known = chooser_filter(std::span(&extension, 1));
+  const std::string known = table_filters(std::span(&extension, 1));
   if (!known.empty()) return known;
   const std::string bare = extension.substr(0, extension.find_last_not_of(' ') + 1);
   return "*" + bare + "|*" + bare + "|";

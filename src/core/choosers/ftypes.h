@@ -31,7 +31,8 @@ inline constexpr FileType FTYPES[10] = {
 };
 
 // The filters of `extensions` that the table knows, in their order; the
-// others add nothing.
+// others add nothing. When the table knows none of them (".FT"), their own
+// filters (type_filter) and then all files.
 std::string chooser_filter(std::span<const std::string> extensions);
 
 // The filter of one extension; for one the table does not know (".FT"),
