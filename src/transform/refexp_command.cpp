@@ -20,15 +20,17 @@ constexpr std::size_t kCommentLength = 60;  // a comment line of the reference
 constexpr int kMaxComments = 4;
 
 // A number without default of at least 0 asked with `prompt` until it is
-// accepted and, with `positive`, not 0; false on escape.
-bool ask_shell_value(const char* prompt, int decimals, bool positive, double& value) {
+// accepted; with `zero_refused` (the line that says why) not 0 either.
+// False on escape.
+bool ask_shell_value(const char* prompt, int decimals, const char* zero_refused, double& value) {
   for (;;) {
     int status = 0;
     core::PROMPT(prompt);
     core::GETDMN(value, 0.0, decimals, status);
     if (status == core::kAnswerEscape) return false;
-    // N = 0 would divide the amplitude by zero: asked again.
-    if (status == core::kAnswerAccepted && (!positive || value > 0)) return true;
+    if (status != core::kAnswerAccepted) continue;
+    if (zero_refused == nullptr || value > 0) return true;
+    core::MSGLIN(zero_refused);
   }
 }
 
@@ -55,8 +57,9 @@ bool ask_comments(std::vector<std::string>& comments) {
 bool save_reference(const TransformInput& input, const FilteredSignal& signal) {
   for (;;) {
     double n = 0, r = 0;
-    if (!ask_shell_value("Enter coordination number: ", 2, true, n) ||
-        !ask_shell_value("Enter absorber-scatterer distance (Angstrom): ", 3, false, r))
+    // N = 0 would divide the amplitude by zero.
+    if (!ask_shell_value("Enter coordination number: ", 2, "The coordination number must be above 0.", n) ||
+        !ask_shell_value("Enter absorber-scatterer distance (Angstrom): ", 3, nullptr, r))
       return false;
     const ExperimentalReference ref = experimental_reference(signal.k, signal.amplitude, signal.phase, n, r);
     std::vector<std::string> comments;

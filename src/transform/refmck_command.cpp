@@ -9,6 +9,7 @@
 #include "core/choosers/datapath.h"
 #include "core/console/askint.h"
 #include "core/console/askyn.h"
+#include "core/console/errbox.h"
 #include "core/console/msglin.h"
 #include "core/console/rdansw.h"
 #include "core/files/dwrref.h"
@@ -102,6 +103,10 @@ bool table_exists(const std::string& name) {
   return name.find('*') == std::string::npos && core::file_exists(core::work_path(name));
 }
 
+// A failure that ends the command: its line in the error box, where it
+// stays readable (the console is cleared for the prompt).
+void command_failed(const std::string& line) { core::ERRBOX(line); }
+
 // Reads the McKale table `name` of the work directory.
 std::vector<McKaleRow> read_table(const std::string& name) {
   std::vector<McKaleRow> rows(kMcKaleRows);
@@ -140,6 +145,8 @@ void REFMCK() {
   for (int status = -1; status != core::kAnswerAccepted;) {
     core::PROMPT(" Enter the name of the .REF file you want to make : ");
     core::RDANSW(name, length, status);
+    // Escape leaves, as at the formula: nothing has been written yet.
+    if (status == core::kAnswerEscape) return;
   }
   name.resize(static_cast<std::size_t>(length));
   if (name.find(".REF") == std::string::npos) name = (name + ".REF").substr(0, kRefNameLength);
@@ -162,7 +169,7 @@ void REFMCK() {
     }
   }
   if (central_file.empty()) {
-    core::MSGLIN(" No file with central atom phase shifts available!!!");
+    command_failed("No file with central atom phase shifts available!!!");
     return;
   }
   core::MSGLIN(central_z < 48 ? " This reference will only be valid for K-edge data!"
@@ -179,7 +186,7 @@ void REFMCK() {
   const std::string file_400 = table_name(edge == 1 ? "SWK400." : "SWL400.", backscatterer_z);
   for (const std::string* file : {&file_250, &file_400}) {
     if (!table_exists(*file)) {
-      core::MSGLIN(" No file " + *file + " with backscatterer amplitudes and phases available!!!");
+      command_failed("No file " + *file + " with backscatterer amplitudes and phases available!!!");
       return;
     }
   }
@@ -188,11 +195,11 @@ void REFMCK() {
   for (std::size_t t = 0; t < tables.size(); ++t) {
     tables[t] = read_table(files[t]);
     if (tables[t].size() < 2) {
-      core::MSGLIN(" File " + files[t] + " holds fewer than two rows!!!");
+      command_failed("File " + files[t] + " holds fewer than two rows!!!");
       return;
     }
     if (!ascending_k(tables[t])) {
-      core::MSGLIN(" File " + files[t] + " holds k values that do not ascend!!!");
+      command_failed("File " + files[t] + " holds k values that do not ascend!!!");
       return;
     }
   }
@@ -209,7 +216,7 @@ void REFMCK() {
 
   const McKaleReference ref = mckale_reference(tables[0], tables[1], tables[2], s);
   if (ref.k.empty()) {
-    core::MSGLIN(" File " + central_file + " spans less than one k step: no reference made!!!");
+    command_failed("File " + central_file + " spans less than one k step: no reference made!!!");
     return;
   }
   if (ref.grid.cut) {

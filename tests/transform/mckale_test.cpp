@@ -164,20 +164,23 @@ TEST_F(McKaleSession, MissingTablesEndTheCommandAndTheProgramGoesOn) {
   std::filesystem::remove(sandbox.work("SWK400.29"));
   const auto session = sandbox.run(
       // No table for central atom 30.
-      "menu 40024\nline 1\nline 6\nline ZN\nline 30\n"
+      "menu 40024\nline 1\nline 6\nline ZN\nline 30\nbox ok\n"
       // Backscatterer 29 lacks its 4.00 Å table.
-      "menu 40024\nline 1\nline 6\nline ZN\nline 79\nline 29\nline 1\n"
+      "menu 40024\nline 1\nline 6\nline ZN\nline 79\nline 29\nline 1\nbox ok\n"
       // Atomic numbers from 100 have no table name.
-      "menu 40024\nline 1\nline 6\nline ZN\nline 79\nline 101\nline 1\n"
+      "menu 40024\nline 1\nline 6\nline ZN\nline 79\nline 101\nline 1\nbox ok\n"
       "close\n");
   ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
   const std::string& t = session.transcript;
-  EXPECT_NE(t.find("entered: 30\nconsole:  No file with central atom phase shifts available!!!\n"), std::string::npos)
-      << t;
-  EXPECT_NE(t.find("console:  No file SWK400.29 with backscatterer amplitudes and phases available!!!\n"),
+  // Each failure stays readable in its box (the console is cleared for
+  // the prompt).
+  EXPECT_NE(t.find("entered: 30\nbox: VORN error | No file with central atom phase shifts available!!! -> ok\n"),
             std::string::npos)
       << t;
-  EXPECT_NE(t.find("console:  No file SWK250.** with backscatterer amplitudes and phases available!!!\n"),
+  EXPECT_NE(t.find("box: VORN error | No file SWK400.29 with backscatterer amplitudes and phases available!!! -> ok\n"),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find("box: VORN error | No file SWK250.** with backscatterer amplitudes and phases available!!! -> ok\n"),
             std::string::npos)
       << t;
   EXPECT_FALSE(std::filesystem::exists(sandbox.work("ZN.REF")));
@@ -196,7 +199,8 @@ TEST_F(McKaleSession, WideTablesAreCutAtTheCapacityAndDescendingOnesRefused) {
       write_text_file(sandbox.work(name), text);
     }
   };
-  const std::string zinc = mckale_command("line 1\nline 6\n", "ZN", 30, 30, 1, "line 2.5\nline 4\nline 0.003\nline 0.9\n");
+  const std::string shell = "line 2.5\nline 4\nline 0.003\nline 0.9\n";
+  const std::string zinc = mckale_command("line 1\nline 6\n", "ZN", 30, 30, 1, shell);
   struct Case {
     const char* what;
     bool descending;
@@ -204,13 +208,15 @@ TEST_F(McKaleSession, WideTablesAreCutAtTheCapacityAndDescendingOnesRefused) {
   };
   const Case cases[] = {
       {"wide", false, "console:  A reference holds at most 4096 points: this one ends at k =  159.074 1/A.\n"},
-      {"descending", true, "console:  File SWK250.30 holds k values that do not ascend!!!\n"},
+      {"descending", true, "box: VORN error | File SWK250.30 holds k values that do not ascend!!! -> ok\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(sandbox.work("ZN.REF"));
     write_tables(c.descending);
-    const auto session = sandbox.run(zinc + "close\n");
+    // The descending tables end the command with their box before the shell is asked.
+    const std::string script = c.descending ? mckale_command("line 1\nline 6\n", "ZN", 30, 30, 1, "box ok\n") : zinc;
+    const auto session = sandbox.run(script + "close\n");
     ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
     EXPECT_NE(session.transcript.find(c.line), std::string::npos) << session.transcript;
     if (c.descending) {
@@ -233,12 +239,18 @@ TEST_F(McKaleSession, AnExistingReferenceIsReplacedOnlyWhenTheUserProceeds) {
   const auto session = sandbox.run(
       "menu 40024\nline 2\nline \\ESCAPE\nline 1\nline 6\nline OLD\nbox no\n"
       "menu 40024\nline 9\nline \\ESCAPE\n"
+      "menu 40024\nline 1\nline 6\nline \\ESCAPE\n"
       "close\n");
   ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
   EXPECT_NE(session.transcript.find("console:  OLD.REF already exists!!\nbox: VORN | Do you want to proceed ? -> no\n"),
             std::string::npos)
       << session.transcript;
   EXPECT_EQ(read_text_file(sandbox.work("OLD.REF")), "old\n");
+  // Escape at the name leaves the command.
+  EXPECT_NE(session.transcript.find("prompt:  Enter the name of the .REF file you want to make : \n"
+                                    "entered: \\ESCAPE\nprompt: Enter Number: \n"),
+            std::string::npos)
+      << session.transcript;
 }
 
 TEST_F(McKaleSession, ATableOfExactlyTheCapacityIsNotCut) {

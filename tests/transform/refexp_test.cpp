@@ -53,9 +53,11 @@ TEST(Refexp, CopperFirstShellGivesFeffsPhaseAndAPlausibleSigmaAndSo2) {
       << t;
   EXPECT_NE(t.find("console:      0.  Exit (with saving of reference data).\n"), std::string::npos) << t;
   EXPECT_NE(t.find("console:      5.  Escape (no saving of data).\n"), std::string::npos) << t;
-  EXPECT_NE(t.find("prompt: Enter coordination number: \nentered: 0\nprompt: Enter coordination number: \n"),
+  EXPECT_NE(t.find("prompt: Enter coordination number: \nentered: 0\n"
+                   "console: The coordination number must be above 0.\n"
+                   "prompt: Enter coordination number: \n"),
             std::string::npos)
-      << "N = 0 is asked again\n" << t;
+      << "N = 0 is asked again, with the reason\n" << t;
   EXPECT_NE(t.find("console: You can enter up to four comment lines.\nprompt:  Line 1: \n"), std::string::npos) << t;
 
   const RefFile ref = read_ref(sandbox.ref("CU10K.REF"));
