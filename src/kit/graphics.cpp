@@ -63,6 +63,8 @@ void ResizeTarget(const TargetKey& key, int width, int height) {
   painter.drawImage(0, 0, target.image);
   painter.end();
   target.image = resized;
+  target.texts.clear();
+  target.frames.clear();
 }
 
 void StretchTarget(const TargetKey& key, int width, int height) {
@@ -72,6 +74,8 @@ void StretchTarget(const TargetKey& key, int width, int height) {
   target.image = target.as_drawn.size() == QSize(width, height)
                      ? target.as_drawn
                      : target.as_drawn.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  target.texts.clear();
+  target.frames.clear();
 }
 
 void OnTargetChanged(const TargetKey& key, std::function<void()> changed) {
@@ -153,8 +157,9 @@ QFont TextFont(const QImage& image, double width_factor, double height_factor) {
   return font;
 }
 
-void DrawText(QPainter& painter, const QPointF& anchor, const QString& text, char justify, double angle) {
-  const QFontMetricsF metrics(painter.font());
+void DrawText(QPainter& painter, const QPointF& anchor, const QString& text, char justify, TextKind kind,
+              double angle) {
+  const QFontMetricsF metrics(painter.font(), painter.device());
   const double width = metrics.horizontalAdvance(text);
   double dx = 0.0;
   if (justify == 'C') dx = -width / 2.0;
@@ -164,7 +169,39 @@ void DrawText(QPainter& painter, const QPointF& anchor, const QString& text, cha
   painter.translate(anchor);
   painter.rotate(-angle);
   painter.drawText(QPointF(dx, baseline), text);
+  // Across: the glyphs' extent (or the advance, when wider); along the
+  // height: the whole line of the font.
+  QRectF box = metrics.boundingRect(text).translated(dx, baseline);
+  box.setLeft(std::min(box.left(), dx));
+  box.setRight(std::max(box.right(), dx + width));
+  box.setTop(baseline - metrics.ascent());
+  box.setBottom(baseline + metrics.descent());
+  const QRectF drawn = painter.transform().mapRect(box);
   painter.restore();
+  if (!text.isEmpty()) CurrentTarget().texts.push_back({kind, text, drawn});
+}
+
+TextRoom LegendRoom(const Target& target, const QFont& font) {
+  constexpr double kFramesEnd = 0.99;  // graphics x of the right side of the legend frames
+  const QImage& image = target.image;
+  const double inside = 0.4 * LineWidth(image) + std::max(2.0, 0.2 * QFontMetricsF(font, &image).height());
+  const double frames_start = std::max(target.area.x0, target.area.x1) + (1.0 - kFramesEnd);
+  return {ToPixel(image, frames_start, 0.0).x() + inside, ToPixel(image, kFramesEnd, 0.0).x() - inside};
+}
+
+QString FitText(QFont& font, const QString& text, double room, double least_share, const QPaintDevice* device) {
+  const auto width = [&](const QFont& f) { return QFontMetricsF(f, device).horizontalAdvance(text); };
+  if (width(font) <= room) return text;
+  const int size = font.pixelSize();
+  const int least = std::min(size, std::max(kLeastLegendPixels, static_cast<int>(std::ceil(least_share * size))));
+  // The largest size that fits, from the share the room gives downward.
+  const int first = std::clamp(static_cast<int>(size * std::max(0.0, room) / width(font)), least, size);
+  for (int pixels = first; pixels >= least; --pixels) {
+    font.setPixelSize(pixels);
+    if (width(font) <= room) return text;
+  }
+  font.setPixelSize(least);
+  return QFontMetricsF(font, device).elidedText(text, Qt::ElideRight, std::max(0.0, room));
 }
 
 void DrawMarker(QPainter& painter, const QPointF& at, int marker, double size, const QColor& fill) {
@@ -264,12 +301,29 @@ void Paint(Draw draw) {
   internal::TargetChanged(target);
 }
 
+// A text in the current size and justification. It ends short of the
+// right side of the plots' legend frames: a text set off to the right is
+// moved back, a text running on to the right made smaller or cut; so is
+// a text set off to the right of the graph's area that would run back
+// over the frames' left side.
+constexpr double kLeastTextShare = 0.6;
+
 void TextOut(float x, float y, const std::string& text) {
   Paint([&](QPainter& painter, QImage& image) {
     const internal::DrawState& state = draw_state();
-    painter.setFont(internal::TextFont(image, state.char_width, state.char_height));
+    QFont font = internal::TextFont(image, state.char_width, state.char_height);
+    QPointF anchor = internal::ToPixel(image, x, y);
+    QString shown = internal::ToQt(text);
+    const internal::TextRoom room = internal::LegendRoom(internal::CurrentTarget(), font);
+    if (state.justify == 'R') {
+      anchor.setX(std::min(anchor.x(), room.right));
+      if (anchor.x() > room.left) shown = internal::FitText(font, shown, anchor.x() - room.left, kLeastTextShare, &image);
+    } else if (state.justify == 'L') {
+      shown = internal::FitText(font, shown, room.right - anchor.x(), kLeastTextShare, &image);
+    }
+    painter.setFont(font);
     painter.setPen(state.colour);
-    internal::DrawText(painter, internal::ToPixel(image, x, y), internal::ToQt(text), state.justify);
+    internal::DrawText(painter, anchor, shown, state.justify, internal::TextKind::kText);
   });
 }
 
@@ -304,6 +358,8 @@ int IGrInfoTarget(int query) {
 void IGrAreaClear() {
   internal::Target& target = internal::CurrentTarget();
   target.image.fill(Qt::white);
+  target.texts.clear();
+  target.frames.clear();
   internal::TargetChanged(target);
 }
 
@@ -331,6 +387,9 @@ void IGrRectangle(float x1, float y1, float x2, float y2) {
       painter.setPen(pen);
       painter.setBrush(Qt::NoBrush);
       painter.drawRect(box);
+      // The inside of the frame, within its line.
+      const double half = pen.widthF() / 2.0;
+      if (!state.exclusive_or) internal::CurrentTarget().frames.push_back(box.adjusted(half, half, -half, -half));
     }
   });
 }

@@ -8,14 +8,17 @@
 #include <QImage>
 #include <QPen>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <functional>
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "kit/grgeometry.h"
 
+class QPaintDevice;
 class QPainter;
 
 namespace kit::internal {
@@ -31,12 +34,26 @@ struct TargetKey {
   }
 };
 
+// What a text of a drawing is.
+enum class TextKind { kText, kKey, kTitle, kXLabel, kYLabel, kXNumber, kYNumber };
+// A text as drawn: the box it covers in pixels, as wide as its glyphs
+// and as high as its font's line, in the font it was drawn in.
+struct DrawnText {
+  TextKind kind;
+  QString text;
+  QRectF box;
+};
+
 struct Target {
   QImage image;
   GrBox area;           // of the last graph (IPgArea)
   PgUnitsBox units;     // of the last graph (IPgUnits)
   std::function<void()> changed;  // the widget showing the image repaints
   QImage as_drawn;      // the image before StretchTarget; null once drawn on
+  // The texts and the outlined rectangles (legend frames) drawn since the
+  // image was last cleared or sized, in pixels, for checks of the layout.
+  std::vector<DrawnText> texts;
+  std::vector<QRectF> frames;
 };
 
 // Default sizes in pixels of a target that no widget has sized yet.
@@ -95,9 +112,25 @@ constexpr int kLeastTextPixels = 12;
 // kLeastTextPixels high.
 QFont TextFont(const QImage& image, double width_factor, double height_factor);
 // Draws `text` with its left, centre or right end (`justify` L, C, R) at
-// `anchor` and its middle height there, turned by `angle` degrees.
-void DrawText(QPainter& painter, const QPointF& anchor, const QString& text, char justify,
+// `anchor` and its middle height there, turned by `angle` degrees, on the
+// current target, and notes the box it covers there as a text of `kind`.
+void DrawText(QPainter& painter, const QPointF& anchor, const QString& text, char justify, TextKind kind,
               double angle = 0.0);
+// The pixel columns a text of a legend may take on the current target:
+// the legend frames run from as far right of the last graph's area as
+// their right side (graphics x 0.99) is from the drawing's edge to that
+// side; a text keeps a gap inside them, so that it touches no frame.
+struct TextRoom {
+  double left = 0.0, right = 0.0;
+};
+TextRoom LegendRoom(const Target& target, const QFont& font);
+// A text of a legend, whose frame is narrow in a small picture, may be
+// smaller than other texts: 7 pt at 96 dots per inch.
+constexpr int kLeastLegendPixels = 9;
+// `text` made to fit `room` pixels in `font`: the font made smaller, down
+// to `least_share` of its size but never below kLeastLegendPixels; a text
+// still too long is cut, with an ellipsis at its end.
+QString FitText(QFont& font, const QString& text, double room, double least_share, const QPaintDevice* device);
 // Draws marker `marker` of `size` pixels at `at`, outlined with the
 // painter's pen, filled with `fill` where the marker has an inside.
 void DrawMarker(QPainter& painter, const QPointF& at, int marker, double size, const QColor& fill);

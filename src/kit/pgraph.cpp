@@ -62,11 +62,14 @@ constexpr double kPixelsPerXInterval = 80.0, kPixelsPerYInterval = 55.0;
 constexpr int kLeastIntervals = 6;
 // A legend key's line in characters' heights: its length, the least it
 // gives way to a long text, and how far a text too long shrinks.
-constexpr double kKeyLength = 2.6, kLeastKeyLength = 1.2;
+constexpr double kKeyLength = 2.6, kLeastKeyLength = 0.8;
 constexpr double kLeastKeyTextShare = 0.6;
 // The left edge of a plot area moves right for its y label at most to
 // this share of the target's width.
 constexpr double kFarthestLeftEdge = 0.3;
+// The bottom edge moves up for the x label at most to this share of the
+// target's height.
+constexpr double kHighestBottomEdge = 0.3;
 
 PgMapping Mapping(const internal::Target& target) { return MakeMapping(target.area, target.units); }
 
@@ -109,7 +112,7 @@ ScaleLayout LayoutScale(const internal::Target& target, bool x_axis) {
   }
   const QRectF area = AreaPixels(target.image, mapping.area);
   const double length = x_axis ? area.width() : area.height();
-  const QFontMetricsF metrics(NumberFont(target.image));
+  const QFontMetricsF metrics(NumberFont(target.image), &target.image);
 
   ScaleLayout layout;
   const auto fill_numbers = [&](const std::vector<double>& values) {
@@ -204,14 +207,16 @@ void DrawScale(bool x_axis, const std::string& options) {
     if (numbers) {
       painter.setFont(NumberFont(image));
       painter.setPen(draw_state().colour);
-      const QFontMetricsF metrics(painter.font());
+      const QFontMetricsF metrics(painter.font(), &image);
       const double gap = NumberGap(image);
       for (std::size_t i = 0; i < layout.ticks.size(); ++i) {
         const double at = pixel_of(layout.ticks[i]);
         if (x_axis) {
-          internal::DrawText(painter, QPointF(at, area.bottom() + gap + metrics.height() / 2.0), layout.numbers[i], 'C');
+          internal::DrawText(painter, QPointF(at, area.bottom() + gap + metrics.height() / 2.0), layout.numbers[i], 'C',
+                             internal::TextKind::kXNumber);
         } else {
-          internal::DrawText(painter, QPointF(area.left() - gap, at), layout.numbers[i], 'R');
+          internal::DrawText(painter, QPointF(area.left() - gap, at), layout.numbers[i], 'R',
+                             internal::TextKind::kYNumber);
         }
       }
     }
@@ -294,9 +299,10 @@ void IPgTitle(const std::string& title, const std::string& option) {
     painter.setPen(draw_state().colour);
     const char justify = option.empty() ? 'C' : static_cast<char>(std::toupper(static_cast<unsigned char>(option[0])));
     const double x = justify == 'L' ? area.left() : justify == 'R' ? area.right() : area.center().x();
-    const double half = QFontMetricsF(font).height() / 2.0;
+    const double half = QFontMetricsF(font, &image).height() / 2.0;
     const double y = std::max(half + 1.0, area.top() / 2.0);
-    internal::DrawText(painter, QPointF(x, y), text, justify == 'L' || justify == 'R' ? justify : 'C');
+    internal::DrawText(painter, QPointF(x, y), text, justify == 'L' || justify == 'R' ? justify : 'C',
+                       internal::TextKind::kTitle);
   });
 }
 
@@ -308,20 +314,32 @@ void IPgXLabel(const std::string& label, const std::string& option) {
   if (text.isEmpty()) return;
   Paint([&](QPainter& painter, internal::Target& target) {
     const QImage& image = target.image;
-    const QRectF area = AreaPixels(image, Mapping(target).area);
     painter.setFont(LabelFont(image));
     painter.setPen(draw_state().colour);
-    const QFontMetricsF label_metrics(painter.font());
-    const QFontMetricsF number_metrics(NumberFont(image));
+    const QFontMetricsF label_metrics(painter.font(), &image);
+    const QFontMetricsF number_metrics(NumberFont(image), &image);
     const double half = label_metrics.height() / 2.0;
+    const double below_numbers = NumberGap(image) + number_metrics.height() + 0.3 * half + half;
+    // A low target (a picture field) leaves too little room under the plot
+    // area: the area's bottom edge moves up, so that the label stands
+    // clear of the numbers inside the target; the axes and curves drawn
+    // next follow it.
+    const QRectF area_before = AreaPixels(image, Mapping(target).area);
+    const double missing = area_before.bottom() + below_numbers + half - image.height();
+    GrBox& box = target.area;
+    if (missing > 0.0 && image.height() > 1 && box.y0 < box.y1) {
+      box.y0 = std::min(box.y0 + missing / (image.height() - 1), std::max(box.y0, kHighestBottomEdge));
+    }
+    const QRectF area = AreaPixels(image, Mapping(target).area);
     const double margin = image.height() - area.bottom();
     double y = area.bottom() + graph().x.label_position * margin;
     // Below the scale numbers, but inside the target.
-    y = std::max(y, area.bottom() + NumberGap(image) + number_metrics.height() + 0.3 * half + half);
+    y = std::max(y, area.bottom() + below_numbers);
     y = std::min(y, image.height() - half);
     const char justify = option.empty() ? 'C' : static_cast<char>(std::toupper(static_cast<unsigned char>(option[0])));
     const double x = justify == 'L' ? area.left() : justify == 'R' ? area.right() : area.center().x();
-    internal::DrawText(painter, QPointF(x, y), text, justify == 'L' || justify == 'R' ? justify : 'C');
+    internal::DrawText(painter, QPointF(x, y), text, justify == 'L' || justify == 'R' ? justify : 'C',
+                       internal::TextKind::kXLabel);
   });
 }
 
@@ -335,7 +353,7 @@ void IPgYLabelLeft(const std::string& label, const std::string& option) {
     const ScaleLayout numbers = LayoutScale(target, false);
     painter.setFont(LabelFont(image));
     painter.setPen(draw_state().colour);
-    const QFontMetricsF metrics(painter.font());
+    const QFontMetricsF metrics(painter.font(), &image);
     // Across the axis a turned label takes its height, an upright one its width.
     const double half = turned ? metrics.height() / 2.0 : metrics.horizontalAdvance(text) / 2.0;
     const double beside_numbers = NumberGap(image) + numbers.widest + 0.3 * metrics.height() + half;
@@ -357,7 +375,7 @@ void IPgYLabelLeft(const std::string& label, const std::string& option) {
     if (justify == 'L') y = area.bottom();
     if (justify == 'R') y = area.top();
     const char along = !turned ? 'C' : justify == 'L' ? 'L' : justify == 'R' ? 'R' : 'C';
-    internal::DrawText(painter, QPointF(x, y), text, along, turned ? 90.0 : 0.0);
+    internal::DrawText(painter, QPointF(x, y), text, along, internal::TextKind::kYLabel, turned ? 90.0 : 0.0);
   });
 }
 
@@ -460,23 +478,19 @@ void IPgKeySingle(int set, float x, float y, const std::string& text) {
     const QImage& image = target.image;
     const SetStyle& style = graph().styles[set];
     QFont font = LabelFont(image);
-    const QFontMetricsF metrics(font);
+    const QFontMetricsF metrics(font, &image);
     const QPointF start = internal::ToPixel(image, x, y);
-    const QString label = Trimmed(text);
+    QString label = Trimmed(text);
     // Where the legend is narrow (a picture field) the key's line gives
     // way to the text, down to a short dash; a text still too long is
-    // made smaller, but never below the legible size. Both end inside
-    // the target.
+    // made smaller, down to the least size of a legend, and past that cut.
+    // Both end short of the legend frame's right side.
     const double gap = 0.4 * metrics.height();
-    const double room = 0.99 * image.width() - start.x();
+    const double room = internal::LegendRoom(target, font).right - start.x();
     const double width = metrics.horizontalAdvance(label);
     const double key_length = std::clamp(room - gap - width, kLeastKeyLength * metrics.height(),
                                          kKeyLength * metrics.height());
-    const double text_room = room - gap - key_length;
-    if (width > text_room && text_room > 0.0) {
-      const double shrink = std::max(kLeastKeyTextShare, text_room / width);
-      font.setPixelSize(std::max(internal::kLeastTextPixels, static_cast<int>(font.pixelSize() * shrink)));
-    }
+    label = internal::FitText(font, label, room - gap - key_length, kLeastKeyTextShare, &image);
     if (graph().scatter) {
       painter.setPen(internal::MakePen(Colour(style.colour2), 0, 0.8 * internal::LineWidth(image)));
       internal::DrawMarker(painter, QPointF(start.x() + key_length / 2.0, start.y()), style.mark, MarkSize(image),
@@ -487,7 +501,8 @@ void IPgKeySingle(int set, float x, float y, const std::string& text) {
     }
     painter.setFont(font);
     painter.setPen(draw_state().colour);
-    internal::DrawText(painter, QPointF(start.x() + key_length + gap, start.y()), label, 'L');
+    internal::DrawText(painter, QPointF(start.x() + key_length + gap, start.y()), label, 'L',
+                       internal::TextKind::kKey);
   });
 }
 

@@ -158,9 +158,12 @@ TEST(Graphics, DegenerateGraphsStillDrawAFramedGraph) {
     SCOPED_TRACE(c.what);
     const QImage& image = SelectFresh(kTestWindow, 400, 300);
     DrawGraph(c.xmin, c.ymin, c.xmax, c.ymax, c.x, c.y);
-    // The left edge may move right to give wide scale numbers room.
+    // The left edge may move right to give wide scale numbers room, the
+    // bottom edge up to give the label room under the numbers.
     EXPECT_TRUE(IsDark(image.pixel(319, 150)) || IsDark(image.pixel(320, 150))) << "right edge of the frame";
-    EXPECT_TRUE(IsDark(image.pixel(200, 269))) << "bottom edge of the frame";
+    bool bottom_edge = false;
+    for (int y = 210; y <= 269; ++y) bottom_edge = bottom_edge || IsDark(image.pixel(200, y));
+    EXPECT_TRUE(bottom_edge) << "bottom edge of the frame";
     EXPECT_GT(NonWhitePixels(image, QRect(0, 272, 400, 28)), 20) << "scale numbers and label";
   }
 }
