@@ -448,6 +448,12 @@ void RunModal(LoadedDialog* dialog) {
         dialog->modal_exit = 2;
         continue;
       }
+      // F1 reaches a modal dialog; the windows' menus do not.
+      if (int key = 0; line.keyword == "key" && internal::ParseInt(internal::WithoutComment(line.rest), key) &&
+                       key == internal::kHelpKey) {
+        internal::OpenDialogHelp();
+        continue;
+      }
       internal::g_from_script = true;
       const bool applied = line.keyword != "menu" && line.keyword != "key" && line.keyword != "line" &&
                            internal::ApplyDialogScriptEvent(line);

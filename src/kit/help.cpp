@@ -4,13 +4,18 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
+#include <QWindow>
+#include <algorithm>
 
 #include "kit/kit_internal.h"
 #include "kit/session.h"
@@ -22,6 +27,40 @@ QTextBrowser*& viewer() {
   static QTextBrowser* browser = nullptr;
   return browser;
 }
+
+std::string& dialog_help_page() {
+  static std::string page;
+  return page;
+}
+
+// Help, Contents: the command of the windows' Help menus and of F1.
+constexpr int kHelpCommand = 9;
+
+// A dialog waits: one served by WMessage, or a modal one (a dialog, a
+// message box, a chooser) on the desktop.
+bool DialogWaits() {
+  return QApplication::activeModalWidget() != nullptr || qobject_cast<QDialog*>(internal::WaitingWindow()) != nullptr;
+}
+
+// F1 anywhere but in the help viewer becomes the key message of F1, from
+// the program window it was pressed in (0 elsewhere), before any widget
+// takes it.
+class HelpKeyFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || (viewer() && widget->window() == viewer())) return false;
+    MessageRecord record;
+    record.win = std::max(0, internal::WindowHandleOf(widget->window()));
+    record.value1 = internal::kHelpKey;
+    internal::PostEvent(kKeyDown, record);
+    return true;
+  }
+};
 
 // The viewer's first size; cut to the screen.
 constexpr int kViewerWidth = 700, kViewerHeight = 600;
@@ -69,7 +108,12 @@ void WHelpFile(const std::string& path, const std::string& topic) {
   } else {
     browser->setHtml("<p>The help page <b>" + file.toHtmlEscaped() + "</b> was not found.</p>");
   }
-  // In front of the window that asked, which keeps waiting behind it.
+  // In front of the window that asked, which keeps waiting behind it. A
+  // modal dialog blocks every window but itself and those it carries:
+  // it carries the viewer while it waits.
+  browser->winId();
+  QWidget* modal = QApplication::activeModalWidget();
+  browser->windowHandle()->setTransientParent(modal && modal != browser ? modal->windowHandle() : nullptr);
   browser->show();
   browser->raise();
   browser->activateWindow();
@@ -77,7 +121,34 @@ void WHelpFile(const std::string& path, const std::string& topic) {
   ShowTopic(browser, found ? internal::ToQt(place) : QString());
 }
 
+void SetDialogHelpPage(const std::string& path) { dialog_help_page() = path; }
+
 namespace internal {
+
+void InstallHelpKey() {
+  static QPointer<HelpKeyFilter> filter;
+  if (filter || !qApp) return;
+  filter = new HelpKeyFilter(qApp);
+  qApp->installEventFilter(filter);
+}
+
+void OpenDialogHelp() { WHelpFile(dialog_help_page()); }
+
+bool ServeHelpRequest(int type, const MessageRecord& record) {
+  const bool key = type == kKeyDown && record.value1 == kHelpKey;
+  const bool command = type == kMenuSelect && record.value1 == kHelpCommand;
+  if (!key && !command) return false;
+  if (DialogWaits()) {
+    OpenDialogHelp();
+    return true;
+  }
+  if (command) return false;  // the waiting window's loop opens the page
+  // The accelerator of every window: F1 is Help, Contents.
+  MessageRecord menu = record;
+  menu.value1 = kHelpCommand;
+  PostEvent(kMenuSelect, menu);
+  return true;
+}
 
 QWidget* HelpWindow() { return viewer() && viewer()->isVisible() ? viewer() : nullptr; }
 

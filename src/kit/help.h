@@ -9,4 +9,10 @@ namespace kit {
 // the word stands). A missing page is reported in that window.
 void WHelpFile(const std::string& path, const std::string& topic = "");
 
+// The page that F1 and Help, Contents open while a dialog waits: a
+// dialog's own loop knows no menu commands, so the kit opens it itself
+// (the program's windows open it at their own topic). Until it is set,
+// the viewer says that no page was found.
+void SetDialogHelpPage(const std::string& path);
+
 }  // namespace kit

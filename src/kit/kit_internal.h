@@ -191,6 +191,19 @@ std::string WindowPlace(const QWidget* window);
 // line of the page at its top.
 QWidget* HelpWindow();
 void TranscribeHelpWindow();
+// F1 and Help, Contents (help.cpp). The key code of F1 in key messages
+// (Qt's), the key's filter in front of every widget, and the request
+// itself: while a dialog waits the kit opens the dialogs' help page and
+// the request goes no further; otherwise F1 becomes Help, Contents
+// (command 9) of its window, which the waiting loop serves. True when
+// the request was served here.
+constexpr int kHelpKey = 0x01000030;
+void InstallHelpKey();
+bool ServeHelpRequest(int type, const MessageRecord& record);
+// The dialogs' help page in front (F1 in a modal dialog of a script).
+void OpenDialogHelp();
+// The handle of program window `window`; -1 for any other widget.
+int WindowHandleOf(const QWidget* window);
 
 // The console's window (nullptr when the editor has none), its command line
 // opened or closed for typing, and the keyboard focus put into it.

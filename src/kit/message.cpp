@@ -60,6 +60,8 @@ bool g_from_script = false;
 
 bool PostEvent(int type, const MessageRecord& record) {
   if (ScriptMode() && !g_from_script && !TestTakesUserEvents()) return false;
+  // Help acts on no dialog: nothing typed is committed for it.
+  if (ServeHelpRequest(type, record)) return true;
   if (type == kPushButton || type == kTabChanged || type == kCloseRequest || type == kMenuSelect) {
     CommitTypingBefore(type, record);
   }

@@ -206,11 +206,13 @@ bool ParseInt(const std::string& text, int& value) {
 }
 
 void EnsureApplication() {
-  if (QApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "vorn";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
+  if (!QApplication::instance()) {
+    static int argc = 1;
+    static char name[] = "vorn";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+  }
+  InstallHelpKey();
 }
 
 // Windows-1252 between 0x80 and 0x9F; the rest is Latin-1. Unassigned bytes

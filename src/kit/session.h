@@ -21,7 +21,11 @@
 //
 //   Events, taken by WMessage (and by a modal dialog while it is shown):
 //     menu ID           menu or toolbar command ID (message type 2)
-//     key CODE          key CODE pressed (type 1)
+//     key CODE          key CODE pressed (type 1; codes are Qt's). F1,
+//                       16777264, is Help, Contents (type 2, command 9)
+//                       of its window, or, while a dialog waits (modal
+//                       ones too), opens the dialogs' help page in front
+//                       and sends nothing; so does `menu 9` then
 //     close             close request of the dialog on top, or else of the
 //                       root window (type 9; a modal dialog ends as by
 //                       button 2)

@@ -12,7 +12,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
@@ -168,15 +167,6 @@ KitWindow* Open(int handle, const WindowSpec& spec) {
   window->resize(std::max(1, place.width - frame.width()), std::max(1, place.height - frame.height()));
   window->move(place.x, place.y);
   window->setCentralWidget(internal::MakeWindowCanvas(window, handle));
-  // F1 is the accelerator of Help, Contents (command 9) in every window.
-  QShortcut* help = new QShortcut(QKeySequence(Qt::Key_F1), window);
-  help->setContext(Qt::WindowShortcut);
-  QObject::connect(help, &QShortcut::activated, [handle]() {
-    MessageRecord record;
-    record.win = handle;
-    record.value1 = 9;
-    internal::PostEvent(kMenuSelect, record);
-  });
   windows().by_handle[handle] = window;
   windows().current = handle;
   internal::SetWindowMenus(handle, spec.menu, false);
@@ -327,6 +317,13 @@ QMainWindow* WindowWidget(int handle) {
 }
 
 int CurrentWindow() { return windows().current; }
+
+int WindowHandleOf(const QWidget* window) {
+  for (const auto& [handle, open] : windows().by_handle) {
+    if (open == window) return handle;
+  }
+  return -1;
+}
 
 std::string WindowPlace(const QWidget* window) {
   const QRect frame = window->frameGeometry();

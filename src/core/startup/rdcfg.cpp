@@ -15,6 +15,8 @@
 #include "core/console/nrmstr.h"
 #include "core/startup/missing_directories.h"
 #include "core/startup/setdir.h"
+#include "core/startup/help.h"
+#include "kit/help.h"
 #include "kit/os.h"
 #include "numeric/report.h"
 
@@ -226,18 +228,21 @@ void set_help_directory(const std::string& program_dir) {
   if (trimmed.size() > kDirLength) trimmed.resize(kDirLength);
   COMDIR.HLPDIR = trimmed + "Manual" + path_separator();
   COMDIR.LENHLP = NRMSTR(COMDIR.HLPDIR);
+  // The dialogs' own loops leave F1 and Help, Contents to the kit.
+  kit::SetDialogHelpPage(help_page_path());
 }
 
 void RDCFG() {
   const std::string directory = program_directory();
   started_program_directory() = directory;
+  // First, so that F1 in the Directories dialog below finds the page.
+  set_help_directory(started_program_directory());
   if (read_configuration(directory + kConfigName) == ConfigRead::read) {
     offer_missing_directories();
   } else {
     set_default_directories();
     SETDIR();  // which offers to create the missing ones itself
   }
-  set_help_directory(directory);
 }
 
 void WRCFG() {
