@@ -3,14 +3,13 @@
 #include <QByteArray>
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <span>
 #include <vector>
 
 #include "kit/graphics.h"
 #include "kit/graphics_internal.h"
 #include "kit/pcx.h"
+#include "kit/replace_file.h"
 #include "kit/session.h"
 
 namespace kit {
@@ -50,29 +49,6 @@ std::string Encode(const QImage& image, ImageFormat format) {
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-// Writes `bytes` to a temporary file beside `path` and renames it, so
-// that a failed write leaves an existing file as it was.
-bool WriteReplacing(const std::string& path, const std::string& bytes) {
-  const std::string temporary = path + ".vorn-tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void IGrSaveImage(const std::string& name) {
@@ -80,7 +56,8 @@ void IGrSaveImage(const std::string& name) {
   if (end == std::string::npos) return;
   const std::string path = name.substr(0, end + 1);
   const std::string bytes = Encode(internal::CurrentTarget().image, FormatOf(path));
-  if (bytes.empty() || !WriteReplacing(path, bytes)) {
+  const std::span<const unsigned char> written(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  if (bytes.empty() || !replace_file(path, written)) {
     internal::g_graphics_error = internal::kGraphicsWriteError;
     TranscriptLine("image: " + path + " not written");
     return;

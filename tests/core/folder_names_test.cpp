@@ -1,11 +1,13 @@
-#include "core/choosers/folder_names.h"
+#include "kit/folder_names.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <system_error>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <filesystem>
 #include <string>
 
@@ -66,6 +68,59 @@ TEST(FolderNames, KeepBothNamesOfAnExchangeWithinAndAcrossFolders) {
     EXPECT_FALSE(core::file_exists((dirs.*c.second_folder)("two.chi")));
     EXPECT_TRUE(core::file_exists(dirs.work("ONE.CHI")));
   }
+}
+
+// True when a descriptor of this process is open on `folder`.
+bool holds_descriptor_of(const std::string& folder) {
+  std::error_code error;
+  const fs::path wanted = fs::canonical(folder, error);
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    const fs::path target = fs::read_symlink(entry.path(), error);
+    if (!error && target == wanted) return true;
+  }
+  return false;
+}
+
+// A kept listing holds no descriptor of its folder: a file system mounted
+// there can be unmounted while the program runs, and the names are those
+// of the folder as it is after. A folder removed and made again is listed
+// again. Where this machine does not let the test mount a tmpfs, only the
+// descriptors are checked.
+TEST(FolderNames, HoldsNoFolderAndListsAFolderGoneAndBackAgain) {
+  TemporaryWorkDir dirs;
+  const std::string stick = dirs.data("stick");
+  fs::create_directory(stick);
+  const bool mounted = ::mount("vorn-test", stick.c_str(), "tmpfs", 0, "size=1m") == 0;
+  TemporaryWorkDir::write(stick + "/CU.CHI", "on the stick");
+  EXPECT_EQ(core::resolve_file_name(stick + "/cu.chi"), stick + "/CU.CHI");
+  EXPECT_FALSE(holds_descriptor_of(stick));
+  if (mounted) {
+    EXPECT_EQ(::umount2(stick.c_str(), 0), 0) << std::strerror(errno);
+    EXPECT_EQ(core::resolve_file_name(stick + "/cu.chi"), stick + "/cu.chi");
+    EXPECT_FALSE(core::file_exists(stick + "/cu.chi"));
+  } else {
+    std::printf("tmpfs not mounted (%s): descriptors checked only\n", std::strerror(errno));
+  }
+  // Gone and made again under the same name, with other entries.
+  fs::remove_all(stick);
+  fs::create_directory(stick);
+  TemporaryWorkDir::write(stick + "/FE.CHI", "back");
+  EXPECT_TRUE(core::file_exists(stick + "/fe.chi"));
+  EXPECT_FALSE(core::file_exists(stick + "/cu.chi"));
+}
+
+// A link to nothing made after the listing was kept is an entry of the
+// folder: its name is found in any letter case, though no file is there.
+TEST(FolderNames, FindsALinkToNothingMadeAfterTheListing) {
+  TemporaryWorkDir dirs;
+  TemporaryWorkDir::write(dirs.work("A.CHI"), "a");
+  EXPECT_TRUE(core::file_exists(dirs.work("a.chi")));
+  fs::create_symlink(dirs.work("NOWHERE"), dirs.work("GONE.CHI"));
+  const kit::CaseMatches found = kit::case_insensitive_matches(dirs.work(""), "gone.chi");
+  EXPECT_EQ(found.count, 1);
+  EXPECT_EQ(found.name, "GONE.CHI");
+  EXPECT_EQ(core::resolve_file_name(dirs.work("gone.chi")), dirs.work("GONE.CHI"));
+  EXPECT_FALSE(core::file_exists(dirs.work("gone.chi")));
 }
 
 }  // namespace

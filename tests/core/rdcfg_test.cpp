@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <iterator>
+
+#include <sys/stat.h>
 #include <fstream>
 #include <sstream>
 
 #include "core/blocks/comdir.h"
+#include "core/choosers/datapath.h"
 #include "support/captured_console.h"
 
 namespace {
@@ -146,11 +151,11 @@ TEST(WriteConfiguration, WritesTheProgramDirectoryAsHelpDirectory) {
 }
 
 TEST(WriteConfiguration, AnUnwritableFileEndsTheProgramAndKeepsTheOldOne) {
-  // A folder in the way of the temporary file stops the write for every
-  // user, root included (a read-only folder would not stop root).
   TempFolder folder;
   write_file(folder.file("VORN.CFG"), "old content");
-  fs::create_directory(folder.file("VORN.CFG.tmp"));
+  core::set_replace_check([](core::ReplaceStep step, const std::string&) {
+    return step == core::ReplaceStep::kWrite ? ENOSPC : 0;
+  });
   CapturedConsole console;
   try {
     core::write_configuration(folder.file("VORN.CFG"), folder.dir());
@@ -158,7 +163,39 @@ TEST(WriteConfiguration, AnUnwritableFileEndsTheProgramAndKeepsTheOldOne) {
   } catch (const FatalExit& end) {
     EXPECT_EQ(end.message, "Cannot write the configuration file " + folder.file("VORN.CFG") + ".");
   }
+  core::set_replace_check({});
   EXPECT_EQ(read_file(folder.file("VORN.CFG")), "old content");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.dir()), fs::directory_iterator()), 1);
+}
+
+// A VORN.CFG that is a link (to a file in another folder) stays a link:
+// the file it names is replaced, keeping its permissions (a private file
+// stays private); a user's VORN.CFG.tmp beside it, a file or a link, is
+// not written through.
+TEST(WriteConfiguration, ReplacesTheFileALinkNamesAndLeavesVornCfgTmp) {
+  for (const bool tmp_is_link : {false, true}) {
+    SCOPED_TRACE(tmp_is_link ? "VORN.CFG.tmp a link" : "VORN.CFG.tmp a file");
+    TempFolder folder;
+    clear_directories();
+    core::COMDIR.DATDIR = "/d/";
+    fs::create_directories(folder.file("keep"));
+    write_file(folder.file("keep/mine.cfg"), "old content");
+    ::chmod(folder.file("keep/mine.cfg").c_str(), 0600);
+    fs::create_symlink("keep/mine.cfg", folder.file("VORN.CFG"));
+    write_file(folder.file("keep/other"), "user's");
+    if (tmp_is_link)
+      fs::create_symlink(folder.file("keep/other"), folder.file("VORN.CFG.tmp"));
+    else
+      write_file(folder.file("VORN.CFG.tmp"), "user's");
+    core::write_configuration(folder.file("VORN.CFG"), folder.dir());
+    EXPECT_TRUE(fs::is_symlink(folder.file("VORN.CFG")));
+    EXPECT_TRUE(read_file(folder.file("keep/mine.cfg")).starts_with("&DIRECTORIES\n DATDIR = \"/d/\""));
+    EXPECT_EQ(fs::status(folder.file("keep/mine.cfg")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::is_symlink(folder.file("VORN.CFG.tmp")), tmp_is_link);
+    EXPECT_EQ(read_file(folder.file("VORN.CFG.tmp")), "user's");
+    EXPECT_EQ(read_file(folder.file("keep/other")), "user's");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.file("keep")), fs::directory_iterator()), 2);
+  }
 }
 
 TEST(HelpDirectory, IsTheProgramDirectoryWithManual) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -11,10 +13,16 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/captured_console.h"
 #include "support/work_dir.h"
 
 namespace {
@@ -22,14 +30,20 @@ namespace {
 namespace fs = std::filesystem;
 using core::ReplaceStep;
 
+// True when the name of the file `path` matches `pattern`.
+bool matches(const std::string& path, const std::string& pattern) {
+  return ::fnmatch(pattern.c_str(), fs::path(path).filename().c_str(), 0) == 0;
+}
+
 // Stands for the program being killed at a step: the step is not taken,
 // and nothing after it.
 struct Killed {};
 constexpr int kKill = -1;
 
 // One step to fail: the n-th time (from 1) that `step` is taken on the
-// file named `name` (any file when empty) and, with `and_later`, every
-// time after; with the error number `error`, or killed there.
+// file whose name matches the pattern `name` (any file when empty) and,
+// with `and_later`, every time after; with the error number `error`, or
+// killed there.
 struct StepFailure {
   ReplaceStep step;
   std::string name;
@@ -48,7 +62,7 @@ class FailingSteps {
       taken.push_back({step, path});
       for (std::size_t i = 0; i < failures.size(); ++i) {
         const StepFailure& f = failures[i];
-        if (f.step != step || !(f.name.empty() || fs::path(path).filename() == f.name)) continue;
+        if (f.step != step || !(f.name.empty() || matches(path, f.name))) continue;
         const int nth = ++seen[i];
         if (nth < f.nth || (nth > f.nth && !f.and_later)) continue;
         if (f.error == kKill) throw Killed{};
@@ -64,17 +78,41 @@ class FailingSteps {
   std::vector<std::pair<ReplaceStep, std::string>> taken;
 };
 
-std::string suffix() { return ".~" + std::to_string(::getpid()); }
-// The temporary file and the second name of the old file of `name`.
-std::string temporary(const std::string& name) { return name + suffix(); }
-std::string kept(const std::string& name) { return name + suffix() + ".old"; }
+// The mark and the random part of the temporary files and second names.
+const std::string kMark = ".~vorn-";
+const std::string kAnyRandom(12, '?');
+// Patterns of the temporary file and of the second name of the old file
+// of `name`.
+std::string temporary(const std::string& name) { return name + kMark + kAnyRandom; }
+std::string kept(const std::string& name) { return temporary(name) + ".old"; }
 
-// The names and contents of the files in `folder`.
+// `name` with the random part of a temporary file or second name of this
+// program replaced by question marks, as the patterns above have it.
+std::string without_random_part(const std::string& name) {
+  std::string plain = name;
+  for (std::size_t at = plain.find(kMark); at != std::string::npos && plain.size() >= at + kMark.size() + 12;
+       at = plain.find(kMark, at + 1))
+    plain.replace(at + kMark.size(), kAnyRandom.size(), kAnyRandom);
+  return plain;
+}
+
+// The names (random parts as question marks) and contents of the files
+// in `folder`.
 std::map<std::string, std::string> folder_contents(const std::string& folder) {
   std::map<std::string, std::string> contents;
   for (const auto& entry : fs::directory_iterator(folder))
-    contents[entry.path().filename().string()] = TemporaryWorkDir::read(entry.path().string());
+    contents[without_random_part(entry.path().filename().string())] = TemporaryWorkDir::read(entry.path().string());
   return contents;
+}
+
+// The path of the one entry of `folder` matching `pattern` (empty when
+// none or several).
+std::string entry_matching(const std::string& folder, const std::string& pattern) {
+  std::string found;
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (matches(entry.path().string(), pattern)) found = entry.path().string(), ++count;
+  return count == 1 ? found : "";
 }
 
 // The names in `folder`, each with the text of its link (empty for a
@@ -162,7 +200,7 @@ TEST(ReplaceFiles, LeavesEveryFileOldOrNewWhateverStepFails) {
       FailingSteps failing(c.failures);
       EXPECT_EQ(core::replace_files(three.files, failed), c.replaced);
     }
-    EXPECT_EQ(failed, expected_failed);
+    EXPECT_EQ(without_random_part(failed), expected_failed);
     EXPECT_EQ(folder_contents(work), c.after);
     EXPECT_EQ(mode_of(three.dirs.work("A.INI")), 0600u);
   }
@@ -171,7 +209,8 @@ TEST(ReplaceFiles, LeavesEveryFileOldOrNewWhateverStepFails) {
 // Killed at any step, the old content of every file is on disk under its
 // own name or its second name, unless every file is new already; what
 // else is left has a temporary name. The next replacement of the same
-// files succeeds and leaves nothing else.
+// files succeeds: it clears the temporary files, keeps every second name
+// and says once that it is there.
 TEST(ReplaceFiles, KeepsEveryOldContentOnDiskWhenKilledAtAnyStep) {
   std::size_t steps = 0;
   {
@@ -181,9 +220,8 @@ TEST(ReplaceFiles, KeepsEveryOldContentOnDiskWhenKilledAtAnyStep) {
     ASSERT_TRUE(core::replace_files(three.files, failed));
     steps = counting.taken.size();
   }
-  // Three writes, two second names (each after clearing the name), three
-  // renames, two removals.
-  ASSERT_EQ(steps, 12u);
+  // Three writes, two second names, three renames, two removals.
+  ASSERT_EQ(steps, 10u);
   for (std::size_t kill = 1; kill <= steps; ++kill) {
     SCOPED_TRACE("killed at step " + std::to_string(kill));
     ThreeFiles three;
@@ -200,13 +238,23 @@ TEST(ReplaceFiles, KeepsEveryOldContentOnDiskWhenKilledAtAnyStep) {
       const std::string old = "old " + name.substr(0, 1);
       EXPECT_TRUE(all_new || left[name] == old || left[kept(name)] == old) << name;
     }
-    for (const auto& [name, content] : folder_contents(three.dirs.work(""))) {
+    for (const auto& [name, content] : left) {
       const bool own = name == "A.INI" || name == "B.JOU" || name == "C.CHI";
-      EXPECT_TRUE(own || name.ends_with(suffix()) || name.ends_with(suffix() + ".old")) << name;
+      EXPECT_TRUE(own || matches(name, temporary("?.???")) || matches(name, kept("?.???"))) << name;
     }
+    CapturedConsole console;
     EXPECT_TRUE(core::replace_files(three.files, failed));
-    const std::map<std::string, std::string> replaced = {{"A.INI", "new A"}, {"B.JOU", "new B"}, {"C.CHI", "new C"}};
+    std::map<std::string, std::string> replaced = {{"A.INI", "new A"}, {"B.JOU", "new B"}, {"C.CHI", "new C"}};
+    std::string told;
+    for (const std::string name : {"A.INI", "C.CHI"})
+      if (left.contains(kept(name))) {
+        replaced[kept(name)] = left[kept(name)];
+        told += "An old content of " + three.dirs.work(name) + " is kept in " +
+                without_random_part(entry_matching(three.dirs.work(""), kept(name))) +
+                ", left by a save that was stopped.\n";
+      }
     EXPECT_EQ(folder_contents(three.dirs.work("")), replaced);
+    EXPECT_EQ(without_random_part(console.text()), told);
   }
 }
 
@@ -246,6 +294,13 @@ TEST(ReplaceFile, KeepsModeAndOwnerAndFollowsLinks) {
          chain(40, "END.CHI");
        },
        "L1", work + "END.CHI"},
+      {"a chain of relative links across folders",
+       [&] {
+         TemporaryWorkDir::write(dirs.ref("REL.CHI"), "old");
+         fs::create_symlink("../data/R2", work + "REL.CHI");
+         fs::create_symlink("../ref/REL.CHI", data + "R2");
+       },
+       "REL.CHI", dirs.ref("REL.CHI")},
       {"a link to nothing: the file it names is made",
        [&] { fs::create_symlink("../data/NEW.CHI", work + "NEW.CHI"); }, "NEW.CHI", data + "NEW.CHI"},
   };
@@ -268,8 +323,9 @@ TEST(ReplaceFile, KeepsModeAndOwnerAndFollowsLinks) {
     }
     // The temporary file was beside the file replaced.
     ASSERT_FALSE(recording.taken.empty());
-    EXPECT_EQ(fs::path(recording.taken.front().second).lexically_normal(),
-              fs::path(c.target + suffix()).lexically_normal());
+    const fs::path made(recording.taken.front().second);
+    EXPECT_EQ(made.parent_path().lexically_normal(), fs::path(c.target).parent_path().lexically_normal());
+    EXPECT_TRUE(matches(made, temporary(fs::path(c.target).filename())));
     struct stat state {};
     ASSERT_EQ(::stat(c.target.c_str(), &state), 0);
     if (existed) {
@@ -331,36 +387,423 @@ TEST(ReplaceFiles, PutsBackTheFileALinkNames) {
   }
 }
 
-// What replacements stopped with their process left beside a file goes
-// at its next replacement; names of running processes and names of other
-// forms stay.
-TEST(ReplaceFile, ClearsWhatStoppedReplacementsLeftBesideTheFile) {
+// Only the program's own temporary files whose lock no process holds go
+// at the next replacement of their file. A second name may hold the one
+// copy of an old content: it stays and the console says so, once. Names
+// of other forms (a user's "CU.INI.~123" and "CU.INI.~123.old") stay, and
+// so does a live save's temporary file, and an entry of the right name
+// that is a link or a folder.
+TEST(ReplaceFile, ClearsOnlyItsOwnStoppedTemporaryFiles) {
   TemporaryWorkDir dirs;
-  // The number of a process that has ended.
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ASSERT_GT(child, 0);
-  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
-  const std::string ended = std::to_string(child);
   TemporaryWorkDir::write(dirs.work("A.INI"), "old");
+  TemporaryWorkDir::write(dirs.data("VICTIM"), "victim");
+  const std::string own = "A.INI.~vorn-0123456789ab";
   struct Case {
     std::string name;
     bool stays;
   };
   const Case cases[] = {
-      {"A.INI.~" + ended, false},         {"A.INI.~" + ended + ".old", false},
-      {"A.INI.~1", true},                 {"A.INI.~1.old", true},  // process 1 runs
-      {"A.INI.~0", true},                 {"A.INI.~backup", true},
-      {"A.INI.~" + ended + "x", true},    {"B.INI.~" + ended, true},
-      {"a.ini.~" + ended, true},
+      {own, false},
+      {"A.INI.~vorn-00000000000f", true},  // locked: a save running now
+      {own + ".old", true},
+      {"A.INI.~123", true},
+      {"A.INI.~123.old", true},
+      {"A.INI.~vorn-0123456789AB", true},
+      {"A.INI.~vorn-0123456789a", true},
+      {"A.INI.~vorn-0123456789abc", true},
+      {"A.INI.~vorn-0123456789ag", true},
+      {"A.INI.~vorn-0123456789ab.old.old", true},
+      {"a.ini.~vorn-0123456789ab", true},
+      {"B.INI.~vorn-0123456789ab", true},
+      {"A.INI.~vorn-11111111111a", true},  // a link to a file
+      {"A.INI.~vorn-22222222222b", true},  // a folder
   };
-  for (const Case& c : cases) TemporaryWorkDir::write(dirs.work(c.name), "left");
-  EXPECT_TRUE(core::replace_file(dirs.work("A.INI"), core::bytes_of("new")));
-  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("A.INI")), "new");
+  for (const Case& c : cases)
+    if (c.name.find("11111111111a") != std::string::npos)
+      fs::create_symlink(dirs.data("VICTIM"), dirs.work(c.name));
+    else if (c.name.find("22222222222b") != std::string::npos)
+      fs::create_directory(dirs.work(c.name));
+    else
+      TemporaryWorkDir::write(dirs.work(c.name), "left");
+  const int live = ::open(dirs.work("A.INI.~vorn-00000000000f").c_str(), O_RDWR);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);
+  for (const int save : {1, 2}) {
+    SCOPED_TRACE("save " + std::to_string(save));
+    CapturedConsole console;
+    EXPECT_TRUE(core::replace_file(dirs.work("A.INI"), core::bytes_of("new")));
+    EXPECT_EQ(TemporaryWorkDir::read(dirs.work("A.INI")), "new");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(fs::exists(fs::symlink_status(dirs.work(c.name))), c.stays);
+    }
+    EXPECT_EQ(TemporaryWorkDir::read(dirs.data("VICTIM")), "victim");
+    EXPECT_EQ(TemporaryWorkDir::read(dirs.work(own + ".old")), "left");
+    EXPECT_EQ(console.text(), save == 1 ? "An old content of " + dirs.work("A.INI") + " is kept in " +
+                                              dirs.work(own + ".old") + ", left by a save that was stopped.\n"
+                                        : "");
+  }
+  // Once its writer has stopped, the locked one goes too.
+  ::close(live);
+  EXPECT_TRUE(core::replace_file(dirs.work("A.INI"), core::bytes_of("newer")));
+  EXPECT_FALSE(fs::exists(dirs.work("A.INI.~vorn-00000000000f")));
+}
+
+// A save stopped in a process of another user (one this process could not
+// signal): its temporary file stays while that process lives, locked, and
+// goes once it has ended. That user, in turn, leaves alone a stopped
+// temporary file it may not open. Needs root, to become another user.
+TEST(ReplaceFile, TellsAnotherUsersLiveSaveFromAStoppedOne) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a save as another user";
+  constexpr uid_t kNobody = 65534;
+  TemporaryWorkDir dirs;
+  ASSERT_EQ(::chmod(dirs.work("").c_str(), 0777), 0);
+  TemporaryWorkDir::write(dirs.work("A.INI"), "old");
+  ::chmod(dirs.work("A.INI").c_str(), 0666);
+  // Root's own stopped save of B.INI, for the file only root may open.
+  TemporaryWorkDir::write(dirs.work("B.INI"), "old B");
+  ::chmod(dirs.work("B.INI").c_str(), 0666);
+  TemporaryWorkDir::write(dirs.work("B.INI.~vorn-0123456789ab"), "left");
+  ::chmod(dirs.work("B.INI.~vorn-0123456789ab").c_str(), 0600);
+  int stopped[2], go_on[2];
+  ASSERT_EQ(::pipe(stopped), 0);
+  ASSERT_EQ(::pipe(go_on), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(3);
+    // B.INI first: root's leftover is not this user's to open.
+    if (!core::replace_file(dirs.work("B.INI"), core::bytes_of("nobody's B"))) ::_exit(4);
+    core::set_replace_check([&](ReplaceStep step, const std::string&) {
+      if (step == ReplaceStep::kPutInPlace) {
+        char byte = 0;
+        (void)!::write(stopped[1], "s", 1);
+        (void)!::read(go_on[0], &byte, 1);  // stays here until killed
+      }
+      return 0;
+    });
+    core::replace_file(dirs.work("A.INI"), core::bytes_of("nobody's"));
+    ::_exit(0);
+  }
+  ASSERT_GT(child, 0);
+  char byte = 0;
+  ASSERT_EQ(::read(stopped[0], &byte, 1), 1);
+  EXPECT_TRUE(fs::exists(dirs.work("B.INI.~vorn-0123456789ab")));
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("B.INI")), "nobody's B");
+  const std::string theirs = entry_matching(dirs.work(""), temporary("A.INI"));
+  ASSERT_FALSE(theirs.empty());
+  EXPECT_TRUE(core::replace_file(dirs.work("A.INI"), core::bytes_of("root's")));
+  EXPECT_TRUE(fs::exists(theirs));
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_TRUE(core::replace_file(dirs.work("A.INI"), core::bytes_of("root's again")));
+  EXPECT_FALSE(fs::exists(theirs));
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("A.INI")), "root's again");
+  for (const int fd : {stopped[0], stopped[1], go_on[0], go_on[1]}) ::close(fd);
+}
+
+// A temporary file or second name already taken, by a file, a link or a
+// hard link to another file (made just before the program makes its own),
+// means another name: nothing is written through it, and it stays as it
+// was. Every name taken, up to the most names tried, fails the save with
+// the old file intact.
+TEST(ReplaceFiles, TakesAnotherNameWhereOneIsTaken) {
+  enum class Taken { kFile, kLink, kHardLink };
+  struct Case {
+    const char* what;
+    Taken taken;
+    ReplaceStep step;  // whose name is taken first
+    bool hard_links;
+  };
+  const Case cases[] = {
+      {"temporary name, a file", Taken::kFile, ReplaceStep::kWrite, true},
+      {"temporary name, a link", Taken::kLink, ReplaceStep::kWrite, true},
+      {"temporary name, a hard link", Taken::kHardLink, ReplaceStep::kWrite, true},
+      {"second name, a file", Taken::kFile, ReplaceStep::kKeepOld, true},
+      {"second name, a link", Taken::kLink, ReplaceStep::kKeepOld, true},
+      {"second name, a hard link", Taken::kHardLink, ReplaceStep::kKeepOld, true},
+      {"copied second name, a link", Taken::kLink, ReplaceStep::kWrite, false},
+      {"copied second name, a file", Taken::kFile, ReplaceStep::kWrite, false},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(fs::exists(dirs.work(c.name)), c.stays);
+    SCOPED_TRACE(c.what);
+    TemporaryWorkDir dirs;
+    TemporaryWorkDir::write(dirs.work("A.INI"), "old A");
+    TemporaryWorkDir::write(dirs.data("VICTIM"), "victim");
+    const std::string pattern = c.step == ReplaceStep::kWrite && c.hard_links ? temporary("A.INI") : kept("A.INI");
+    std::string planted;
+    std::vector<std::string> names;
+    core::set_replace_check([&](ReplaceStep step, const std::string& path) {
+      if (step == ReplaceStep::kKeepOld && !c.hard_links) return EPERM;
+      if (step != c.step || !matches(path, pattern)) return 0;
+      names.push_back(path);
+      if (!planted.empty()) return 0;
+      planted = path;
+      if (c.taken == Taken::kFile) TemporaryWorkDir::write(path, "user's");
+      if (c.taken == Taken::kLink) fs::create_symlink(dirs.data("VICTIM"), path);
+      if (c.taken == Taken::kHardLink) fs::create_hard_link(dirs.data("VICTIM"), path);
+      return 0;
+    });
+    const core::FileReplacement files[] = {{dirs.work("A.INI"), core::bytes_of("new A")}};
+    std::string failed;
+    EXPECT_TRUE(core::replace_files(files, failed));
+    core::set_replace_check({});
+    EXPECT_EQ(TemporaryWorkDir::read(dirs.work("A.INI")), "new A");
+    EXPECT_EQ(TemporaryWorkDir::read(dirs.data("VICTIM")), "victim");
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_NE(names[0], names[1]);
+    EXPECT_EQ(TemporaryWorkDir::read(planted), c.taken == Taken::kFile ? "user's" : "victim");
+    EXPECT_EQ(fs::is_symlink(planted), c.taken == Taken::kLink);
+    EXPECT_EQ(folder_contents(dirs.work("")).size(), 2u);
+  }
+  // Every name taken: the save fails at the last name tried, and succeeds
+  // with one name fewer taken.
+  constexpr int kNamesTried = 16;
+  for (const int taken : {kNamesTried - 1, kNamesTried}) {
+    SCOPED_TRACE(std::to_string(taken) + " names taken");
+    TemporaryWorkDir dirs;
+    TemporaryWorkDir::write(dirs.work("A.INI"), "old A");
+    int tried = 0;
+    core::set_replace_check([&](ReplaceStep step, const std::string& path) {
+      if (step == ReplaceStep::kWrite && ++tried <= taken) TemporaryWorkDir::write(path, "user's");
+      return 0;
+    });
+    int error_number = 0;
+    EXPECT_EQ(core::replace_file(dirs.work("A.INI"), core::bytes_of("new A"), error_number), taken < kNamesTried);
+    core::set_replace_check({});
+    EXPECT_EQ(error_number, taken < kNamesTried ? 0 : EEXIST);
+    EXPECT_EQ(TemporaryWorkDir::read(dirs.work("A.INI")), taken < kNamesTried ? "new A" : "old A");
+  }
+}
+
+// A file that is not a regular file, itself or behind a link (a FIFO, a
+// device, a folder), is refused with a line on the console; nothing waits
+// on the FIFO, and every file stays as it was.
+TEST(ReplaceFiles, RefusesWhatIsNotARegularFile) {
+  TemporaryWorkDir dirs;
+  ASSERT_EQ(::mkfifo(dirs.data("PIPE").c_str(), 0644), 0);
+  fs::create_symlink(dirs.data("PIPE"), dirs.work("PIPE.INI"));
+  // A device of its own (what /dev/null is), never the system's: a fault
+  // here must not replace the machine's /dev/null.
+  ASSERT_EQ(::mknod(dirs.data("NULL").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0) << std::strerror(errno);
+  fs::create_symlink(dirs.data("NULL"), dirs.work("NULL.INI"));
+  fs::create_directory(dirs.work("DIR.INI"));
+  TemporaryWorkDir::write(dirs.work("A.JOU"), "old A");
+  struct Case {
+    const char* asked;
+    std::string refused;
+    int error;
+  };
+  const Case cases[] = {
+      {"PIPE.INI", dirs.data("PIPE"), EINVAL},
+      {"NULL.INI", dirs.data("NULL"), EINVAL},
+      {"DIR.INI", dirs.work("DIR.INI"), EISDIR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    const std::string told = c.refused + " is not a regular file: it is not replaced.\n";
+    {
+      CapturedConsole console;
+      int error_number = 0;
+      EXPECT_FALSE(core::replace_file(dirs.work(c.asked), core::bytes_of("new"), error_number));
+      EXPECT_EQ(error_number, c.error);
+      EXPECT_EQ(console.text(), told);
+    }
+    CapturedConsole console;
+    const core::FileReplacement files[] = {{dirs.work("A.JOU"), core::bytes_of("new A")},
+                                           {dirs.work(c.asked), core::bytes_of("new")}};
+    std::string failed;
+    EXPECT_FALSE(core::replace_files(files, failed));
+    EXPECT_EQ(failed, dirs.work(c.asked));
+    EXPECT_EQ(console.text(), told);
+    EXPECT_EQ(TemporaryWorkDir::read(dirs.work("A.JOU")), "old A");
+  }
+  struct stat state {};
+  ASSERT_EQ(::stat(dirs.data("PIPE").c_str(), &state), 0);
+  EXPECT_TRUE(S_ISFIFO(state.st_mode));
+  ASSERT_EQ(::stat(dirs.data("NULL").c_str(), &state), 0);
+  EXPECT_TRUE(S_ISCHR(state.st_mode));
+  EXPECT_EQ(links_in(dirs.work("")).size(), 4u);
+  EXPECT_TRUE(fs::is_symlink(dirs.work("PIPE.INI")));
+  // The old file turned into a FIFO after it was looked at, where it is
+  // copied for want of hard links: no wait, no copy, the old file kept.
+  TemporaryWorkDir::write(dirs.work("B.INI"), "old B");
+  core::set_replace_check([&](ReplaceStep step, const std::string&) {
+    if (step != ReplaceStep::kKeepOld) return 0;
+    fs::rename(dirs.work("B.INI"), dirs.data("B.INI"));
+    ::mkfifo(dirs.work("B.INI").c_str(), 0644);
+    return EPERM;
+  });
+  const core::FileReplacement files[] = {{dirs.work("B.INI"), core::bytes_of("new B")}};
+  std::string failed;
+  EXPECT_FALSE(core::replace_files(files, failed));
+  core::set_replace_check({});
+  EXPECT_EQ(failed, dirs.work("B.INI"));
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.data("B.INI")), "old B");
+}
+
+// A rollback puts an old file back, or removes a new one, only while the
+// file in place is still the one this replacement put there: when another
+// process saved the file meanwhile, its save stays and the old content
+// stays under the second name the failure text names.
+TEST(ReplaceFiles, RollbackLeavesAnotherProcessesSave) {
+  struct Case {
+    const char* what;
+    const char* saved_meanwhile;  // by another process, before the last rename fails
+    const char* failed;
+    std::map<std::string, std::string> after;
+  };
+  const Case cases[] = {
+      {"an old file's place", "A.INI", "C.CHI, <A> (old content in <kept A>)",
+       {{"A.INI", "theirs"}, {kept("A.INI"), "old A"}, {"C.CHI", "old C"}}},
+      {"a new file's place", "B.JOU", "C.CHI", {{"A.INI", "old A"}, {"B.JOU", "theirs"}, {"C.CHI", "old C"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ThreeFiles three;
+    const std::string work = three.dirs.work("");
+    core::set_replace_check([&](ReplaceStep step, const std::string& path) {
+      if (step != ReplaceStep::kPutInPlace || !matches(path, "C.CHI")) return 0;
+      TemporaryWorkDir::write(work + "theirs", "theirs");
+      fs::rename(work + "theirs", work + c.saved_meanwhile);
+      return EIO;
+    });
+    std::string failed;
+    EXPECT_FALSE(core::replace_files(three.files, failed));
+    core::set_replace_check({});
+    std::string expected = work + c.failed;
+    for (const auto& [mark, name] : {std::pair<std::string, std::string>{"<A>", "A.INI"}, {"<kept A>", kept("A.INI")}})
+      if (const std::size_t at = expected.find(mark); at != std::string::npos)
+        expected.replace(at, mark.size(), work + name);
+    EXPECT_EQ(without_random_part(failed), expected);
+    EXPECT_EQ(folder_contents(work), c.after);
+  }
+}
+
+// A list that names one file twice (in another letter case, through a
+// link or a hard link) is refused before anything is touched.
+TEST(ReplaceFiles, RefusesAListNamingOneFileTwice) {
+  TemporaryWorkDir dirs;
+  TemporaryWorkDir::write(dirs.work("A.INI"), "old A");
+  fs::create_symlink(dirs.work("A.INI"), dirs.data("LINK.INI"));
+  fs::create_hard_link(dirs.work("A.INI"), dirs.data("HARD.INI"));
+  struct Case {
+    const char* what;
+    std::string second;
+  };
+  const Case cases[] = {
+      {"letter case only", dirs.work("a.ini")},
+      {"a link", dirs.data("LINK.INI")},
+      {"a hard link", dirs.data("HARD.INI")},
+      {"a new file twice", dirs.work("NEW.JOU")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string first = c.second.ends_with(".JOU") ? dirs.work("new.jou") : dirs.work("A.INI");
+    const core::FileReplacement files[] = {{first, core::bytes_of("one")},
+                                           {dirs.work("B.CHI"), core::bytes_of("B")},
+                                           {c.second, core::bytes_of("two")}};
+    CapturedConsole console;
+    FailingSteps recording({});
+    std::string failed;
+    EXPECT_FALSE(core::replace_files(files, failed));
+    EXPECT_EQ(failed, c.second);
+    EXPECT_EQ(console.text(), first + " and " + c.second + " name one file: none of the files is written.\n");
+    EXPECT_TRUE(recording.taken.empty());
+    EXPECT_EQ(TemporaryWorkDir::read(dirs.work("A.INI")), "old A");
+    EXPECT_EQ(folder_contents(dirs.work("")).size(), 1u);
+  }
+}
+
+// Set-id and sticky bits stay with the owner: the owner is given before
+// the mode (a change of owner clears the set-id bits). A new file gets
+// what the file mask allows.
+TEST(ReplaceFile, KeepsSetIdAndStickyBitsWithTheOwner) {
+  TemporaryWorkDir dirs;
+  TemporaryWorkDir::write(dirs.work("RUN.SH"), "old");
+  ASSERT_EQ(::chmod(dirs.work("RUN.SH").c_str(), 07755), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(dirs.work("RUN.SH").c_str(), 1234, 2345), 0);
+    ASSERT_EQ(::chmod(dirs.work("RUN.SH").c_str(), 07755), 0);
+  }
+  EXPECT_TRUE(core::replace_file(dirs.work("RUN.SH"), core::bytes_of("new")));
+  struct stat state {};
+  ASSERT_EQ(::stat(dirs.work("RUN.SH").c_str(), &state), 0);
+  if (root) {
+    EXPECT_EQ(std::pair(state.st_uid, state.st_gid), std::pair(1234u, 2345u));
+    EXPECT_EQ(state.st_mode & 07777, 07755u);
+  }
+  const mode_t mask = ::umask(027);
+  EXPECT_TRUE(core::replace_file(dirs.work("NEW.INI"), core::bytes_of("new")));
+  ::umask(mask);
+  // The file mask is read once a run: the one in force when it was first
+  // needed, which tests share.
+  const unsigned made = mode_of(dirs.work("NEW.INI"));
+  EXPECT_TRUE(made == (0666 & ~027u) || made == (0666 & ~mask)) << std::oct << made;
+}
+
+// A write that fails once the temporary file or the copy of the old file
+// is made (here the file size limit) removes it, and the old file stays.
+TEST(ReplaceFiles, RemovesAPartlyWrittenFile) {
+  for (const bool copy : {false, true}) {
+    SCOPED_TRACE(copy ? "the copy of the old file" : "the temporary file");
+    TemporaryWorkDir dirs;
+    const std::string big(64 * 1024, 'x');
+    TemporaryWorkDir::write(dirs.work("A.INI"), copy ? big : "old");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{4096, 4096};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      if (copy) core::set_replace_check([](ReplaceStep step, const std::string&) {
+        return step == ReplaceStep::kKeepOld ? EPERM : 0;
+      });
+      const core::FileReplacement files[] = {{dirs.work("A.INI"), core::bytes_of(copy ? "new" : big)}};
+      std::string failed;
+      ::_exit(core::replace_files(files, failed) ? 1 : 0);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(TemporaryWorkDir::read(dirs.work("A.INI")), copy ? big : "old");
+    EXPECT_EQ(folder_contents(dirs.work("")).size(), 1u);
   }
 }
 
 }  // namespace
+
+// Two paths name one file when their names in one folder differ only in
+// letter case, or when links or a hard link lead to one file; names that
+// differ in anything else, or folders that differ, are two files.
+TEST(SameFile, TellsOneFileByNameInAnyCaseOrByLinks) {
+  TemporaryWorkDir dirs;
+  const std::string work = dirs.work(""), data = dirs.data("");
+  TemporaryWorkDir::write(work + "CU.CHI", "chi");
+  TemporaryWorkDir::write(data + "CU.CHI", "other");
+  fs::create_symlink(work + "CU.CHI", data + "LINK.CHI");
+  fs::create_hard_link(work + "CU.CHI", data + "HARD.CHI");
+  fs::create_symlink("../work/NEW.INI", data + "TONEW.INI");
+  fs::create_symlink(work, data + "workdir");
+  struct Case {
+    const char* what;
+    std::string a, b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"one name", work + "CU.CHI", work + "CU.CHI", true},
+      {"letter case only, the file exists", work + "CU.CHI", work + "cu.chi", true},
+      {"letter case only, neither exists", work + "X.JOU", work + "x.jou", true},
+      {"one letter more", work + "X.JOU", work + "X.JOUR", false},
+      {"same name in another folder", work + "CU.CHI", data + "CU.CHI", false},
+      {"a link to the file", data + "LINK.CHI", work + "cu.chi", true},
+      {"a hard link", data + "HARD.CHI", work + "CU.CHI", true},
+      {"a link to nothing and the file it would make", data + "TONEW.INI", work + "new.ini", true},
+      {"the folder through a link", data + "workdir/NEW.INI", work + "new.ini", true},
+      {"a relative name and its folder", work + "./CU.CHI", work + "../work/cu.CHI", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(core::same_file(c.a, c.b), c.same);
+    EXPECT_EQ(core::same_file(c.b, c.a), c.same);
+  }
+}

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <vector>
 
+#include <sys/mount.h>
+
 #include "core/startup/rdcfg.h"
 #include "support/vorn_session.h"
 
@@ -258,11 +260,27 @@ TEST(Session, TheTwoWindowsFirstOpenSideBySideOnTheScreen) {
   }
 }
 
+// The configuration on a read-only file system, VORN.CFG a link to it:
+// what refuses the write even to root. Unmounted when it goes; `ready`
+// false where this machine does not let the test mount one.
+struct ReadOnlyConfiguration {
+  std::string folder;
+  bool ready = false;
+  ReadOnlyConfiguration(const VornSandbox& sandbox, const std::string& content) : folder(sandbox.dir("ro")) {
+    fs::create_directories(folder);
+    if (::mount("vorn-test", folder.c_str(), "tmpfs", 0, "size=64k") != 0) return;
+    write_text_file(folder + "VORN.CFG", content);
+    ready = ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    fs::remove(sandbox.config_path());
+    fs::create_symlink(folder + "VORN.CFG", sandbox.config_path());
+  }
+  ~ReadOnlyConfiguration() { ::umount2(folder.c_str(), MNT_DETACH); }
+};
+
 TEST(Session, AConfigurationThatCannotBeWrittenEndsWithStatusTwo) {
   VornSandbox sandbox(VORN_BINARY);
-  write_text_file(sandbox.config_path(), configuration("/d/", "/r/", "/w/"));
-  // A folder where the temporary file would go stops the write even for root.
-  fs::create_directory(sandbox.program_dir() + "VORN.CFG.tmp");
+  const ReadOnlyConfiguration read_only(sandbox, configuration("/d/", "/r/", "/w/"));
+  if (!read_only.ready) GTEST_SKIP() << "no read-only file system to be had";
   const auto session = sandbox.run(kKeepMissingFolders + "close\n");
   EXPECT_EQ(session.status, 2) << session.transcript;
   EXPECT_NE(session.transcript.find("fatal: Cannot write the configuration file " +
@@ -275,12 +293,16 @@ TEST(Session, AConfigurationThatCannotBeWrittenEndsWithStatusTwo) {
 
 TEST(Session, AConfigurationThatCannotBeWrittenInDirectoriesEndsOnlyThatCommand) {
   VornSandbox sandbox(VORN_BINARY);
-  write_text_file(sandbox.config_path(), configuration("/d/", "/r/", "/w/"));
-  fs::create_directory(sandbox.program_dir() + "VORN.CFG.tmp");  // stops the first write even for root
+  const ReadOnlyConfiguration read_only(sandbox, configuration("/d/", "/r/", "/w/"));
+  if (!read_only.ready) GTEST_SKIP() << "no read-only file system to be had";
   const auto session = sandbox.run(kKeepMissingFolders + "menu 40202\nbutton 1229\ndir /elsewhere\nbutton 1\n" +
                                    kKeepMissingFolders + "box ok\nmenu 40202\nbutton 1\n" + kKeepMissingFolders +
-                                   "close\n");
-  EXPECT_EQ(session.status, 0) << session.transcript;
+                                   "box ok\nclose\n");
+  // The file system stays read-only: the write when the program ends
+  // fails as well, and ends it.
+  EXPECT_TRUE(session.transcript.ends_with("fatal: Cannot write the configuration file " + sandbox.config_path() +
+                                           ".\nexit: 2\n"))
+      << session.transcript;
   const std::string second = after(session.transcript, "box: VORN error | Cannot write the configuration file " +
                                                            sandbox.config_path() + ". -> ok\n" + kPrompt);
   ASSERT_NE(second, "") << session.transcript;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/choosers/datapath.h"
 #include "fit/model/finlayout.h"
 #include "kit/scripted.h"
 #include "members.h"
@@ -66,14 +68,14 @@ TEST(Wrsetf, AsksBeforeReplacingAFile) {
 TEST(Wrsetf, AFolderThatCannotBeWrittenKeepsTheOldFile) {
   TemporaryWorkDir dirs;
   TemporaryWorkDir::write(dirs.work("CU.FIN"), "old model\n");
-  // Read-only stops an ordinary user; a folder in the way of the
-  // temporary file stops root as well.
-  std::filesystem::create_directory(dirs.work("CU.FIN.~" + std::to_string(::getpid())));
-  ::chmod(std::filesystem::path(dirs.work("")).parent_path().c_str(), 0555);
+  // The folder refuses the temporary file, as a read-only one would.
+  core::set_replace_check([](core::ReplaceStep step, const std::string&) {
+    return step == core::ReplaceStep::kWrite ? EACCES : 0;
+  });
   ScriptedKit session("line\n");
   open_program_windows();
   EXPECT_FALSE(fit::WRSETF("CU.FIN", true, fixture_model()));
-  ::chmod(std::filesystem::path(dirs.work("")).parent_path().c_str(), 0755);
+  core::set_replace_check({});
   const std::string transcript = session.transcript();
   EXPECT_NE(transcript.find("console: File CU.FIN cannot be opened (I/O error number "), std::string::npos)
       << transcript;

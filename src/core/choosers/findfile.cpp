@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/choosers/folder_names.h"
+#include "kit/folder_names.h"
 
 namespace core {
 
@@ -15,7 +15,7 @@ std::string resolve_file_name(const std::string& path) {
   const std::string wanted = given.filename().string();
   if (wanted.empty()) return path;
   const fs::path folder = given.has_parent_path() ? given.parent_path() : fs::path(".");
-  const CaseMatches found = case_insensitive_matches(folder.string(), wanted);
+  const kit::CaseMatches found = kit::case_insensitive_matches(folder.string(), wanted);
   if (found.count != 1) return path;
   return given.has_parent_path() ? (given.parent_path() / found.name).string() : found.name;
 }

@@ -10,6 +10,7 @@
 
 #include "core/blocks/capacity.h"
 #include "core/blocks/comdir.h"
+#include "core/choosers/datapath.h"
 #include "core/choosers/findfile.h"
 #include "core/blocks/machid.h"
 #include "core/console/nrmstr.h"
@@ -191,23 +192,11 @@ void write_configuration(const std::string& path, const std::string& program_dir
   entries.WRKDIR = COMDIR.WRKDIR.str();
   const std::string content = format_directories_group(entries);
 
+  // Replaced as every data file is: a linked VORN.CFG keeps its link, its
+  // permissions stay, and no file beside it is written through.
   const std::string target = resolve_file_name(path);
-  const std::string temporary = target + ".tmp";
-  std::error_code error;
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.close();
-    if (out.fail()) {
-      std::filesystem::remove(temporary, error);
-      numeric::fatal_exit("Cannot write the configuration file " + target + ".");
-    }
-  }
-  std::filesystem::rename(temporary, target, error);
-  if (error) {
-    std::filesystem::remove(temporary, error);
+  if (!replace_file(target, bytes_of(content)))
     numeric::fatal_exit("Cannot write the configuration file " + target + ".");
-  }
 }
 
 void set_default_directories() {

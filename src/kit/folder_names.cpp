@@ -1,4 +1,4 @@
-#include "core/choosers/folder_names.h"
+#include "kit/folder_names.h"
 
 #include <cerrno>
 #include <climits>
@@ -18,7 +18,7 @@
 #include <sys/inotify.h>
 #endif
 
-namespace core {
+namespace kit {
 namespace {
 
 std::string lowered(std::string_view text) {
@@ -70,13 +70,15 @@ NamesByLowered listed_afresh(const std::string& folder) {
 bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 // One kept listing: the folder's identity and modification time when it
-// was last checked, the folder itself (held open), its inotify watch and
-// its names.
+// was last checked, its path, its inotify watch and its names. No
+// descriptor of the folder is held: a folder on a removable disk can be
+// unmounted while its listing is kept (the watch goes, and the listing
+// with it).
 struct Listing {
   dev_t device = 0;
   ino_t inode = 0;
   timespec modified{};
-  int folder = -1;
+  std::string path;
   int watch = -1;
   NamesByLowered names;
   bool noticed = false;  // a change notice was taken in since the last check
@@ -99,7 +101,7 @@ struct Listing {
   // exchange of two names reports each name as gone and as come).
   void settle(const std::string& name) {
     struct stat entry {};
-    if (::fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0)
+    if (::lstat((path + '/' + name).c_str(), &entry) == 0)
       add(name);
     else
       remove(name);
@@ -109,7 +111,6 @@ struct Listing {
 class KeptListings {
  public:
   ~KeptListings() {
-    for (Listing& listing : listings_) ::close(listing.folder);
     if (notices_ >= 0) ::close(notices_);
   }
 
@@ -174,12 +175,12 @@ class KeptListings {
     listing.inode = state.st_ino;
     listing.modified = state.st_mtim;
     listing.watch = watch;
-    listing.folder = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (listing.folder < 0 || !list_folder(folder, listing.names) || find_watch(watch) != nullptr) {
+    std::error_code error;
+    listing.path = std::filesystem::absolute(folder, error).string();
+    if (!list_folder(folder, listing.names) || find_watch(watch) != nullptr) {
       // A watch already in use means the folder was replaced under a
       // listing whose notices have not come yet: keep neither.
       if (Listing* other = find_watch(watch)) drop(*other);
-      ::close(listing.folder);
       ::inotify_rm_watch(notices_, watch);
       return nullptr;
     }
@@ -189,14 +190,12 @@ class KeptListings {
 
   void drop(Listing& listing, bool watch_gone = false) {
     if (!watch_gone) ::inotify_rm_watch(notices_, listing.watch);
-    ::close(listing.folder);
     std::erase_if(listings_, [&](const Listing& l) { return &l == &listing; });
   }
 
   void drop_all() {
     for (Listing& listing : listings_) {
       ::inotify_rm_watch(notices_, listing.watch);
-      ::close(listing.folder);
     }
     listings_.clear();
   }
@@ -269,4 +268,4 @@ std::vector<std::string> names_starting_with(const std::string& folder, const st
   return kept_listings().find(folder, [&](const NamesByLowered& names) { return starting_with(names, prefix); });
 }
 
-}  // namespace core
+}  // namespace kit

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace core {
+namespace kit {
 
 // The entries of `folder` whose names equal `name` without regard to
 // ASCII letter case: how many there are, and one of them (a folder that
@@ -27,4 +27,4 @@ CaseMatches case_insensitive_matches(const std::string& folder, const std::strin
 // listed.
 std::vector<std::string> names_starting_with(const std::string& folder, const std::string& prefix);
 
-}  // namespace core
+}  // namespace kit

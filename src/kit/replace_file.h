@@ -1,0 +1,92 @@
+// Safe replacement of files: every writer of the program (data files, the
+// configuration, images) puts new content in place this way.
+#pragma once
+#include <functional>
+#include <span>
+#include <string>
+
+namespace kit {
+
+// True when `a` and `b` would name one file: names in the same folder
+// (links on the way to either followed, a link to nothing taken as the
+// file it would make) that differ at most in ASCII letter case, or two
+// existing files that are one (same device and inode: a hard link, or a
+// folder reached by two paths). What the writers check before they write
+// outputs that must not overwrite each other or their inputs.
+bool same_file(const std::string& a, const std::string& b);
+
+// Replaces the file at `path` by `bytes`. They go to a temporary file
+// beside it, "<file>.~vorn-<12 random hex digits>", made only where no
+// entry of that name exists (a taken name means another name, never a
+// write through a link or into another's file), created for its owner
+// alone and locked while this process lives; its content reaches the disk
+// before it is renamed over `path`, and the folder after. The new file
+// then has the old one's permissions and owner (owner first, where the
+// user may give it, then the mode: a change of owner clears the set-id
+// bits); a new file, what the process's file mask allows. A symbolic link
+// (or a chain of them, relative ones from their own folder) is followed:
+// the file it names is replaced in its own folder, and the link stays; a
+// link to nothing gets that file made. Refused, with a line on the
+// console, when the file is there but not a regular file (a folder, a
+// FIFO, a device). On any failure the temporary file is removed, `path`
+// is left as it was, and false is returned with `error_number` the
+// system's error number of the step that failed.
+//
+// Before that, what stopped replacements of the same file left beside it
+// is looked at: a temporary file whose lock no process holds goes; a
+// second name "<file>.~vorn-<12 hex digits>.old" (see replace_files),
+// which may hold the one copy of an old content, stays, and the console
+// says once that it is there. Names of other forms are never touched.
+bool replace_file(const std::string& path, std::span<const unsigned char> bytes, int& error_number);
+
+// The same, where the error number is not wanted.
+inline bool replace_file(const std::string& path, std::span<const unsigned char> bytes) {
+  int error_number = 0;
+  return replace_file(path, bytes, error_number);
+}
+
+// One file of a replacement of several: its path and its new bytes.
+struct FileReplacement {
+  std::string path;
+  std::span<const unsigned char> bytes;
+};
+
+// Replaces several files as one change, each as replace_file does. A list
+// that names one file twice (see same_file) is refused before anything is
+// touched, with `failed` naming the second of the two. Every new content
+// goes to a temporary file and every old file gets a second name (a hard
+// link, or a copy where the file system has none, made only where no
+// entry of that name exists) first; then the temporary files are renamed
+// into place in order, each folder is made durable once, and the second
+// names are removed once all are in place. When one cannot be written or
+// put in place, the files replaced before it get their old files back
+// under their own names (a file that did not exist goes again), but only
+// while the file there is still the one this replacement put there;
+// false is returned with `failed` naming the file that could not be
+// written, followed by any whose old file was not put back, each with
+// the second name that holds its old content. Stopped at any step before
+// every new file is in place, each old content is on disk under its
+// file's name or its second name.
+bool replace_files(std::span<const FileReplacement> files, std::string& failed);
+
+// The steps of a replacement on the disk. Each is announced, before it is
+// taken, to the check set by set_replace_check (tests): a nonzero answer
+// makes the step fail with that system error number.
+enum class ReplaceStep {
+  kWrite,       // making and writing a temporary file or a copy
+  kKeepOld,     // giving an old file its second name (a hard link)
+  kPutInPlace,  // renaming a temporary file over its file
+  kPutBack,     // renaming an old file back from its second name
+  kRemove,      // removing a temporary file, a second name, or a new file
+};
+
+// Sets the check announced every step with the path it acts on (the
+// temporary file or copy, the second name, the file, the name removed);
+// an empty function takes it away.
+void set_replace_check(std::function<int(ReplaceStep step, const std::string& path)> check);
+
+// For benchmarks only: with `on` false the content and the folder are not
+// forced to the disk (what the durability costs is measured against it).
+void set_replace_sync(bool on);
+
+}  // namespace kit
