@@ -1,7 +1,9 @@
 // Speed of the reduction with a template: the per-file work of a Run on
 // the real Cu foil spectrum (cu.012), the raw file read each time and the
-// .JOU, .INI and .CHI written into a temporary folder (target: 100 files
-// in under 1 s); and the program itself reducing 100 or 1000 copies of
+// .JOU, .INI and .CHI written into a temporary folder as the program
+// writes them, one replacement per file, with the content and the folder
+// forced to the disk (sync 1) or not (sync 0: what the durability costs)
+// (target: 100 files in under 1 s); and the program itself reducing 100 or 1000 copies of
 // cu.012 in one session, Run after Run of 16 files, with the CPU time per
 // file and the peak resident memory of the process.
 #include <benchmark/benchmark.h>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "core/blocks/eqini.h"
+#include "core/choosers/datapath.h"
 #include "core/startup/rdcfg.h"
 #include "core/files/inilayout.h"
 #include "core/files/rdraw.h"
@@ -59,6 +62,7 @@ void write(const std::filesystem::path& path, const std::string& bytes) {
 }
 
 void BM_TemplateRunOf100Files(benchmark::State& state) {
+  kit::set_replace_sync(state.range(0) != 0);
   const std::string raw = std::string(VORN_REALDATA_DIR) + "/raw/cu.012";
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vorn_template_bench";
   std::filesystem::create_directories(folder);
@@ -80,22 +84,24 @@ void BM_TemplateRunOf100Files(benchmark::State& state) {
       const std::string base = (folder / std::string("F").append(std::to_string(file))).string();
       std::string journal;
       for (const std::string& line : reduced.journal) journal += line + "\n";
-      write(base + ".JOU", journal);
       const std::vector<unsigned char> ini = core::encode_ini("cu.012", first_n(e), first_n(i0), first_n(it),
                                                               first_n(m1), reduced.header.ipar,
                                                               reduced.header.rpar, "Si  ");
-      write(base + ".INI", std::string(ini.begin(), ini.end()));
       std::string chi;
       for (const std::string& line :
            core::chi_file_lines("CU.CHI", std::vector<double>(reduced.k.begin(), reduced.k.end()),
                                 std::vector<double>(reduced.chi.begin(), reduced.chi.end()), {}, {}))
         chi += line + "\n";
-      write(base + ".CHI", chi);
+      const core::FileReplacement outputs[] = {
+          {base + ".JOU", core::bytes_of(journal)}, {base + ".INI", ini}, {base + ".CHI", core::bytes_of(chi)}};
+      std::string failed;
+      if (!core::replace_files(outputs, failed)) throw std::runtime_error("not written: " + failed);
     }
   }
+  kit::set_replace_sync(true);
   std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_TemplateRunOf100Files)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TemplateRunOf100Files)->ArgName("sync")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A sandbox for the program: bin/vorn (a link to the built program) with
 // its VORN.CFG, DATA/ holding cu.012 and `files` links to it named
