@@ -171,6 +171,52 @@ TEST(Gtftyp, AsksBeforeReplacingAFileOfTheNameInAnyCase) {
   }
 }
 
+// A command's own refusal comes before the question about an existing
+// file and brings the chooser back; with no_chooses_again, No at that
+// question does too, while Cancel there still cancels.
+TEST(Gtftyp, ACommandsRefusalAndNoChooseAgain) {
+  const std::string refused = error_box_line("IN.CHI is the input; choose another name");
+  const std::string question = "box: VORN | OLD.CHI already exists. Do you want to overwrite this file ? -> ";
+  struct Case {
+    const char* what;
+    bool no_chooses_again;
+    const char* script;
+    int status;
+    const char* name;
+    std::vector<std::string> boxes;
+  };
+  const Case cases[] = {
+      {"refused, then a new name", false, "file in.chi\nbox ok\nfile NEW.CHI", core::kChosen, "NEW.CHI       ",
+       {refused}},
+      {"refused, then cancel", false, "file IN.CHI\nbox ok\nfile cancel", core::kCancelled, "IN.CHI        ",
+       {refused}},
+      {"no cancels", false, "file OLD.CHI\nbox no", core::kCancelled, "IN.CHI        ", {question + "no"}},
+      {"no chooses again", true, "file OLD.CHI\nbox no\nfile NEW.CHI", core::kChosen, "NEW.CHI       ",
+       {question + "no"}},
+      {"cancel at the question still cancels", true, "file OLD.CHI\nbox cancel", core::kCancelled,
+       "IN.CHI        ", {question + "cancel"}},
+      {"yes replaces", true, "file OLD.CHI\nbox yes", core::kChosen, "OLD.CHI       ", {question + "yes"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryWorkDir dirs;
+    TemporaryWorkDir::write(dirs.work("IN.CHI"), "input");
+    TemporaryWorkDir::write(dirs.work("OLD.CHI"), "kept");
+    ChooserSession session(std::string(c.script) + "\n");
+    std::string name = "IN.CHI        ";
+    int status = -1;
+    const auto refusal = [&](const std::string& path) {
+      return path == dirs.work("IN.CHI") ? std::string("IN.CHI is the input") : std::string();
+    };
+    core::GTFTYP("T", ".CHI", name, status, {refusal, c.no_chooses_again});
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(name, c.name);
+    EXPECT_EQ(session.boxes(), c.boxes);
+    EXPECT_EQ(TemporaryWorkDir::read(dirs.work("IN.CHI")), "input");
+    EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD.CHI")), "kept");
+  }
+}
+
 TEST(Gtoutf, AcceptsANewNameAndAsksBeforeReplacing) {
   struct Case {
     const char* what;

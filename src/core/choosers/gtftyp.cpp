@@ -7,6 +7,7 @@
 #include "core/choosers/ftypes.h"
 #include "core/choosers/gtfnam.h"
 #include "core/console/askyn.h"
+#include "core/console/errbox.h"
 #include "core/console/msglin.h"
 #include "core/console/nrmstr.h"
 #include "kit/chooser.h"
@@ -25,18 +26,27 @@ void set_name(std::string& name, const std::string& chosen) {
   name.resize(length, ' ');
 }
 
+enum class Answer { kYes, kNo, kCancel };
+
 // Asks before the file at `path` in the work or reference directory is
-// replaced, naming it as it is on disk; true when it may be.
-bool may_replace(const std::string& path) {
+// replaced, naming it as it is on disk.
+Answer replace_answer(const std::string& path) {
   bool answer = false;
   int cancel = 0;
   ASKYN(file_part(path) + " already exists. " + "Do you want to overwrite this file", answer, cancel);
-  return answer && cancel == 0;
+  return cancel != 0 ? Answer::kCancel : answer ? Answer::kYes : Answer::kNo;
 }
+
+bool may_replace(const std::string& path) { return replace_answer(path) == Answer::kYes; }
 
 }  // namespace
 
 void GTFTYP(const std::string& title, const std::string& extension, std::string& name, int& status) {
+  GTFTYP(title, extension, name, status, OutputRule{});
+}
+
+void GTFTYP(const std::string& title, const std::string& extension, std::string& name, int& status,
+            const OutputRule& rule) {
   // Only the choice at hand may remove a journal.
   forget_scheduled_journals();
   const std::string type = padded_extension(extension);
@@ -57,10 +67,20 @@ void GTFTYP(const std::string& title, const std::string& extension, std::string&
     std::string chosen = name;
     set_name(chosen, file_part(path));
     const std::string target = resolve_file_name(directory + trimmed(chosen));
+    if (rule.refusal) {
+      if (const std::string reason = rule.refusal(target); !reason.empty()) {
+        ERRBOX(reason + "; choose another name");
+        continue;
+      }
+    }
     if (!log) {
-      if (file_exists(target) && !may_replace(target)) {
-        status = kCancelled;
-        return;
+      if (file_exists(target)) {
+        const Answer answer = replace_answer(target);
+        if (answer == Answer::kNo && rule.no_chooses_again) continue;
+        if (answer != Answer::kYes) {
+          status = kCancelled;
+          return;
+        }
       }
       const std::size_t dot = target.rfind('.');
       if (type == ".INI" && dot != std::string::npos && dot > target.rfind('/')) {

@@ -1,5 +1,6 @@
 // Choosing the name of an output file.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "core/blocks/fixtext.h"
@@ -17,7 +18,24 @@ namespace core {
 // `name` brings the dialog back (name_fits). For an .INI the journal beside
 // an existing one goes once the new .INI is in place. `name` becomes the
 // chosen name as typed (status kChosen) or stays (kCancelled).
+// `rule` lets a command refuse names of its own (see OutputRule).
+struct OutputRule;
+void GTFTYP(const std::string& title, const std::string& extension, std::string& name, int& status,
+            const OutputRule& rule);
 void GTFTYP(const std::string& title, const std::string& extension, std::string& name, int& status);
+
+// What a command adds to the output chooser's own rules.
+struct OutputRule {
+  // Why the file at `path` (the chosen name in the directory it goes to)
+  // must not be written, or "" when it may: a file the command reads, or
+  // a name that its other outputs would share. The error box shows the
+  // reason followed by "; choose another name" before anything is asked
+  // or changed, and the chooser opens again.
+  std::function<std::string(const std::string& path)> refusal;
+  // No at the question before an existing file is replaced opens the
+  // chooser again instead of cancelling (Cancel there still cancels).
+  bool no_chooses_again = false;
+};
 
 // Lets the user name an output file of the type of `name` (".CAL", ".LOG",
 // ...) in the work directory: an existing file or a new name. For any type
@@ -28,9 +46,10 @@ void GTOUTF(const std::string& title, std::string& name, int& status);
 
 // The same two for names kept as fixed text.
 template <std::size_t N>
-void GTFTYP(const std::string& title, const std::string& extension, FixedText<N>& name, int& status) {
+void GTFTYP(const std::string& title, const std::string& extension, FixedText<N>& name, int& status,
+            const OutputRule& rule = {}) {
   std::string text = name.str();
-  GTFTYP(title, extension, text, status);
+  GTFTYP(title, extension, text, status, rule);
   name = text;
 }
 template <std::size_t N>
