@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/files/clock.h"
 #include "core/blocks/eqini.h"
 #include "support/work_dir.h"
@@ -123,10 +125,50 @@ TEST(Crjou, AppendsSectionLinesBehindOneBlank) {
   EXPECT_EQ(TemporaryWorkDir::read(dirs.work("A.JOU")), " A.JOU\n PREEDGE\n \n   x\n");
 }
 
-TEST(Crjou, JournalNameEndsAfterTheFirstDot) {
+// The name a journal gets in the 14-character name fields: of a long
+// name, the .INI's own.
+TEST(Crjou, JournalNameEndsAfterTheFirstDotWithinFourteenCharacters) {
   EXPECT_EQ(core::journal_of("CU.INI        "), "CU.JOU");
   EXPECT_EQ(core::journal_of("A.B.INI"), "A.JOU");
   EXPECT_EQ(core::journal_of("CU"), "CU.JOU");
+  EXPECT_EQ(core::journal_of("CUFOIL1000.INI"), "CUFOIL1000.JOU");
+  EXPECT_EQ(core::journal_of("CUFOIL10K00.IN"), "CUFOIL10K00.JO");
+  EXPECT_EQ(core::journal_of("CUFOIL10K0001."), "CUFOIL10K0001.");
+  EXPECT_EQ(core::journal_of("CUFOIL10K0001"), "CUFOIL10K0001.");
+  EXPECT_EQ(core::journal_of("CUFOIL10K00001"), "CUFOIL10K00001");
+}
+
+// An .INI whose journal would be the .INI itself: from 14 characters on,
+// in letter case only, and through a link.
+TEST(Crjou, JournalClashNamesTheINIAndWhy) {
+  TemporaryWorkDir dirs;
+  TemporaryWorkDir::write(dirs.work("TARGET.INI"), "x");
+  std::filesystem::create_symlink(dirs.work("TARGET.INI"), dirs.work("LINKED.JOU"));
+  struct Case {
+    const char* name;
+    std::string clash;
+  };
+  const Case cases[] = {
+      {"CUFOIL10K001.", ""},
+      {"CUFOIL10K0001.",
+       "CUFOIL10K0001.: its journal would be named CUFOIL10K0001. too (names are cut to 14 characters)"},
+      {"CUFOIL10K0001", ""},
+      {"CUFOIL10K00001",
+       "CUFOIL10K00001: its journal would be named CUFOIL10K00001 too (names are cut to 14 characters)"},
+      {"CU.INI", ""},
+      {"CU.JOU", "CU.JOU: its journal would be named CU.JOU too"},
+      {"CUFOIL1000.JOU", "CUFOIL1000.JOU: its journal would be named CUFOIL1000.JOU too"},
+      {"cu.jou", "cu.jou: its journal would be named cu.JOU too (the names differ only in letter case)"},
+      {"TARGET.INI", ""},
+      {"LINKED.INI", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(core::journal_clash(dirs.work(c.name)), c.clash);
+  }
+  std::filesystem::create_symlink(dirs.work("LINKED.JOU"), dirs.work("LINKED.INI"));
+  EXPECT_EQ(core::journal_clash(dirs.work("LINKED.INI")),
+            "LINKED.INI: its journal would be named LINKED.JOU too (one file through a link)");
 }
 
 }  // namespace

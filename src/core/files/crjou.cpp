@@ -6,7 +6,9 @@
 #include <map>
 
 #include "core/files/clock.h"
+#include "core/blocks/capacity.h"
 #include "core/blocks/comdir.h"
+#include "core/choosers/clashes.h"
 #include "core/choosers/datapath.h"
 #include "core/blocks/eqini.h"
 #include "core/files/numfmt.h"
@@ -41,7 +43,20 @@ std::string journal_path(const std::string& journal_name) {
 std::string journal_of(const std::string& ini_name) {
   const std::string name = trimmed(ini_name);
   const std::size_t dot = name.find('.');
-  return (dot == std::string::npos ? name + "." : name.substr(0, dot + 1)) + "JOU";
+  const std::string journal = (dot == std::string::npos ? name + "." : name.substr(0, dot + 1)) + "JOU";
+  return journal.substr(0, kFileNameLength);
+}
+
+std::string journal_clash(const std::string& ini_path) {
+  const std::size_t slash = ini_path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : ini_path.substr(0, slash + 1);
+  const std::string name = ini_path.substr(folder.size());
+  const std::string journal = journal_of(name);
+  if (!same_file(ini_path, folder + journal)) return "";
+  const std::size_t dot = name.find('.');
+  const std::size_t uncut = (dot == std::string::npos ? name.size() + 1 : dot + 1) + 3;
+  return name + ": its journal would be named " + journal + " too" +
+         (uncut > kFileNameLength ? " (names are cut to 14 characters)" : why_one_file(name, journal));
 }
 
 std::string journal_head(const std::string& journal_name, const std::string& raw_name,

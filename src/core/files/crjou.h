@@ -34,8 +34,16 @@ std::string journal_head(const std::string& journal_name, const std::string& raw
 void append_to_journal(const std::string& journal_name, const std::vector<std::string>& lines);
 
 // The journal of an .INI: its name up to and including the first "."
-// followed by "JOU" (the name and "." followed by "JOU" when it has none).
+// followed by "JOU" (the name and "." followed by "JOU" when it has none),
+// cut to the 14 characters of a file name as the journal is written. Of a
+// long name that is the .INI's own name (commands refuse such a name).
 std::string journal_of(const std::string& ini_name);
+
+// Why an .INI at `ini_path` cannot have its journal beside it: the
+// journal's name (journal_of) would be that of the .INI itself, "<name>:
+// its journal would be named <journal> too", followed by " (names are cut
+// to 14 characters)" where that made them one; "" when they are two files.
+std::string journal_clash(const std::string& ini_path);
 
 // When the output chooser accepts an existing .INI, its old journal must go,
 // but only once the new .INI is in place: WNWINI removes the journal named
