@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/startup/rdcfg.h"
 #include "reduction/reduction_session.h"
 
 namespace {
@@ -159,6 +160,74 @@ TEST(Multiple, WritesEveryFileOrNothingOfIt) {
   EXPECT_EQ(f.sandbox.bytes("CUA.INI"), ini);
   EXPECT_EQ(f.sandbox.bytes("CUA.CHI"), chi);
   EXPECT_NE(f.sandbox.bytes("CUC.CHI"), "");
+}
+
+// With the data folder the work folder, a raw file whose outputs would be
+// one file, or the raw file itself, is skipped before anything is written
+// or asked, with the clash and its reason, and the run goes on. Names are
+// cut to 14 characters: 12 still give three names, 13 one, 14 the raw
+// file's own; a name alike in letter case and a link are the same file.
+TEST(Multiple, OutputsThatWouldBeOneFileOrTheRawFileAreSkipped) {
+  TemplateFixture f;
+  core::DirectoryEntries entries;
+  entries.DATDIR = entries.WRKDIR = f.sandbox.dir("WORK");
+  entries.REFDIR = f.sandbox.dir("REF");
+  entries.HLPDIR = f.sandbox.dir("bin");
+  write_text_file(f.sandbox.dir("bin") + "VORN.CFG", core::format_directories_group(entries));
+  const std::vector<std::string> raws = {"cu.012",  "CUFOIL10K00001", "CUFOIL10K0001", "CUFOIL10K001",
+                                         "cua.ini", "LINKED.DAT",     "LNK.DAT"};
+  for (const std::string& raw : raws) std::filesystem::copy_file(kRawFolder + "cu.012", f.sandbox.work(raw));
+  std::filesystem::create_symlink("LINKED.DAT", f.sandbox.work("LINKED.CHI"));
+  std::filesystem::create_symlink("LNK.INI", f.sandbox.work("LNK.JOU"));  // to no file yet
+  const std::string original = read_text_file(kRawFolder + "cu.012");
+  const auto run = [&](int last) {
+    const auto session = f.sandbox.run(command(40060, "CU.INI") + "button 1219\nfile CUFOIL10K00001 CUFOIL10K0001 "
+                                       "CUFOIL10K001 cua.ini LINKED.DAT LNK.DAT\noption 1199 " + std::to_string(last) +
+                                       "\nbutton 1070\n");
+    EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
+    for (const std::string& raw : raws) EXPECT_EQ(f.sandbox.bytes(raw), original) << raw;
+    EXPECT_TRUE(std::filesystem::is_symlink(f.sandbox.work("LINKED.CHI")));
+    EXPECT_TRUE(std::filesystem::is_symlink(f.sandbox.work("LNK.JOU")));
+    EXPECT_FALSE(std::filesystem::exists(f.sandbox.work("LNK.INI")));
+    EXPECT_EQ(session.transcript.find("box: "), std::string::npos) << session.transcript;
+    return session.transcript;
+  };
+  // The console wraps long lines at a blank.
+  const auto unwrapped = [](std::string text) {
+    for (std::size_t at; (at = text.find(" \nconsole: ")) != std::string::npos;) text.erase(at + 1, 10);
+    return text;
+  };
+  const std::string six = unwrapped(run(6));
+  for (const char* line :
+       {"console: CUFOIL10K00001: its journal, measurement and EXAFS files would all be named CUFOIL10K00001, the "
+        "raw file itself (names are cut to 14 characters).",
+        "console: CUFOIL10K00001 has been skipped.",
+        "console: CUFOIL10K0001: its journal, measurement and EXAFS files would all be named CUFOIL10K0001. (names "
+        "are cut to 14 characters).",
+        "console: CUFOIL10K0001 has been skipped.",
+        "console: CUA.INI: its measurement file CUA.INI would be the raw file itself.",
+        "console: CUA.INI has been skipped.",
+        "console: LINKED.DAT: its EXAFS file LINKED.CHI would be the raw file itself (one file through a link).",
+        "console: LINKED.DAT has been skipped.",
+        "console: LNK.DAT: its journal file LNK.JOU and measurement file LNK.INI would be one file (one file through "
+        "a link).",
+        "console: LNK.DAT has been skipped."})
+    EXPECT_TRUE(has_line(six, line)) << line << "\n" << six;
+  EXPECT_FALSE(has_line(six, "console: CUFOIL10K001 has been skipped.")) << six;
+  for (const char* name : {"CUFOIL10K001.J", "CUFOIL10K001.I", "CUFOIL10K001.C"})
+    EXPECT_NE(f.sandbox.bytes(name), "") << name;
+  for (const char* name : {"CUFOIL10K0001.", "LINKED.JOU", "LINKED.INI"})
+    EXPECT_EQ(f.sandbox.bytes(name), "") << name;
+
+  // Without the EXAFS file two outputs are one; the link is not written.
+  for (const char* name : {"CUFOIL10K001.J", "CUFOIL10K001.I", "CUFOIL10K001.C"})
+    std::filesystem::remove(f.sandbox.work(name));
+  const std::string one = unwrapped(run(1));
+  EXPECT_TRUE(has_line(one, "console: CUFOIL10K0001: its journal and measurement files would both be named "
+                            "CUFOIL10K0001. (names are cut to 14 characters)."))
+      << one;
+  EXPECT_FALSE(has_line(one, "console: LINKED.DAT has been skipped.")) << one;
+  EXPECT_NE(f.sandbox.bytes("LINKED.INI"), "");
 }
 
 TEST(Multiple, SeventeenFilesAreNotTaken) {

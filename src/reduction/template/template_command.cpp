@@ -9,6 +9,7 @@
 #include "core/blocks/comdir.h"
 #include "core/blocks/eqini.h"
 #include "core/blocks/ininam.h"
+#include "core/choosers/clashes.h"
 #include "core/choosers/datapath.h"
 #include "core/choosers/gtfnam.h"
 #include "core/choosers/selred.h"
@@ -159,15 +160,52 @@ bool load_template(Template& t) {
   return true;
 }
 
-// The names of one raw file's outputs: up to and including its first ".".
+// The names of one raw file's outputs: up to and including its first ".",
+// cut to the length of a file name.
 struct OutputNames {
   std::string journal, ini, chi;
+  bool cut = false;  // the names lost characters
 };
 OutputNames output_names(const std::string& raw) {
   const std::size_t dot = raw.find('.');
   const std::string base = dot == std::string::npos ? raw + "." : raw.substr(0, dot + 1);
   const auto cut = [](std::string name) { return name.substr(0, core::kFileNameLength); };
-  return {cut(base + "JOU"), cut(base + "INI"), cut(base + "CHI")};
+  return {cut(base + "JOU"), cut(base + "INI"), cut(base + "CHI"), base.size() + 3 > core::kFileNameLength};
+}
+
+// Why the outputs of `raw` (read from `raw_path`) cannot be written: two
+// of them one file, or one of them the raw file itself; "" when none is.
+// Nothing is on disk yet when this is asked.
+std::string output_clash(const std::string& raw, const std::string& raw_path, const OutputNames& names, int last) {
+  struct Output {
+    const char* kind;
+    std::string name, path;
+  };
+  std::vector<Output> outputs = {{"journal", names.journal, ""}, {"measurement", names.ini, ""}};
+  if (last == last_step::kChi) outputs.push_back({"EXAFS", names.chi, ""});
+  for (Output& output : outputs) output.path = core::work_path(output.name);
+  const std::string why_cut = names.cut ? " (names are cut to 14 characters)" : "";
+  for (std::size_t first = 0; first < outputs.size(); ++first) {
+    std::vector<const Output*> group = {&outputs[first]};
+    for (std::size_t other = first + 1; other < outputs.size(); ++other)
+      if (core::same_file(outputs[first].path, outputs[other].path)) group.push_back(&outputs[other]);
+    const Output& one = outputs[first];
+    const bool raw_itself = core::same_file(one.path, raw_path);
+    if (group.size() == 1 && !raw_itself) continue;
+    const auto file_of = [](const Output& o) { return std::string(o.kind) + " file " + o.name; };
+    if (group.size() == 1)
+      return raw + ": its " + file_of(one) + " would be the raw file itself" + core::why_one_file(one.name, raw) + ".";
+    const Output& last_one = *group.back();
+    if (!std::all_of(group.begin(), group.end(), [&](const Output* o) { return o->name == one.name; }))
+      return raw + ": its " + file_of(one) + " and " + file_of(last_one) + " would be one file" +
+             core::why_one_file(one.name, last_one.name) + (raw_itself ? ", the raw file itself." : ".");
+    std::string text = raw + ": its ";
+    for (std::size_t i = 0; i < group.size(); ++i)
+      text += (i == 0 ? "" : i + 1 == group.size() ? " and " : ", ") + std::string(group[i]->kind);
+    text += std::string(" files would ") + (group.size() == 2 ? "both" : "all") + " be named " + one.name;
+    return text + (raw_itself ? ", the raw file itself" : "") + why_cut + ".";
+  }
+  return "";
 }
 
 std::string joined_lines(const std::vector<std::string>& lines) {
@@ -180,6 +218,11 @@ std::string joined_lines(const std::vector<std::string>& lines) {
 // is skipped.
 bool reduce_file(const Template& t, const std::string& raw, int last, const core::ClockTime& run_start) {
   const OutputNames names = output_names(raw);
+  const std::string raw_path = core::data_path(core::COMDIR.DATDIR, core::COMDIR.LENDAT, raw);
+  if (const std::string clash = output_clash(raw, raw_path, names, last); !clash.empty()) {
+    core::MSGLIN(clash);
+    return false;
+  }
   std::vector<std::string> checked = {names.journal, names.ini};
   if (last == last_step::kChi) checked.push_back(names.chi);
   for (const std::string& name : checked) {
@@ -194,9 +237,8 @@ bool reduce_file(const Template& t, const std::string& raw, int last, const core
     return false;
   };
 
-  const std::string path = core::resolve_file_name(core::data_path(core::COMDIR.DATDIR, core::COMDIR.LENDAT, raw));
   std::string bytes;
-  if (!core::file_exists(path) || !core::read_file(path, bytes)) return skip(raw + " can not be read.");
+  if (!core::file_exists(raw_path) || !core::read_file(core::resolve_file_name(raw_path), bytes)) return skip(raw + " can not be read.");
   std::vector<std::vector<float>> columns(8, std::vector<float>(core::kMaxPoints, 0.0f));
   std::vector<float>& energy = columns[0];
   const core::RawRead read =
