@@ -30,10 +30,14 @@ void write_copper_ini(const VornSandbox& box, const std::string& name) {
 }
 
 // cu10k.chi, which the FEFF conversion reads, as a file of the work folder.
-void copy_cu10k(const VornSandbox& box) { fs::copy_file(realdata("chi/cu10k.chi"), box.dir("WORK") + "cu10k.chi"); }
+// cu10k.chi, and a copy of it as the file converted (a conversion is
+// never written over its own input).
+void copy_cu10k(const VornSandbox& box) {
+  for (const char* name : {"cu10k.chi", "src.chi"}) fs::copy_file(realdata("chi/cu10k.chi"), box.dir("WORK") + name);
+}
 
 // Convert, FEFF chi.dat to .CHI, of cu10k.chi into the name CU10K.CHI.
-const std::string kConvertCu10k = "menu 40201\nradio 1185\nbutton 1\nfile cu10k.chi\nfile CU10K.CHI\n";
+const std::string kConvertCu10k = "menu 40201\nradio 1185\nbutton 1\nfile src.chi\nfile CU10K.CHI\n";
 const std::string kReplaceCu10k = "box: VORN | cu10k.chi already exists. Do you want to overwrite this file ? -> ";
 
 std::vector<std::string> files_in(const std::string& folder) {
@@ -60,7 +64,7 @@ TEST(FileNameSession, EachRuleInOneSession) {
        [](const VornSandbox& box, const VornSandbox::Result& session) {
          EXPECT_TRUE(shows(session, kReplaceCu10k + "no")) << session.transcript;
          EXPECT_EQ(read_text_file(box.dir("WORK") + "cu10k.chi"), read_text_file(realdata("chi/cu10k.chi")));
-         EXPECT_EQ(files_in(box.dir("WORK")), std::vector<std::string>{"cu10k.chi"});
+         EXPECT_EQ(files_in(box.dir("WORK")), (std::vector<std::string>{"cu10k.chi", "src.chi"}));
        }},
       {"the same: Yes replaces it in place, with no second copy",
        copy_cu10k, [](const VornSandbox&) { return kConvertCu10k + "box yes\nclose\n"; },
@@ -68,7 +72,7 @@ TEST(FileNameSession, EachRuleInOneSession) {
        [](const VornSandbox& box, const VornSandbox::Result& session) {
          EXPECT_TRUE(shows(session, kReplaceCu10k + "yes")) << session.transcript;
          EXPECT_TRUE(read_text_file(box.dir("WORK") + "cu10k.chi").starts_with(" CU10K.CHI"));
-         EXPECT_EQ(files_in(box.dir("WORK")), std::vector<std::string>{"cu10k.chi"});
+         EXPECT_EQ(files_in(box.dir("WORK")), (std::vector<std::string>{"cu10k.chi", "src.chi"}));
        }},
       {"a typed name longer than the one offered is taken whole",
        [](const VornSandbox& box) { fs::copy_file(realdata("chi/cu10k.chi"), box.dir("WORK") + "k.chi"); },

@@ -332,6 +332,35 @@ TEST(ImportSession, AFailedReadLeavesNothingToSave) {
   }
 }
 
+// Save asks again for a name whose journal would be the .INI itself (14
+// characters; 13 still give two names) or which, or whose journal, is the
+// raw file through a link; the raw file is never touched.
+TEST(ImportSession, ANameThatClashesIsRefusedAndAskedAgain) {
+  ImportSandbox box;
+  fs::copy_file(realdata("raw/cu.012"), box.dir("DATA") + "CU.012");
+  fs::create_symlink(box.dir("DATA") + "CU.012", box.work("LINK.INI"));
+  fs::create_symlink(box.dir("DATA") + "CU.012", box.work("RAWJ.JOU"));
+  const auto session = box.run(import_of("CU.012") +
+                               "field 1041 111\nbutton 1069\nbutton 1070\n"
+                               "file CUFOIL10K0001.\nbox ok\nfile LINK.INI\nbox ok\nfile RAWJ.INI\nbox ok\n"
+                               "file CUFOIL10K001.\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  for (const char* box_line :
+       {"box: VORN error | CUFOIL10K0001.: its journal would be named CUFOIL10K0001. too (names are cut to 14 "
+        "characters); choose another name -> ok",
+        "box: VORN error | LINK.INI is the raw file being imported (one file through a link); choose another name -> "
+        "ok",
+        "box: VORN error | RAWJ.INI: its journal RAWJ.JOU would be the raw file being imported (one file through a "
+        "link); choose another name -> ok"})
+    EXPECT_TRUE(shows(session, box_line)) << box_line << "\n" << session.transcript;
+  EXPECT_EQ(read_text_file(box.dir("DATA") + "CU.012"), read_text_file(realdata("raw/cu.012")));
+  EXPECT_EQ(box.load("CUFOIL10K001.").points(), 612);
+  EXPECT_TRUE(box.bytes("CUFOIL10K001.J").starts_with(" CUFOIL10K001.J")) << box.bytes("CUFOIL10K001.J");
+  EXPECT_FALSE(fs::exists(box.work("CUFOIL10K0001.")));
+  EXPECT_TRUE(fs::is_symlink(box.work("LINK.INI")));
+  EXPECT_TRUE(fs::is_symlink(box.work("RAWJ.JOU")));
+}
+
 TEST(ImportSession, SoftXrayDaresburyFileInElectronVolts) {
   ImportSandbox box;
   box.link_data("raw/srsc.dat", "SRSC.DAT");
@@ -415,6 +444,28 @@ TEST(FeffChiSession, RefusesAPathFileAndWritesNothingOnCancel) {
   ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
   EXPECT_TRUE(shows(session, "console: File FEFF0001.DAT is not a FEFF chi.dat file.")) << session.transcript;
   EXPECT_TRUE(box.work_files().empty());
+}
+
+// The FEFF conversion is never written over the file it converts: the
+// name offered (the input's own), that name in other letters, and a link
+// to the input are refused and asked again; the input keeps its bytes.
+TEST(FeffChiSession, TheInputAsOutputIsRefusedAndAskedAgain) {
+  ImportSandbox box;
+  fs::copy_file(realdata("chi/cu10k.chi"), box.work("cu10k.chi"));
+  fs::create_symlink("cu10k.chi", box.work("LINK.CHI"));
+  const auto session = box.run("menu 40201\nradio 1185\nbutton 1\nfile cu10k.chi\n"
+                               "file\nbox ok\nfile CU10K.chi\nbox ok\nfile LINK.CHI\nbox ok\nfile CONV.CHI\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string refused = "box: VORN error | cu10k.chi is the FEFF file being converted; choose another name -> ok";
+  const std::size_t first = session.transcript.find(refused + "\n");
+  ASSERT_NE(first, std::string::npos) << session.transcript;
+  EXPECT_NE(session.transcript.find(refused + "\n", first + 1), std::string::npos) << "the name in other letters";
+  EXPECT_TRUE(shows(session, "box: VORN error | LINK.CHI is the FEFF file being converted (one file through a "
+                             "link); choose another name -> ok"))
+      << session.transcript;
+  EXPECT_EQ(read_text_file(box.work("cu10k.chi")), read_text_file(realdata("chi/cu10k.chi")));
+  EXPECT_TRUE(fs::is_symlink(box.work("LINK.CHI")));
+  EXPECT_NE(box.bytes("CONV.CHI"), "");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/blocks/ininam.h"
+#include "core/choosers/clashes.h"
+#include "core/choosers/datapath.h"
 #include "core/choosers/gtfnam.h"
 #include "core/choosers/gtftyp.h"
 #include "core/console/msglin.h"
@@ -43,7 +45,15 @@ void CNVFCH() {
   }
 
   core::FileName chosen(feff_chi_default_name(input));
-  core::GTFTYP("Name of VORN .CHI file", ".CHI", chosen, status);
+  // Written over its source, a conversion would leave no FEFF file behind.
+  const std::string source = core::resolve_file_name(core::work_path(input));
+  const auto not_the_source = [&](const std::string& path) {
+    const std::string name = core::file_part(path);
+    return core::same_file(path, source)
+               ? name + " is the FEFF file being converted" + core::why_one_file(name, core::file_part(source))
+               : std::string();
+  };
+  core::GTFTYP("Name of VORN .CHI file", ".CHI", chosen, status, {not_the_source});
   if (status == core::kCancelled) return;
   const std::string output = chosen.trimmed();
   const FeffChiConversion converted = convert_feff_chi(feff, output);

@@ -10,6 +10,7 @@
 #include "core/blocks/eqini.h"
 #include "core/blocks/ininam.h"
 #include "core/blocks/comdir.h"
+#include "core/choosers/clashes.h"
 #include "core/choosers/datapath.h"
 #include "core/choosers/gtfnam.h"
 #include "core/choosers/gtftyp.h"
@@ -17,6 +18,7 @@
 #include "core/console/errbox.h"
 #include "core/files/crjou.h"
 #include "core/files/rdraw.h"
+#include "core/files/textfile.h"
 #include "core/files/wnwini.h"
 #include "core/startup/failure.h"
 #include "kit/dialog.h"
@@ -332,11 +334,28 @@ bool read_data() {
   return false;
 }
 
+// Why the import may not be saved as the .INI at `ini_path`: it or its
+// journal would be the raw file being imported, or the journal would have
+// the .INI's own name; "" when it may.
+std::string save_refusal(const std::string& ini_path) {
+  const std::string raw = core::ININAM.RAWNAM.trimmed();
+  const std::string raw_path = core::data_path(core::COMDIR.DATDIR, core::COMDIR.LENDAT, raw);
+  const std::string name = core::file_part(ini_path);
+  if (core::same_file(ini_path, raw_path))
+    return name + " is the raw file being imported" + core::why_one_file(name, raw);
+  if (std::string clash = core::journal_clash(ini_path); !clash.empty()) return clash;
+  const std::string journal = core::journal_of(name);
+  if (core::same_file(core::work_path(journal), raw_path))
+    return name + ": its journal " + journal + " would be the raw file being imported" +
+           core::why_one_file(journal, raw);
+  return "";
+}
+
 // Save: the .INI and its journal, unless the user cancels the chooser.
 void save_import() {
   ImportState& s = state();
   int status = 0;
-  core::GTFTYP("Save Converted Data", ".INI", core::ININAM.INIFNM, status);
+  core::GTFTYP("Save Converted Data", ".INI", core::ININAM.INIFNM, status, {save_refusal});
   if (status == core::kCancelled) return;
   core::ININAM.JOUNAM = core::journal_of(core::ININAM.INIFNM.str());
   if (with_monitor()) {
