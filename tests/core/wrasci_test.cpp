@@ -62,4 +62,37 @@ TEST(Wrasci, TheCommandWritesToTheChosenNameOrNothing) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dirs.work("")), {}), 1);
 }
 
+TEST(Wrasci, OffersTheFirstCurvesNameAsAnAscFile) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"CU.INI", "CU.ASC"},       {" CU.INI        ", "CU.ASC"}, {"A.B.INF", "A.ASC"},
+      {"Average", "Average.ASC"}, {"CUFOIL10K0001.", "CUFOIL10K0001.ASC"},
+  };
+  for (const auto& [curve, offered] : cases) EXPECT_EQ(core::ascii_name_of(curve), offered) << curve;
+}
+
+// The curves' files are refused in any letter case and through a link,
+// and the chooser asks again; the offered name is an .ASC file.
+TEST(Wrasci, AFileOfThePlotIsRefusedAndAskedAgain) {
+  TemporaryWorkDir dirs;
+  const TwoCurves plot;
+  TemporaryWorkDir::write(dirs.work("CU.INI"), "measurement");
+  std::filesystem::create_symlink("CU.INI", dirs.work("LINK.ASC"));
+  const std::vector<std::string> names = {"CU.INI", " FE.INI"};
+  core::PlottedCurves curves = plot.curves();
+  curves.names = names;
+  const std::array<int, 4> parts = {0, 1, 0, 1};
+  const std::array<int, 2> both = {1, 1};
+  ChooserSession session("file cu.ini\nbox ok\nfile fe.ini\nbox ok\nfile LINK.ASC\nbox ok\nfile\n");
+  core::Wrasci(curves, 1.9f, 3.6f, parts, both);
+  EXPECT_EQ(session.boxes(),
+            (std::vector<std::string>{
+                error_box_line("CU.INI is a file of this plot; choose another name"),
+                error_box_line("FE.INI is a file of this plot (the names differ only in letter case); choose another "
+                               "name"),
+                error_box_line("CU.INI is a file of this plot (one file through a link); choose another name")}));
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("CU.INI")), "measurement");
+  EXPECT_TRUE(std::filesystem::is_symlink(dirs.work("LINK.ASC")));
+  EXPECT_TRUE(TemporaryWorkDir::read(dirs.work("CU.ASC")).starts_with(" CU.INI")) << "the offered name";
+}
+
 }  // namespace

@@ -221,6 +221,29 @@ TEST(PlotMux, RangesNormalisationAndTheDerivativeOfRealMeasurements) {
 
 namespace {
 
+// Save Data offers the plotted file's name as an .ASC file and, with the
+// default answers, never writes over a plotted file; a plotted file's name
+// typed in any letters is refused and asked again.
+TEST(PlotMux, SaveDataOffersAnAscFileAndRefusesThePlottedFile) {
+  PlotMenuFiles files;
+  const std::string measurement = TemporaryWorkDir::read(files.work("CU.INI"));
+  const auto session = files.run(
+      "menu 40044\nfile CU.INI\n"
+      "button 40010\nfile\n"
+      "button 40010\nfile cu.ini\nbox ok\nfile\nbox default\n"
+      "button 1\nclose\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  EXPECT_TRUE(shows(session, "chooser: Save Data | Text|*.ASC| -> " + files.work("CU.ASC"))) << session.transcript;
+  EXPECT_TRUE(shows(session, "box: VORN error | CU.INI is a file of this plot; choose another name -> ok"))
+      << session.transcript;
+  EXPECT_TRUE(shows(session, "box: VORN | CU.ASC already exists. Do you want to overwrite this file ? -> yes"))
+      << session.transcript;
+  EXPECT_EQ(TemporaryWorkDir::read(files.work("CU.INI")), measurement);
+  const auto saved = read_saved_curves(files.work("CU.ASC"));
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].x.size(), 612u);
+}
+
 TEST(PlotExafs, NormalizeScalesEachCurveToOneAndHelpShowsThePage) {
   PlotMenuFiles files;
   const auto session = files.run(

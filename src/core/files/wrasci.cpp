@@ -3,6 +3,7 @@
 
 #include <cassert>
 
+#include "core/choosers/clashes.h"
 #include "core/files/exafsfile.h"
 #include "core/choosers/gtfnam.h"
 #include "core/choosers/gtftyp.h"
@@ -53,12 +54,31 @@ FileStatus write_ascii_columns(const std::string& path, const PlottedCurves& cur
   return write_text_file(path, ascii_column_lines(curves, x_low, x_high, part_flags, curve_flags));
 }
 
+namespace {
+
+std::string without_blanks(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+std::string ascii_name_of(const std::string& curve_name) {
+  const std::string name = without_blanks(curve_name);
+  const std::size_t dot = name.find('.');
+  return (dot == std::string::npos ? name + "." : name.substr(0, dot + 1)) + "ASC";
+}
+
 void Wrasci(const PlottedCurves& curves, float x_low, float x_high, std::span<const int> part_flags,
             std::span<const int> curve_flags) {
   constexpr std::size_t kDefaultNameLength = 64;
-  std::string name = fixed_field(curves.names.empty() ? std::string() : curves.names[0], kDefaultNameLength);
+  std::string name =
+      fixed_field(curves.names.empty() ? std::string() : ascii_name_of(curves.names[0]), kDefaultNameLength);
+  const auto not_plotted = [&](const std::string& path) {
+    return refusal_among(path, curves.names, "is a file of this plot");
+  };
   int status = kCancelled;
-  GTFTYP("Save Data", ".ASC", name, status);
+  GTFTYP("Save Data", ".ASC", name, status, {not_plotted});
   if (status != kChosen) return;
   const FileStatus result = write_ascii_columns(work_path(name), curves, x_low, x_high, part_flags, curve_flags);
   if (!result.ok) io_error_exit(result);

@@ -32,9 +32,16 @@ FileStatus write_ascii_columns(const std::string& path, const PlottedCurves& cur
                                float x_high, std::span<const int> part_flags,
                                std::span<const int> curve_flags);
 
-// The command "Save Data": offers the first curve's name in the chooser
-// and writes the chosen .ASC file into the work directory. Cancel writes
-// nothing; a failed write ends the command with its message.
+// The name Save Data offers for a plot whose first curve is
+// `curve_name`: that name without blanks up to and including its first
+// "." (or with a "." added) followed by "ASC".
+std::string ascii_name_of(const std::string& curve_name);
+
+// The command "Save Data": offers the first curve's name as an .ASC file
+// (ascii_name_of) in the chooser, refuses a name of the curves' files
+// ("<name> is a file of this plot") and writes the chosen file into the work
+// directory. Cancel writes nothing; a failed write ends the command with
+// its message.
 void Wrasci(const PlottedCurves& curves, float x_low, float x_high, std::span<const int> part_flags,
             std::span<const int> curve_flags);
 
