@@ -48,6 +48,15 @@ const ReferenceCase& reference(const std::string& label) {
 
 std::vector<float> as_floats(const std::vector<double>& values) { return {values.begin(), values.end()}; }
 
+// The message-box lines of a transcript.
+std::vector<std::string> box_lines(const std::string& transcript) {
+  std::vector<std::string> boxes;
+  std::istringstream lines(transcript);
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("box: ")) boxes.push_back(line);
+  return boxes;
+}
+
 // ---- Kernels ---------------------------------------------------------------
 
 TEST(AverageKernels, CurvesAreMovedUpToTheLargestSpread) {
@@ -394,6 +403,51 @@ TEST_F(AverageSession, ManualThenAutomaticShiftsAlignTheEdges) {
   EXPECT_NE(c150_shift, 10.0);
 }
 
+// An average is never written over a file it averages, nor over the
+// journal of one, nor with a journal of its own name: each such name is
+// refused with its reason and asked again, as is an existing file the
+// user does not want replaced; the shifts and files stay for the average.
+TEST_F(AverageSession, AnOutputThatIsAnAveragedFileIsRefusedAndAskedAgain) {
+  write_cu();
+  write_xmu("C150.INI", "cu_150k.xmu");
+  TemporaryWorkDir::write(dir.work("OLD.INI"), "kept");
+  std::vector<std::string> inputs;
+  for (const char* name : {"CU.INI", "CU.JOU", "C150.INI", "C150.JOU"})
+    inputs.push_back(TemporaryWorkDir::read(dir.work(name)));
+  {
+    PlotSession session(
+        "file CU.INI C150.INI\nkey 13\nkey 13\n"
+        "line 3\nline 2\nline 1.5\nkey 13\n"  // C150 shifted by 1.5 eV
+        "line 5\nline 1\n"
+        "file\nbox ok\n"                 // the name offered: the first file
+        "file c150.ini\nbox ok\n"        // the other, in small letters
+        "file CU.XYZ\nbox ok\n"          // its journal would be CU.JOU
+        "file AVERAGE000001.\nbox ok\n"  // its journal would have its name
+        "file OLD.INI\nbox no\n"         // not replaced: chosen again
+        "file AVERAGE00001.\nbox no\nline\n");
+    reduction::AVGINI();
+    const std::string refused = "box: VORN error | ";
+    const std::string again = "; choose another name -> ok";
+    EXPECT_EQ(box_lines(session.transcript()),
+              (std::vector<std::string>{
+                  refused + "CU.INI is one of the averaged files" + again,
+                  refused + "C150.INI is one of the averaged files" + again,
+                  refused + "CU.XYZ: its journal CU.JOU is the journal of CU.INI, one of the averaged files" + again,
+                  refused + "AVERAGE000001.: its journal would be named AVERAGE000001. too (names are cut to 14 "
+                            "characters)" + again,
+                  "box: VORN | OLD.INI already exists. Do you want to overwrite this file ? -> no",
+                  "box: VORN | Do you want to plot the averaged data ? -> no"}))
+        << session.transcript();
+    EXPECT_TRUE(session.shows("console: File AVERAGE00001. created.")) << session.transcript();
+  }
+  EXPECT_EQ(read_measurement("AVERAGE00001.").files, 2);
+  EXPECT_NE(TemporaryWorkDir::read(dir.work("AVERAGE00001.J")), "");
+  EXPECT_EQ(TemporaryWorkDir::read(dir.work("OLD.INI")), "kept");
+  std::size_t i = 0;
+  for (const char* name : {"CU.INI", "CU.JOU", "C150.INI", "C150.JOU"})
+    EXPECT_EQ(TemporaryWorkDir::read(dir.work(name)), inputs[i++]) << name;
+}
+
 TEST_F(AverageSession, TooFewFilesAskToTryAgain) {
   write_cu();
   PlotSession session("file CU.INI\nbox yes\nfile cancel\n");
@@ -565,6 +619,22 @@ TEST_F(AverageSession, ExafsFilesAverageWithDeviationsAfterAShift) {
               avg.lines.end())
         << c;
   }
+}
+
+// The EXAFS average compares the name as it is written: "cu10k" (the
+// chooser adds the type) is CU10K.CHI, one of the averaged files.
+TEST_F(AverageSession, AnExafsOutputInOtherLettersIsRefused) {
+  write_chi(dir, "CU10K.CHI", "cu10k");
+  write_chi(dir, "COPPER.CHI", "copper");
+  const std::string cu10k = TemporaryWorkDir::read(dir.work("CU10K.CHI"));
+  {
+    PlotSession session("file CU10K.CHI COPPER.CHI\nkey 13\nline 6\nfile cu10k\nbox ok\nfile AVG\nkey 13\n");
+    reduction::AVGCHI();
+    EXPECT_TRUE(session.shows("box: VORN error | CU10K.CHI is one of the averaged files; choose another name -> ok"))
+        << session.transcript();
+  }
+  EXPECT_EQ(TemporaryWorkDir::read(dir.work("CU10K.CHI")), cu10k);
+  EXPECT_FALSE(read_chi(dir, "AVG.CHI").k.empty());
 }
 
 TEST_F(AverageSession, ExafsGridStillRisesAfterTheLowestFileIsShiftedUp) {

@@ -3,7 +3,9 @@
 #include <array>
 
 #include "core/blocks/capacity.h"
+#include "core/choosers/clashes.h"
 #include "core/choosers/gtfnam.h"
+#include "core/choosers/gtftyp.h"
 #include "core/console/askint.h"
 #include "core/console/askyn.h"
 #include "core/console/msglin.h"
@@ -76,6 +78,23 @@ void plot_in_pairs(int n, const std::function<void(std::span<const int> flags)>&
 std::string with_extension(const std::string& name, const std::string& extension, std::size_t length) {
   if (name.find('.') != std::string::npos) return name;
   return (numeric::without_trailing_blanks(name) + extension).substr(0, length);
+}
+
+bool choose_average_output(const std::string& title, const std::string& extension, std::size_t length,
+                           std::span<const std::string> averaged, std::string& name) {
+  const auto refusal = [&](const std::string& path) {
+    const std::string folder = path.substr(0, path.size() - core::file_part(path).size());
+    const std::string written =
+        numeric::without_trailing_blanks(with_extension(core::file_part(path), extension, length));
+    return core::refusal_among(folder + written, averaged, "is one of the averaged files");
+  };
+  std::string chosen = name;
+  chosen.resize(length, ' ');
+  int status = 0;
+  core::GTFTYP(title, extension, chosen, status, {refusal, /*no_chooses_again=*/true});
+  if (status != core::kChosen) return false;
+  name = numeric::without_trailing_blanks(with_extension(chosen, extension, length));
+  return true;
 }
 
 }  // namespace reduction

@@ -54,4 +54,13 @@ void remove_ticked(std::vector<File>& files, std::span<const int> ticks, std::sp
 // it has no ".", within `length` characters.
 std::string with_extension(const std::string& name, const std::string& extension, std::size_t length);
 
+// The choice of an average's output file: the chooser titled `title` for
+// `extension`, offering `name`; a name without "." is then given
+// `extension` (with_extension within `length`). A name that is one of the
+// `averaged` files (in the work directory) is refused with "<name> is one
+// of the averaged files" and asked again, and so is an existing file the
+// user does not want replaced. False when the chooser is cancelled.
+bool choose_average_output(const std::string& title, const std::string& extension, std::size_t length,
+                           std::span<const std::string> averaged, std::string& name);
+
 }  // namespace reduction

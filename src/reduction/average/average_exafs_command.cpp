@@ -37,7 +37,8 @@ constexpr std::size_t kCommentLength = 60;
 enum class Kind { kChi, kCal, kInf };
 
 struct ExafsFile {
-  std::string name;  // 13 characters
+  std::string name;       // 13 characters
+  std::string file_name;  // as chosen, in the work directory
   Kind kind = Kind::kChi;
   std::vector<double> k, chi, amplitude, phase;
   double k_first = 0, k_last = 0;  // as read; shifts leave them
@@ -57,6 +58,7 @@ Kind kind_of(const std::string& name) {
 ExafsFile read_file(const core::FileName& name) {
   ExafsFile f;
   f.name = core::FixedText<kNameLength>(name.trimmed()).str();
+  f.file_name = name.trimmed();
   f.kind = kind_of(name.trimmed());
   std::vector<double> k(kMaxPoints), chi(kMaxPoints), a(kMaxPoints), p(kMaxPoints), sd1(kMaxPoints),
       sd2(kMaxPoints), sd3(kMaxPoints);
@@ -140,12 +142,11 @@ Next average_and_save(const std::vector<ExafsFile>& files, bool filtered, Range&
   }
   grid.resize(avg.n_points);
 
-  core::FixedText<kNameLength> chosen(files.front().name);
-  int status = 0;
-  core::GTFTYP("Save averaged data", ".CHI", chosen, status);
-  if (status != core::kChosen) return Next::kMenu;
-  const std::string name =
-      numeric::without_trailing_blanks(with_extension(chosen.str(), filtered ? ".INF" : ".CHI", kNameLength));
+  std::vector<std::string> averaged;
+  for (const ExafsFile& f : files) averaged.push_back(f.file_name);
+  std::string name = files.front().name;
+  if (!choose_average_output("Save averaged data", filtered ? ".INF" : ".CHI", kNameLength, averaged, name))
+    return Next::kMenu;
 
   const std::array<int, 1> one = {1};
   const std::array<int, 1> n_points = {static_cast<int>(grid.size())};

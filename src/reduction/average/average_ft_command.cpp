@@ -37,6 +37,7 @@ constexpr double kGridTolerance = 1e-4;  // Å
 
 struct Transform {
   std::string name;       // 13 characters
+  std::string file_name;  // as chosen, in the work directory
   std::string source;     // the file it was made from
   std::string reference;  // 13 characters
   double k_lower = 0, k_upper = 0;
@@ -126,11 +127,10 @@ bool average_and_save(const std::vector<Transform>& files) {
   std::vector<std::complex<double>> mean(n), spread(n);
   average_transforms(values, mean, spread);
 
-  core::FixedText<kNameLength> chosen(files.front().name);
-  int status = 0;
-  core::GTFTYP("Save averaged Fourier Transfor", ".FT", chosen, status);
-  if (status != core::kChosen) return false;
-  const std::string name = with_extension(chosen.str(), ".FT", kNameLength);
+  std::vector<std::string> averaged;
+  for (const Transform& t : files) averaged.push_back(t.file_name);
+  std::string name = files.front().name;
+  if (!choose_average_output("Save averaged Fourier Transfor", ".FT", kNameLength, averaged, name)) return false;
 
   std::vector<std::string> sources;
   std::vector<double> k_lower, k_upper;
@@ -173,6 +173,7 @@ void AVGFT() {
   for (const core::FileName& name : names) {
     Transform t;
     t.name = core::FixedText<kNameLength>(name.trimmed()).str();
+    t.file_name = name.trimmed();
     core::TransformHeader header;
     int n = 0;
     core::RDFTFL(name.trimmed(), header, r, values, spread, n, 14, kNameLength);

@@ -9,6 +9,8 @@
 #include "core/blocks/capacity.h"
 #include "core/blocks/eqini.h"
 #include "core/blocks/ininam.h"
+#include "core/choosers/clashes.h"
+#include "core/choosers/datapath.h"
 #include "core/choosers/gtfnam.h"
 #include "core/choosers/gtftyp.h"
 #include "core/console/askint.h"
@@ -223,6 +225,29 @@ std::vector<std::string> average_journal(const Session& s, const std::string& jo
 
 enum class Next { kMenu, kEnd };
 
+// Why the average may not be written as the .INI at `path`: it would be
+// one of the averaged files, its journal the journal of one (of a file
+// named like a journal, the file itself), or the journal would have the
+// .INI's own name; "" when it may.
+std::string output_refusal(const Session& s, const std::string& path) {
+  std::vector<std::string> averaged, journals;
+  for (const Measurement& m : s.files) {
+    averaged.push_back(m.file_name.trimmed());
+    journals.push_back(core::journal_of(m.file_name.trimmed()));
+  }
+  const std::string name = core::file_part(path);
+  if (std::string refused = core::refusal_among(path, averaged, "is one of the averaged files"); !refused.empty())
+    return refused;
+  if (std::string clash = core::journal_clash(path); !clash.empty()) return clash;
+  const std::string journal = core::journal_of(name);
+  const std::string journal_path = core::work_path(journal);
+  for (std::size_t i = 0; i < journals.size(); ++i)
+    if (core::same_file(journal_path, core::work_path(journals[i])))
+      return name + ": its journal " + journal + " is the journal of " + averaged[i] + ", one of the averaged files" +
+             core::why_one_file(journal, journals[i]);
+  return "";
+}
+
 // Choice 5: average on one file's grid, show and save.
 Next average_and_save(Session& s) {
   const int n = static_cast<int>(s.files.size());
@@ -238,7 +263,9 @@ Next average_and_save(Session& s) {
 
   core::FileName name = s.files.front().file_name;
   int status = 0;
-  core::GTFTYP("Averaged Data", ".INI", name, status);
+  const core::OutputRule rule = {[&](const std::string& path) { return output_refusal(s, path); },
+                                 /*no_chooses_again=*/true};
+  core::GTFTYP("Averaged Data", ".INI", name, status, rule);
   if (status != core::kChosen) return Next::kEnd;
   core::ININAM.INIFNM = name;
   core::ININAM.JOUNAM = core::journal_of(name.trimmed());
