@@ -266,7 +266,9 @@ TEST(ReplaceFile, KeepsModeAndOwnerAndFollowsLinks) {
   const auto chain = [&](int links, const std::string& last) {
     // L1 -> L2 -> ... -> Ln -> last, each relative to the work folder.
     for (int i = 1; i <= links; ++i)
-      fs::create_symlink(i == links ? last : "L" + std::to_string(i + 1), work + "L" + std::to_string(i));
+      // Built with append: GCC 12 warns falsely (-Wstringop-overflow) on "text" + string.
+      fs::create_symlink(i == links ? last : std::string("L").append(std::to_string(i + 1)),
+                         work + std::string("L").append(std::to_string(i)));
   };
   struct Case {
     const char* what;
