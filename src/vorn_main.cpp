@@ -1,7 +1,7 @@
 // vorn: X-ray absorption spectroscopy analysis.
 #include "core/startup/xmain.h"
 #include "fit/commands.h"
-#include "kit/os.h"
+#include "kit/session/os.h"
 #include "reduction/commands.h"
 #include "transform/commands.h"
 

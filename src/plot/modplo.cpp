@@ -5,8 +5,8 @@
 
 #include "core/files/numfmt.h"
 #include "core/console/rubbnd.h"
-#include "kit/graphics.h"
-#include "kit/pgraph.h"
+#include "kit/graphics/graphics.h"
+#include "kit/graphics/pgraph.h"
 #include "numeric/idxrng.h"
 #include "plot/mixplo.h"
 #include "plot/plcurv.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kit/graphics.h"
-#include "kit/pgraph.h"
+#include "kit/graphics/graphics.h"
+#include "kit/graphics/pgraph.h"
 
 namespace plot {
 namespace {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "kit/graphics.h"
-#include "kit/pgraph.h"
+#include "kit/graphics/graphics.h"
+#include "kit/graphics/pgraph.h"
 #include "numeric/idxrng.h"
 #include "plot/plstyl.h"
 

@@ -3,11 +3,11 @@
 
 #include "core/startup/help.h"
 #include "core/blocks/pltwin.h"
-#include "kit/chooser.h"
-#include "kit/graphics.h"
-#include "kit/help.h"
-#include "kit/message.h"
-#include "kit/window.h"
+#include "kit/dialogs/chooser.h"
+#include "kit/graphics/graphics.h"
+#include "kit/windows/help.h"
+#include "kit/session/message.h"
+#include "kit/windows/window.h"
 
 namespace plot {
 namespace {

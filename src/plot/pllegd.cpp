@@ -1,8 +1,8 @@
 // Legend keys in a frame at the upper right of the plot.
 #include "plot/pllegd.h"
 
-#include "kit/graphics.h"
-#include "kit/pgraph.h"
+#include "kit/graphics/graphics.h"
+#include "kit/graphics/pgraph.h"
 #include "plot/plstyl.h"
 
 namespace plot {

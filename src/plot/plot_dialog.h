@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/message.h"
+#include "kit/session/message.h"
 
 namespace plot {
 

@@ -6,9 +6,9 @@
 #include "core/blocks/pltwin.h"
 #include "core/console/rubbnd.h"
 #include "plot/plevnt.h"
-#include "kit/graphics.h"
-#include "kit/toolbar.h"
-#include "kit/window.h"
+#include "kit/graphics/graphics.h"
+#include "kit/windows/toolbar.h"
+#include "kit/windows/window.h"
 
 namespace plot {
 

@@ -1,9 +1,9 @@
 // Picking one point of the plot with the mouse.
 #include "core/blocks/pltwin.h"
-#include "kit/graphics.h"
-#include "kit/message.h"
-#include "kit/pgraph.h"
-#include "kit/window.h"
+#include "kit/graphics/graphics.h"
+#include "kit/session/message.h"
+#include "kit/graphics/pgraph.h"
+#include "kit/windows/window.h"
 #include "plot/plevnt.h"
 
 namespace plot {

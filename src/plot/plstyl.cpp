@@ -1,9 +1,9 @@
 // Curve styles and the plot layout.
 #include "plot/plstyl.h"
 
-#include "kit/graphics.h"
-#include "kit/pgraph.h"
-#include "kit/window.h"
+#include "kit/graphics/graphics.h"
+#include "kit/graphics/pgraph.h"
+#include "kit/windows/window.h"
 
 namespace plot {
 

@@ -11,7 +11,7 @@
 #include "core/files/drdchi.h"
 #include "core/files/drdinf.h"
 #include "core/files/rdref.h"
-#include "kit/dialog.h"
+#include "kit/dialogs/dialog.h"
 #include "numeric/idxrng.h"
 #include "numeric/numfmt.h"
 #include "plot/plot_dialog.h"

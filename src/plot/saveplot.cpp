@@ -2,9 +2,9 @@
 #include "core/blocks/comdir.h"
 #include "core/blocks/eqini.h"
 #include "core/files/wrasci.h"
-#include "kit/chooser.h"
-#include "kit/dialog.h"
-#include "kit/graphics.h"
+#include "kit/dialogs/chooser.h"
+#include "kit/dialogs/dialog.h"
+#include "kit/graphics/graphics.h"
 #include "plot/plcurv.h"
 #include "plot/plevnt.h"
 

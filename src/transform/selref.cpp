@@ -3,8 +3,8 @@
 
 #include "core/blocks/comdir.h"
 #include "core/choosers/gtfnam.h"
-#include "kit/chooser.h"
-#include "kit/dialog.h"
+#include "kit/dialogs/chooser.h"
+#include "kit/dialogs/dialog.h"
 #include "numeric/numfmt.h"
 
 namespace transform {

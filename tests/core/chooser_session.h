@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/session.h"
+#include "kit/session/session.h"
 
 class ChooserSession {
  public:

@@ -1,4 +1,4 @@
-#include "kit/folder_names.h"
+#include "kit/session/folder_names.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/startup/xmain.h"
-#include "kit/os.h"
-#include "kit/session.h"
+#include "kit/session/os.h"
+#include "kit/session/session.h"
 #include "numeric/report.h"
 
 // Runs the program from `program_dir` (where its VORN.CFG is) on `script`

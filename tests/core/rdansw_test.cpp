@@ -107,7 +107,7 @@ TEST(Ansdef, ShowsTheDefaultAndReplacesItOnlyByATypedAnswer) {
 
 #include "chooser_session.h"
 #include "core/console/msglin.h"
-#include "kit/message.h"
+#include "kit/session/message.h"
 
 namespace {
 

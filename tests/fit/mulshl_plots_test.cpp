@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "fit/model/fitmod.h"
-#include "kit/pgraph.h"
+#include "kit/graphics/pgraph.h"
 #include "kit/scripted.h"  // tests/kit
 #include "plot/ftplo.h"
 #include "support/program_windows.h"

@@ -9,7 +9,7 @@
 
 #include "fit/model/fitmod.h"
 #include "fit/model/rdsetf.h"
-#include "kit/message.h"
+#include "kit/session/message.h"
 #include "kit/scripted.h"  // tests/kit
 #include "support/work_dir.h"
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "fit/analysis/analysis.h"
-#include "kit/dialog.h"
-#include "kit/graphics.h"
+#include "kit/dialogs/dialog.h"
+#include "kit/graphics/graphics.h"
 #include "kit/scripted.h"  // tests/kit
 #include "support/work_dir.h"
 #include "xanes_inis.h"

@@ -15,7 +15,7 @@
 #include "core/console/errbox.h"
 #include "core/files/clock.h"
 #include "core/startup/failure.h"
-#include "kit/session.h"
+#include "kit/session/session.h"
 #include "numeric/report.h"
 
 namespace fuzz {

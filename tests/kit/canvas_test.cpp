@@ -12,14 +12,14 @@
 #include <iterator>
 #include <string>
 
-#include "kit/dialog.h"
-#include "kit/graphics.h"
-#include "kit/graphics_internal.h"
-#include "kit/kit_internal.h"
-#include "kit/message.h"
-#include "kit/resources.h"
-#include "kit/toolbar.h"
-#include "kit/window.h"
+#include "kit/dialogs/dialog.h"
+#include "kit/graphics/graphics.h"
+#include "kit/graphics/graphics_internal.h"
+#include "kit/session/kit_internal.h"
+#include "kit/session/message.h"
+#include "kit/resources/resources.h"
+#include "kit/windows/toolbar.h"
+#include "kit/windows/window.h"
 #include "scripted.h"
 #include "support/vorn_session.h"
 

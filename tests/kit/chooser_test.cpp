@@ -1,5 +1,5 @@
 // File and folder choosers answered by the script.
-#include "kit/chooser.h"
+#include "kit/dialogs/chooser.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -12,7 +12,7 @@
 
 #include <chrono>
 
-#include "kit/dialog.h"
+#include "kit/dialogs/dialog.h"
 #include "scripted.h"
 
 TEST(FileChooser, BareNameIsTakenInTheStartFolder) {

@@ -12,12 +12,12 @@
 
 #include <set>
 
-#include "kit/dialog.h"
-#include "kit/dialog_engine.h"
-#include "kit/grid.h"
-#include "kit/kit_internal.h"
-#include "kit/placement.h"
-#include "kit/resources.h"
+#include "kit/dialogs/dialog.h"
+#include "kit/dialogs/dialog_engine.h"
+#include "kit/dialogs/grid.h"
+#include "kit/session/kit_internal.h"
+#include "kit/dialogs/placement.h"
+#include "kit/resources/resources.h"
 #include "scripted.h"
 #include "support/vorn_session.h"
 

@@ -1,9 +1,9 @@
 // Dialogs of the resource table shown modal or served by WMessage.
-#include "kit/dialog.h"
+#include "kit/dialogs/dialog.h"
 
 #include <gtest/gtest.h>
 
-#include "kit/message.h"
+#include "kit/session/message.h"
 #include "scripted.h"
 
 TEST(ModalDialog, ClosingButtonAndRadioChoiceAreReadAfterTheShow) {
@@ -75,8 +75,8 @@ TEST(OwnLoopDialog, ButtonsArriveAsMessagesWithTheFocusField) {
 // ---- The engine on its test dialog (every field kind, tab pages, grids).
 
 #include "engine_dialogs.h"
-#include "kit/dialog_engine.h"
-#include "kit/grid.h"
+#include "kit/dialogs/dialog_engine.h"
+#include "kit/dialogs/grid.h"
 
 namespace {
 

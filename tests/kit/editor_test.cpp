@@ -1,9 +1,9 @@
 // The console editor: appended text, prompt, command entry and RETURN.
-#include "kit/editor.h"
+#include "kit/windows/editor.h"
 
 #include <gtest/gtest.h>
 
-#include "kit/message.h"
+#include "kit/session/message.h"
 #include "scripted.h"
 
 TEST(Editor, AppendedLinesGrowTheTextAndReachTheTranscriptWhenEnded) {

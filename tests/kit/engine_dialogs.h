@@ -2,9 +2,9 @@
 // into one dialog: dialog 9000 with a tab control whose two pages hold a
 // grid and a text field under the same ids.
 #pragma once
-#include "kit/dialog.h"
-#include "kit/message.h"
-#include "kit/resources.h"
+#include "kit/dialogs/dialog.h"
+#include "kit/session/message.h"
+#include "kit/resources/resources.h"
 
 inline void RegisterEngineTestDialogs() {
   using namespace kit;

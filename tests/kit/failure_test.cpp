@@ -1,13 +1,13 @@
 // A status-2 exit inside RunCatchingFailure ends the body, not the process.
-#include "kit/failure.h"
+#include "kit/session/failure.h"
 
 #include <gtest/gtest.h>
 
-#include "kit/dialog.h"
-#include "kit/graphics.h"
-#include "kit/kit_internal.h"
-#include "kit/message.h"
-#include "kit/session.h"
+#include "kit/dialogs/dialog.h"
+#include "kit/graphics/graphics.h"
+#include "kit/session/kit_internal.h"
+#include "kit/session/message.h"
+#include "kit/session/session.h"
 #include "scripted.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "kit/graphics.h"
+#include "kit/graphics/graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/graphics_internal.h"
-#include "kit/pgraph.h"
+#include "kit/graphics/graphics_internal.h"
+#include "kit/graphics/pgraph.h"
 #include "pcx_reader.h"
 
 namespace {

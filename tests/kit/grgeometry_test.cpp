@@ -1,4 +1,4 @@
-#include "kit/grgeometry.h"
+#include "kit/graphics/grgeometry.h"
 
 #include <gtest/gtest.h>
 

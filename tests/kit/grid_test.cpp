@@ -1,13 +1,13 @@
 // Grids of the engine's test dialog: growing, locked cells, full values,
 // check-box cells, and the script's cell lines.
-#include "kit/grid.h"
+#include "kit/dialogs/grid.h"
 
 #include <array>
 #include <gtest/gtest.h>
 
 #include "engine_dialogs.h"
-#include "kit/dialog.h"
-#include "kit/message.h"
+#include "kit/dialogs/dialog.h"
+#include "kit/session/message.h"
 #include "scripted.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // F1 and Help, Contents: served by the waiting window's loop, or, while a
 // dialog waits, by the kit, with the viewer in front.
-#include "kit/help.h"
+#include "kit/windows/help.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -12,10 +12,10 @@
 
 #include <string>
 
-#include "kit/dialog.h"
-#include "kit/kit_internal.h"
-#include "kit/message.h"
-#include "kit/window.h"
+#include "kit/dialogs/dialog.h"
+#include "kit/session/kit_internal.h"
+#include "kit/session/message.h"
+#include "kit/windows/window.h"
 #include "scripted.h"
 #include "support/program_windows.h"
 

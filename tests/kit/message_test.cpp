@@ -1,9 +1,9 @@
 // The event source: enables, dropped events, the script's end and misfits.
-#include "kit/message.h"
+#include "kit/session/message.h"
 
 #include <gtest/gtest.h>
 
-#include "kit/msgbox.h"
+#include "kit/dialogs/msgbox.h"
 #include "scripted.h"
 
 TEST(Message, TypesStartEnabledExceptMouseUpMoveFieldAndTabChanges) {

@@ -1,9 +1,9 @@
 // Message boxes answered by the script.
-#include "kit/msgbox.h"
+#include "kit/dialogs/msgbox.h"
 
 #include <gtest/gtest.h>
 
-#include "kit/dialog.h"
+#include "kit/dialogs/dialog.h"
 #include "scripted.h"
 
 TEST(MessageBox, ScriptAnswersGiveTheKitsAnswerCodes) {

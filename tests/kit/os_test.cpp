@@ -1,5 +1,5 @@
 // Program arguments and full path names.
-#include "kit/os.h"
+#include "kit/session/os.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

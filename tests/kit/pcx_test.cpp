@@ -1,4 +1,4 @@
-#include "kit/pcx.h"
+#include "kit/graphics/pcx.h"
 
 #include <gtest/gtest.h>
 

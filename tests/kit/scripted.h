@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "kit/session.h"
+#include "kit/session/session.h"
 
 struct KitExit {
   int status;

@@ -1,5 +1,5 @@
 // The controlled exit and the debug trace.
-#include "kit/session.h"
+#include "kit/session/session.h"
 
 #include <gtest/gtest.h>
 

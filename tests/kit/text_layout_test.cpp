@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "kit/dialog.h"
-#include "kit/graphics.h"
-#include "kit/graphics_internal.h"
-#include "kit/pgraph.h"
-#include "kit/window.h"
+#include "kit/dialogs/dialog.h"
+#include "kit/graphics/graphics.h"
+#include "kit/graphics/graphics_internal.h"
+#include "kit/graphics/pgraph.h"
+#include "kit/windows/window.h"
 #include "plot/ftplo.h"
 #include "plot/mixplo.h"
 #include "plot/plcurv.h"

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "engine_dialogs.h"
-#include "kit/dialog.h"
-#include "kit/dialog_engine.h"
-#include "kit/grid.h"
-#include "kit/message.h"
+#include "kit/dialogs/dialog.h"
+#include "kit/dialogs/dialog_engine.h"
+#include "kit/dialogs/grid.h"
+#include "kit/session/message.h"
 #include "scripted.h"
 
 namespace {

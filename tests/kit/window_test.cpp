@@ -1,5 +1,5 @@
 // The two windows, their menus from the resource table, and F1.
-#include "kit/window.h"
+#include "kit/windows/window.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -13,10 +13,10 @@
 
 #include <array>
 
-#include "kit/dialog.h"
-#include "kit/editor.h"
-#include "kit/kit_internal.h"
-#include "kit/message.h"
+#include "kit/dialogs/dialog.h"
+#include "kit/windows/editor.h"
+#include "kit/session/kit_internal.h"
+#include "kit/session/message.h"
 #include "scripted.h"
 
 namespace {

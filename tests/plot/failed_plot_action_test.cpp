@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "core/startup/failure.h"
-#include "kit/message.h"
+#include "kit/session/message.h"
 #include "numeric/report.h"
 #include "plot/mixplo.h"
 #include "plot_session.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/pgraph.h"
+#include "kit/graphics/pgraph.h"
 #include "plot/corttl.h"
 #include "plot_session.h"
 #include "support/saved_curves.h"

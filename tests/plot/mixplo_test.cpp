@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/blocks/comdir.h"
-#include "kit/pgraph.h"
+#include "kit/graphics/pgraph.h"
 #include "plot_session.h"
 #include "support/saved_curves.h"
 #include "support/vorn_session.h"

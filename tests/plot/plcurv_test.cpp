@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/pgraph.h"
+#include "kit/graphics/pgraph.h"
 #include "plot/planno.h"
 #include "plot/pllegd.h"
 #include "plot/plstyl.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/console/rubbnd.h"
-#include "kit/message.h"
-#include "kit/pgraph.h"
+#include "kit/session/message.h"
+#include "kit/graphics/pgraph.h"
 #include "plot_session.h"
 
 namespace {

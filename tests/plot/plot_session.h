@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "core/blocks/pltwin.h"
-#include "kit/editor.h"
-#include "kit/graphics.h"
-#include "kit/pgraph.h"
-#include "kit/graphics_internal.h"
-#include "kit/kit_internal.h"
-#include "kit/session.h"
-#include "kit/window.h"
+#include "kit/windows/editor.h"
+#include "kit/graphics/graphics.h"
+#include "kit/graphics/pgraph.h"
+#include "kit/graphics/graphics_internal.h"
+#include "kit/session/kit_internal.h"
+#include "kit/session/session.h"
+#include "kit/windows/window.h"
 #include "support/program_windows.h"
 
 class PlotSession {

@@ -24,7 +24,7 @@
 #include "core/files/wnwini.h"
 #include "core/files/wrftfl.h"
 #include "core/startup/failure.h"
-#include "kit/session.h"
+#include "kit/session/session.h"
 #include "numeric/caldsp.h"
 #include "numeric/csakm.h"
 #include "numeric/report.h"

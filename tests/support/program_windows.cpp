@@ -1,9 +1,9 @@
 #include "support/program_windows.h"
 
 #include "core/blocks/pltwin.h"
-#include "kit/editor.h"
-#include "kit/kit_internal.h"
-#include "kit/window.h"
+#include "kit/windows/editor.h"
+#include "kit/session/kit_internal.h"
+#include "kit/windows/window.h"
 
 void open_program_windows() {
   if (kit::internal::WindowWidget(0)) return;

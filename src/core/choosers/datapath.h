@@ -6,7 +6,7 @@
 
 #include "core/choosers/findfile.h"
 #include "core/blocks/fixtext.h"
-#include "kit/replace_file.h"
+#include "kit/session/replace_file.h"
 
 namespace core {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "kit/folder_names.h"
+#include "kit/session/folder_names.h"
 
 namespace core {
 

@@ -14,8 +14,8 @@
 #include "core/console/rdansw.h"
 #include "core/console/nrmstr.h"
 #include "core/files/numfmt.h"
-#include "kit/chooser.h"
-#include "kit/dialog.h"
+#include "kit/dialogs/chooser.h"
+#include "kit/dialogs/dialog.h"
 
 namespace core {
 namespace {

@@ -10,8 +10,8 @@
 #include "core/console/errbox.h"
 #include "core/console/msglin.h"
 #include "core/console/nrmstr.h"
-#include "kit/chooser.h"
-#include "kit/dialog.h"
+#include "kit/dialogs/chooser.h"
+#include "kit/dialogs/dialog.h"
 
 namespace core {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "kit/dialog.h"
-#include "kit/msgbox.h"
+#include "kit/dialogs/dialog.h"
+#include "kit/dialogs/msgbox.h"
 
 namespace core {
 namespace {

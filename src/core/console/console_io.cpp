@@ -1,10 +1,10 @@
 #include "core/console/console_io.h"
 
 #include "core/blocks/pltwin.h"
-#include "kit/editor.h"
-#include "kit/help.h"
-#include "kit/message.h"
-#include "kit/window.h"
+#include "kit/windows/editor.h"
+#include "kit/windows/help.h"
+#include "kit/session/message.h"
+#include "kit/windows/window.h"
 
 namespace core {
 namespace {

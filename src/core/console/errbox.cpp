@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/files/numfmt.h"
-#include "kit/msgbox.h"
+#include "kit/dialogs/msgbox.h"
 
 namespace core {
 namespace {

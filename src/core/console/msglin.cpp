@@ -5,7 +5,7 @@
 #include "core/console/console_io.h"
 #include "core/blocks/machid.h"
 #include "core/console/rdansw.h"
-#include "kit/dialog.h"
+#include "kit/dialogs/dialog.h"
 
 namespace core {
 

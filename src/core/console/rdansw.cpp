@@ -6,7 +6,7 @@
 #include "core/console/console_io.h"
 #include "core/startup/help.h"
 #include "core/console/nrmstr.h"
-#include "kit/message.h"
+#include "kit/session/message.h"
 
 namespace core {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "kit/graphics.h"
-#include "kit/message.h"
-#include "kit/pgraph.h"
+#include "kit/graphics/graphics.h"
+#include "kit/session/message.h"
+#include "kit/graphics/pgraph.h"
 
 namespace core {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "kit/dialog.h"
-#include "kit/grid.h"
+#include "kit/dialogs/dialog.h"
+#include "kit/dialogs/grid.h"
 
 namespace core {
 namespace {

@@ -8,8 +8,8 @@
 #include "core/blocks/ininam.h"
 #include "core/console/errbox.h"
 #include "core/files/crjou.h"
-#include "kit/failure.h"
-#include "kit/window.h"
+#include "kit/session/failure.h"
+#include "kit/windows/window.h"
 #include "numeric/report.h"
 
 namespace core {

@@ -17,8 +17,8 @@
 #include "core/startup/missing_directories.h"
 #include "core/startup/setdir.h"
 #include "core/startup/help.h"
-#include "kit/help.h"
-#include "kit/os.h"
+#include "kit/windows/help.h"
+#include "kit/session/os.h"
 #include "numeric/report.h"
 
 namespace core {

@@ -7,9 +7,9 @@
 #include "core/startup/missing_directories.h"
 #include "core/startup/rdcfg.h"
 #include "core/startup/xmain.h"
-#include "kit/chooser.h"
-#include "kit/dialog.h"
-#include "kit/message.h"
+#include "kit/dialogs/chooser.h"
+#include "kit/dialogs/dialog.h"
+#include "kit/session/message.h"
 
 namespace core {
 namespace {

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "core/console/msglin.h"
-#include "kit/dialog.h"
+#include "kit/dialogs/dialog.h"
 #include "fit/engine/fit_preparation.h"
 #include "fit/engine/fit_report.h"
 #include "fit/engine/fitlin.h"

@@ -8,8 +8,8 @@
 #include "core/files/channel.h"
 #include "core/files/clock.h"
 #include "fit/engine/fit_report.h"
-#include "kit/dialog.h"
-#include "kit/grid.h"
+#include "kit/dialogs/dialog.h"
+#include "kit/dialogs/grid.h"
 #include "numeric/csder.h"
 
 namespace fit {

@@ -28,9 +28,9 @@
 #include "fit/model/rdsetf.h"
 #include "fit/model/warnms.h"
 #include "fit/model/wrsetf.h"
-#include "kit/dialog.h"
-#include "kit/grid.h"
-#include "kit/message.h"
+#include "kit/dialogs/dialog.h"
+#include "kit/dialogs/grid.h"
+#include "kit/session/message.h"
 
 namespace fit {
 

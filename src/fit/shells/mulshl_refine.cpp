@@ -20,7 +20,7 @@
 #include "fit/shells/mulshl_plots.h"
 #include "fit/engine/rdfitd.h"
 #include "fit/shells/refine_log.h"
-#include "kit/dialog.h"
+#include "kit/dialogs/dialog.h"
 #include "transform/ftf.h"
 #include "transform/ftgrid.h"
 

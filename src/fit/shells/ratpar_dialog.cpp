@@ -8,8 +8,8 @@
 #include "fit/model/fitmod.h"
 #include "fit/shells/mulshl.h"
 #include "fit/model/ratpar.h"
-#include "kit/dialog.h"
-#include "kit/grid.h"
+#include "kit/dialogs/dialog.h"
+#include "kit/dialogs/grid.h"
 
 namespace fit {
 

@@ -9,8 +9,8 @@
 #include "core/console/errbox.h"
 #include "core/files/channel.h"
 #include "fit/engine/fit_report.h"
-#include "kit/dialog.h"
-#include "kit/grid.h"
+#include "kit/dialogs/dialog.h"
+#include "kit/dialogs/grid.h"
 
 namespace fit {
 

@@ -9,7 +9,7 @@
 #include "core/console/errbox.h"
 #include "core/console/rngchk.h"
 #include "core/files/rdref.h"
-#include "kit/graphics.h"
+#include "kit/graphics/graphics.h"
 #include "numeric/csakm.h"
 #include "plot/plcurv.h"
 #include "reduction/steps/background.h"

@@ -13,7 +13,7 @@
 #include "core/console/errbox.h"
 #include "core/console/msglin.h"
 #include "core/files/numfmt.h"
-#include "kit/window.h"
+#include "kit/windows/window.h"
 #include "numeric/drank.h"
 #include "plot/mixplo.h"
 #include "plot/planno.h"

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "kit/message.h"
+#include "kit/session/message.h"
 
 namespace reduction {
 
