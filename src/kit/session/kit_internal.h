@@ -27,10 +27,10 @@ void EnsureApplication();
 // changes are no user's). A push button, a tab switch, a close request
 // and a menu command first commit the typing the user has not left.
 bool PostEvent(int type, const MessageRecord& record);
-// The commit before such an event (dialog.cpp).
+// The commit before such an event (dialog_commit.cpp).
 void CommitTypingBefore(int type, const MessageRecord& record);
 // A tab switch reaches the program when its message is taken: the page
-// the program reads becomes the one chosen (dialog.cpp).
+// the program reads becomes the one chosen (dialog_show.cpp).
 void TabChangeTaken(const MessageRecord& record);
 // Takes the next queued event of an enabled type; false when none is queued.
 bool TakeEvent(int& type, MessageRecord& record);
@@ -76,7 +76,7 @@ bool ApplyScriptEvent(const ScriptLine& line);
 
 // Mouse and plot-window lines (canvas.cpp): click, drag, resize.
 bool ApplyGraphicsScriptEvent(const ScriptLine& line);
-// Dialog side of script events (dialog.cpp).
+// Dialog side of script events (dialog_script.cpp).
 bool ApplyDialogScriptEvent(const ScriptLine& line);
 // Console side (editor.cpp): `line TEXT`.
 void ApplyConsoleLine(const std::string& text, bool keep_entry);
