@@ -237,7 +237,7 @@ QWidget* BuildField(Field& field, QWidget* parent, LoadedDialog* dialog) {
       QObject::connect(box, &QCheckBox::clicked, [f](bool checked) {
         if (internal::g_quiet) return;
         f->value.number = checked ? 1.0 : 0.0;
-        f->value.text = checked ? "1" : "0";
+        f->value.text = std::to_string(checked ? 1 : 0);
         SendFieldChanged(f->owner, f->resource.id, f->resource.id);
       });
       return box;

@@ -258,7 +258,7 @@ void WDialogPutCheckBox(int field_id, int state) {
   if (!field) return;
   field->value.number = state != 0 ? 1.0 : 0.0;
   field->value.has_number = true;
-  field->value.text = state != 0 ? "1" : "0";
+  field->value.text = std::to_string(state != 0 ? 1 : 0);
   engine::Refresh(*field);
   engine::TranscribeField(*field);
 }
