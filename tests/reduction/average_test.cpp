@@ -505,6 +505,34 @@ TEST_F(AverageSession, TransformsAverageToTheComplexMeanAndSpread) {
   }
 }
 
+// The transform average offers its first file as the output's name: it
+// is refused and asked again, and No at the question about an existing
+// file brings the chooser back with the files still chosen.
+TEST_F(AverageSession, ATransformOutputThatIsAnAveragedFileIsAskedAgain) {
+  const ReferenceCase& ref = reference("ft_three");
+  const std::vector<double>& r = ref["r"];
+  std::vector<std::complex<double>> values;
+  for (std::size_t j = 0; j < r.size(); ++j) values.emplace_back(ref["re0"][j], ref["im0"][j]);
+  for (const char* name : {"A.FT", "B.FT"}) write_transform(name, r, values);
+  TemporaryWorkDir::write(dir.work("OLD.FT"), "kept");
+  const std::string first = TemporaryWorkDir::read(dir.work("A.FT"));
+  {
+    PlotSession session(
+        "file A.FT B.FT\nkey 13\nline 5\n"
+        "file\nbox ok\n"         // the name offered: the first file
+        "file OLD.FT\nbox no\n"  // not replaced: chosen again
+        "file AVG\n");
+    reduction::AVGFT();
+    EXPECT_TRUE(session.shows("box: VORN error | A.FT is one of the averaged files; choose another name -> ok"))
+        << session.transcript();
+    EXPECT_TRUE(session.shows("box: VORN | OLD.FT already exists. Do you want to overwrite this file ? -> no"))
+        << session.transcript();
+  }
+  EXPECT_EQ(TemporaryWorkDir::read(dir.work("A.FT")), first);
+  EXPECT_EQ(TemporaryWorkDir::read(dir.work("OLD.FT")), "kept");
+  EXPECT_NE(TemporaryWorkDir::read(dir.work("AVG.FT")), "");
+}
+
 TEST_F(AverageSession, PlotFlagsOfTransformsMoveWithTheirFilesOnExclude) {
   std::vector<double> r;
   std::vector<std::complex<double>> values;
