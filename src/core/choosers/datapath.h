@@ -26,6 +26,8 @@ using kit::replace_file;
 using kit::replace_files;
 using kit::ReplaceStep;
 using kit::same_file;
+using kit::SaveLock;
+using kit::write_failure_message;
 using kit::set_replace_check;
 
 // The bytes of a text, as the writers take them.

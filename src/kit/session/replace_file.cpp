@@ -395,7 +395,8 @@ bool replace_file(const std::string& path, std::span<const unsigned char> bytes,
   return true;
 }
 
-bool replace_files(std::span<const FileReplacement> files, std::string& failed) {
+bool replace_files(std::span<const FileReplacement> files, std::string& failed, int& error_number) {
+  error_number = 0;
   for (std::size_t i = 0; i < files.size(); ++i)
     for (std::size_t j = i + 1; j < files.size(); ++j) {
       if (!same_file(files[i].path, files[j].path)) continue;
@@ -403,6 +404,7 @@ bool replace_files(std::span<const FileReplacement> files, std::string& failed) 
         numeric::reporter().console_line(files[i].path + " and " + files[j].path +
                                          " name one file: none of the files is written.");
       failed = files[j].path;
+      error_number = EINVAL;
       return false;
     }
   // Every new content and a second name of every old file are on disk
@@ -421,11 +423,12 @@ bool replace_files(std::span<const FileReplacement> files, std::string& failed) 
     if (error == 0 && file.existed) error = keep_old(file);
     if (error == 0) continue;
     failed = files[i].path;
+    error_number = error;
     remove_from(0, i + 1);
     return false;
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (put_in_place(all[i]) == 0) continue;
+    if ((error_number = put_in_place(all[i])) == 0) continue;
     failed = files[i].path;
     remove_from(i, files.size());
     // The files already replaced get their old files back; an old file
@@ -444,5 +447,13 @@ bool replace_files(std::span<const FileReplacement> files, std::string& failed) 
   for (const Replaced& file : all) remove_name(file.kept);
   return true;
 }
+
+std::string write_failure_message(const std::string& path, int /*error_number*/) {
+  return "Error while writing file " + path;
+}
+
+SaveLock::SaveLock(std::span<const std::string> /*paths*/) {}
+
+SaveLock::~SaveLock() = default;
 
 }  // namespace kit

@@ -4,6 +4,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace kit {
 
@@ -67,7 +68,39 @@ struct FileReplacement {
 // the second name that holds its old content. Stopped at any step before
 // every new file is in place, each old content is on disk under its
 // file's name or its second name.
-bool replace_files(std::span<const FileReplacement> files, std::string& failed);
+bool replace_files(std::span<const FileReplacement> files, std::string& failed, int& error_number);
+
+// The same, where the error number is not wanted.
+inline bool replace_files(std::span<const FileReplacement> files, std::string& failed) {
+  int error_number = 0;
+  return replace_files(files, failed, error_number);
+}
+
+// The message of a save of `path` that failed with `error_number` (as
+// replace_file or replace_files gave it): "Error while writing file PATH"
+// and, where the error tells what to do, the reason in words after a
+// colon (the disk is full, the folder cannot be written, the name is too
+// long); for a file the user may not write, "PATH is write-protected: it
+// is not replaced."
+std::string write_failure_message(const std::string& path, int error_number);
+
+// Keeps every other save of the program, in this process and in others,
+// out of the folders of `paths` (links followed) while it lives: saves in
+// one folder go one at a time. replace_file and replace_files hold it
+// themselves while they run; a command that reads a file, changes it and
+// writes it back (a journal lengthened) holds it from the read to the
+// write. Held by this process already, it is taken again at no cost.
+class SaveLock {
+ public:
+  explicit SaveLock(std::span<const std::string> paths);
+  explicit SaveLock(const std::string& path) : SaveLock(std::span<const std::string>(&path, 1)) {}
+  ~SaveLock();
+  SaveLock(const SaveLock&) = delete;
+  SaveLock& operator=(const SaveLock&) = delete;
+
+ private:
+  std::vector<int> held_;  // what this lock holds, released when it goes
+};
 
 // The steps of a replacement on the disk. Each is announced, before it is
 // taken, to the check set by set_replace_check (tests): a nonzero answer
