@@ -117,7 +117,7 @@ TEST(MulshlSession, TypedNcorAndAnUnwritableRangeAreRefused) {
                                               "cell 1052 1 4 100\ntypecell 1052 1 4 100\n"
                                               "button 1090\nfile TYPED.FIN\nbutton 8\nclose\n");
   ASSERT_EQ(run.status, 0) << run.transcript << run.errors;
-  EXPECT_NE(run.transcript.find("box: VORN error | This number is too large to be saved in a model file. -> ok\n"),
+  EXPECT_NE(run.transcript.find("box: VORN error | R to must be at most 9.99 \xC5. -> ok\n"),
             std::string::npos)
       << run.transcript;
   const std::string log = read_text_file(box.work + "CU10K.LOG");

@@ -293,32 +293,48 @@ TEST(Mulshl, EscapeAndCloseLeaveTheTieDialogsUnchanged) {
   }
 }
 
-// The range fields take what the log's fit line writes (F4.2, KMAX F5.2)
-// and refuse one place past it with the model fields' message.
+// The range fields take what the log's fit line writes (F4.2, KMAX F5.2:
+// 9.995 is the double just below 9.995 and still writes 9.99) and refuse
+// one place past it, saying what the field takes.
 TEST(Mulshl, RangeFieldsRefuseWhatTheFitLineCannotWrite) {
   TemporaryWorkDir dirs;
   struct Case {
     int field;
-    const char* typed;
-    bool taken;
+    std::string typed;
+    const char* refusal;  // "" when taken
   };
+  const std::string past_9_995 = "9.9950000000000011";  // the next double up
   const Case cases[] = {
-      {1100, "9.99", true},  {1100, "10", false},   {1101, "99.99", true}, {1101, "100", false},
-      {1102, "-0.99", true}, {1102, "-1", false},   {1103, "9.994", true}, {1103, "9.996", false},
-      {1103, "1e30", false},
+      {1100, "9.99", ""},
+      {1100, "10", "k from must be at most 9.99 1/\xC5."},
+      {1101, "99.99", ""},
+      {1101, "100", "k to must be at most 99.99 1/\xC5."},
+      {1101, "-9.99", ""},
+      {1101, "-10", "k to must be at least -9.99 1/\xC5."},
+      {1102, "9.99", ""},
+      {1102, "10", "R from must be at most 9.99 \xC5."},
+      {1102, "-0.99", ""},
+      {1102, "-1", "R from must be at least -0.99 \xC5."},
+      {1103, "9.99", ""},
+      {1103, "10", "R to must be at most 9.99 \xC5."},
+      {1103, "9.995", ""},
+      {1103, past_9_995, "R to must be at most 9.99 \xC5."},
+      {1103, "1e30", "R to must be at most 9.99 \xC5."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.field) + " " + c.typed);
     const std::string id = std::to_string(c.field);
+    const bool taken = *c.refusal == '\0';
     const std::string transcript = run_dialog("field " + id + " 1.5\nfield " + id + " " + c.typed + "\n" +
-                                              (c.taken ? "" : "box ok\n") + "button 8\n");
+                                              (taken ? "" : "box ok\n") + "button 8\n");
     const fit::Fitmod& m = FITMOD;
     const double value = c.field == 1100 ? m.KMIN : c.field == 1101 ? m.KMAX : c.field == 1102 ? m.RMIN : m.RMAX;
-    EXPECT_EQ(value, c.taken ? std::stod(c.typed) : 1.5);
-    EXPECT_EQ(transcript.find("This number is too large to be saved in a model file.") != std::string::npos,
-              !c.taken)
-        << transcript;
-    if (!c.taken) {
+    EXPECT_EQ(value, taken ? std::stod(c.typed) : 1.5);
+    if (taken) {
+      EXPECT_EQ(transcript.find("box: VORN error"), std::string::npos) << transcript;
+    } else {
+      EXPECT_NE(transcript.find("box: VORN error | " + std::string(c.refusal) + " -> ok"), std::string::npos)
+          << transcript;
       EXPECT_NE(transcript.find("dialog 105 field " + id + " = 1.5"), std::string::npos) << transcript;
     }
   }

@@ -21,6 +21,12 @@ enum class FitLineRange { kmin, kmax, rmin, rmax };
 // inside its fixed-point field (F4.2; F5.2 for KMAX), not as asterisks.
 bool fit_line_holds(FitLineRange range, double value);
 
+// Why the range field of `range` ("k from", "k to", "R from", "R to")
+// refuses `value`: "R to must be at most 9.99 \xC5." past the largest
+// number its field writes, "... at least -0.99 ..." past the smallest; ""
+// when the fit line writes it.
+std::string fit_line_refusal(FitLineRange range, double value);
+
 // Writes fit_line(FITMOD) to output channel `channel` (6 the console).
 void FITLIN(int channel);
 

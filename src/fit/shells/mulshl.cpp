@@ -168,15 +168,16 @@ bool store_number(int column, int row, FinNumber field, double& member, const st
 
 // The number typed into range field `field` of dialog 105, for `member`
 // of the model. A number the log's fit line cannot write is refused: the
-// user is told, and the field shows `member` again.
+// user is told what the field takes, and it shows `member` again.
 void store_range(int field, FitLineRange range, double& member) {
   double typed = 0;
   kit::WDialogGetDouble(field, typed);
-  if (fit_line_holds(range, typed)) {
+  const std::string refusal = fit_line_refusal(range, typed);
+  if (refusal.empty()) {
     member = typed;
     return;
   }
-  core::ERRBOX(kNotSavable);
+  core::ERRBOX(refusal);
   kit::WDialogSelect(kDialog);
   kit::WDialogPutDouble(field, member);
 }
