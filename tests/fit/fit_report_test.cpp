@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "fit/compare/compare_table.h"
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -83,6 +85,38 @@ TEST(FitReport, LogHeadAndResults) {
                    "     4.7856                  0.014032       0.101369       0.000268    0.000194"}));
   EXPECT_EQ(fit::report_block_head("12/14/26", "19:30:05"),
             (Lines{" ", " " + std::string(59, '='), " Date: 12/14/26 Time: 19:30:05 ", " "}));
+}
+
+// A blank and `n` "=", as the logs' rules stand in their files.
+std::string rule(std::size_t n) { return std::string(" ").append(n, '='); }
+
+// The program's logs begin as their first block does: a fit, an Errors or
+// Correlations block, or a Compare Models stamp (written with a blank in
+// front); anything else is not a log.
+TEST(FitReport, ALogIsKnownByTheLinesItBeginsWith) {
+  const Lines fit_head = fit::fit_log_head(2, "12/14/26", "19:30:05");
+  const Lines block_head = fit::report_block_head("12/14/26", "19:30:05");
+  const auto compare_stamp = fit::log_stamp_lines(core::ClockTime{});
+  struct Case {
+    const char* what;
+    std::string first, second;
+    bool log;
+  };
+  const Case cases[] = {
+      {"a fit", fit_head[0], fit_head[1], true},
+      {"an Errors block", block_head[0], block_head[1], true},
+      {"Compare Models", " " + compare_stamp[0], " " + compare_stamp[1], true},
+      {"written with CR LF", "\r", rule(61).append("\r"), true},
+      {"a rule one short", "", rule(58), false},
+      {"a rule without its blank", "", rule(61).substr(1), false},
+      {"text after the rule", "", rule(61).append(" x"), false},
+      {"a first line that is not blank", " NiO", rule(61), false},
+      {"a .CHI file", " CMPSYN.CHI        %Source file.", "    5              %Start of data.", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(fit::begins_as_log(c.first, c.second), c.log);
+  }
 }
 
 fit::ShellModel one_shell() {

@@ -152,4 +152,29 @@ TEST(MulshlRefineSession, TransformDataRefinedTwiceGiveTheSameFit) {
   }
 }
 
+// Naming the fitted .CHI as the log is refused and the name asked again,
+// the data kept byte for byte; the log the program wrote is taken again
+// by the next session and appended to.
+TEST(MulshlRefineSession, TheLogIsNeverAppendedToTheDataBeingFitted) {
+  ReferenceSandbox sandbox;
+  std::filesystem::copy_file(kCompareFixtures + "/CMPSYN.CHI", sandbox.work("CMPSYN.CHI"));
+  std::filesystem::copy_file(kCompareFixtures + "/ONE.FIN", sandbox.work("ONE.FIN"));
+  std::filesystem::copy_file(kCompareFixtures + "/CMPA.REF", sandbox.ref("CMPA.REF"));
+  const std::string data = read_text_file(sandbox.work("CMPSYN.CHI"));
+  const std::string refine = "menu 40028\nbutton 1092\nfile ONE.FIN\nbutton 1089\n";
+  const auto refused = sandbox.run(refine + "file CMPSYN.CHI\nbox ok\nfile CMPSYN.LOG\nbox no\nbutton 8\nclose\n");
+  ASSERT_EQ(refused.status, 0) << refused.transcript << refused.errors;
+  EXPECT_NE(refused.transcript.find("chooser: Logfile | Logfile|*.LOG| -> " + sandbox.work("CMPSYN.CHI") +
+                                    "\nbox: VORN error | CMPSYN.CHI is not a fit log; choose another name -> ok\n"
+                                    "chooser: Logfile | Logfile|*.LOG| -> " + sandbox.work("CMPSYN.LOG") + "\n"),
+            std::string::npos)
+      << refused.transcript;
+  EXPECT_EQ(read_text_file(sandbox.work("CMPSYN.CHI")), data);
+  EXPECT_EQ(results_of(read_text_file(sandbox.work("CMPSYN.LOG"))).size(), 1u);
+
+  const auto again = sandbox.run(refine + "file CMPSYN.LOG\nbox no\nbutton 8\nclose\n");
+  ASSERT_EQ(again.status, 0) << again.transcript << again.errors;
+  EXPECT_EQ(results_of(read_text_file(sandbox.work("CMPSYN.LOG"))).size(), 2u);
+}
+
 }  // namespace

@@ -123,6 +123,14 @@ std::vector<std::string> range_check_lines(const RangeCheckInput& in) {
   return lines;
 }
 
+bool begins_as_log(std::string_view first, std::string_view second) {
+  auto cut = [](std::string_view line) { return line.substr(0, line.find_last_not_of(" \r") + 1); };
+  constexpr std::size_t kShortestRule = 59;  // Errors and Correlations blocks, Compare Models; a fit has 61
+  second = cut(second);
+  return cut(first).empty() && second.size() > kShortestRule && second[0] == ' ' &&
+         second.find_first_not_of('=', 1) == std::string_view::npos;
+}
+
 std::string fit_announcement(int n_free) {
   if (n_free == 0) return "A calculation with the following parameters will be done.";
   return "A fit with " + numeric::format_I(n_free, 2) + " free parameters will be done.";

@@ -6,6 +6,7 @@
 #include <array>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fit/engine/fit_engine.h"
@@ -51,6 +52,12 @@ std::vector<std::string> range_check_lines(const RangeCheckInput& input);
 // they stand in the file.
 std::vector<std::string> fit_log_head(int n_free, const std::string& date,
                                       const std::string& time);
+
+// Whether `first` and `second`, the first two lines of a file, are how
+// the program's logs begin: a blank line, then a blank and a row of at
+// least 59 "=" (the head of a fit, of an Errors or Correlations block or
+// of a Compare Models stamp). Trailing blanks and a CR are allowed.
+bool begins_as_log(std::string_view first, std::string_view second);
 
 // The announcement on the console and in the log head.
 std::string fit_announcement(int n_free);
