@@ -3,7 +3,11 @@
 #include "kit/dialogs/grid.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <algorithm>
 #include <cmath>
@@ -202,6 +206,101 @@ void NextCell(const Field& grid, int& row, int& column) {
   }
 }
 
+// The labels of the grid's dialog that stand over some of its columns:
+// the label and its first and last column (0 on).
+struct LabelOver {
+  QWidget* label;
+  int first, last;
+};
+
+std::vector<LabelOver> LabelsOver(const Field& grid) {
+  std::vector<LabelOver> labels;
+  for (const auto& field : grid.owner->fields) {
+    const FieldResource& r = field->resource;
+    if (r.kind == FieldKind::kLabel && r.over_grid == grid.resource.id && field->widget)
+      labels.push_back({field->widget, r.over_first - 1, r.over_last - 1});
+  }
+  return labels;
+}
+
+// The left edge and the width of the columns first..last that are shown,
+// in the header's own places (a hidden column has no width); the width 0
+// when none is shown.
+std::pair<int, int> ShownSpan(const QHeaderView* header, int first, int last) {
+  int left = 0, width = 0;
+  for (int c = std::max(0, first); c <= std::min(last, header->count() - 1); ++c) {
+    if (width == 0) left = header->sectionViewportPosition(c);
+    width += header->sectionSize(c);
+  }
+  return {left, width};
+}
+
+// Keeps each label over its columns: out of the dialog's layout, which
+// keeps its room with a spacer, and moved when the column headings move
+// (the grid's first place, a move in the dialog, wider row labels), when
+// a column changes its width and when the grid scrolls.
+class LabelsOverColumns : public QObject {
+ public:
+  LabelsOverColumns(Field& grid, QTableWidget* table) : QObject(table), grid_(grid), table_(table) {
+    // Qt moves the headings whenever it lays out the grid, in the dialog
+    // or inside the grid: their moves are all that is watched.
+    table->horizontalHeader()->installEventFilter(this);
+    QObject::connect(table->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { Place(); });
+    QObject::connect(table->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { Place(); });
+  }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Move) Place();
+    return false;
+  }
+
+  void Place() {
+    // The engine lays out every dialog and page in a grid layout.
+    QWidget* container = table_->parentWidget();
+    auto* layout = static_cast<QGridLayout*>(container->layout());
+    const QHeaderView* header = table_->horizontalHeader();
+    for (const LabelOver& over : LabelsOver(grid_)) {
+      const int height = over.label->sizeHint().height();
+      if (const int index = layout->indexOf(over.label); index >= 0) {
+        int row = 0, column = 0, rows = 1, columns = 1;
+        layout->getItemPosition(index, &row, &column, &rows, &columns);
+        layout->removeWidget(over.label);
+        layout->addItem(new QSpacerItem(0, height, QSizePolicy::Minimum, QSizePolicy::Fixed), row, column, rows,
+                        columns);
+        static_cast<QLabel*>(over.label)->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+      }
+      const auto [left, width] = ShownSpan(header, over.first, over.last);
+      const QPoint at = header->mapTo(container, QPoint(left, 0));
+      // On the grid's headings, inside the room its spacer keeps.
+      over.label->setGeometry(at.x(), std::max(0, table_->y() - height), width, height);
+    }
+  }
+
+ private:
+  Field& grid_;
+  QTableWidget* table_;
+};
+
+// A column under a label wider than its columns grows by the difference;
+// a grid shown whole keeps room for all its rows and columns.
+void FitToLabelsAndCells(Field& grid, QTableWidget* table) {
+  QHeaderView* header = table->horizontalHeader();
+  for (const LabelOver& over : LabelsOver(grid)) {
+    const auto [left, width] = ShownSpan(header, over.first, over.last);
+    const int need = over.label->sizeHint().width();
+    int last = std::min(over.last, header->count() - 1);
+    while (last >= over.first && header->isSectionHidden(last)) --last;
+    if (width > 0 && width < need) header->resizeSection(last, header->sectionSize(last) + need - width);
+  }
+  if (grid.resource.whole) {
+    const int frame = 2 * table->frameWidth();
+    table->setMinimumSize(frame + table->verticalHeader()->sizeHint().width() + header->length(),
+                          frame + header->sizeHint().height() + table->verticalHeader()->length());
+  }
+  for (QObject* child : table->children())
+    if (auto* labels = dynamic_cast<LabelsOverColumns*>(child)) labels->Place();
+}
+
 }  // namespace
 
 QWidget* BuildGrid(Field& grid, QWidget* parent) {
@@ -226,6 +325,12 @@ QWidget* BuildGrid(Field& grid, QWidget* parent) {
   table->setMinimumHeight(std::min(kGridLeastHeight, all_rows));
   // A dialog sized by its fields gives the grid room for all its cells.
   table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  for (const auto& field : grid.owner->fields) {
+    if (field->resource.kind == FieldKind::kLabel && field->resource.over_grid == grid.resource.id) {
+      new LabelsOverColumns(grid, table);
+      break;
+    }
+  }
   Field* f = &grid;
   QObject::connect(table, &QTableWidget::currentCellChanged, [f](int row, int column, int old_row, int) {
     if (row < 0 || column < 0) return;
@@ -314,6 +419,7 @@ void RefreshGrid(Field& grid) {
   // A column of check boxes needs no more than its box and heading.
   for (int c = 1; c <= columns; ++c)
     if (IsCheckColumn(grid, c)) table->resizeColumnToContents(c - 1);
+  FitToLabelsAndCells(grid, table);
   if (rows > 0 && grid.visible_columns > 0) table->setCurrentCell(grid.current_row - 1, grid.current_column - 1);
   table->setEnabled(grid.state != kFieldDisabled);
   internal::g_quiet = quiet;

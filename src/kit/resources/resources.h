@@ -63,6 +63,11 @@ struct FieldResource {
   int max_typed = 0;                 // a text: at most this many characters
                                      // typed (0: any); a put text shows whole
   bool is_default = false;           // the push button RETURN presses
+  int over_grid = 0;                 // a label: stands over columns
+  int over_first = 0, over_last = 0;  // over_first..over_last of this grid
+  bool whole = false;                // a grid: never smaller than all its
+                                     // rows and columns (the dialog scrolls
+                                     // on a smaller screen)
 
   // Builders for readable tables.
   FieldResource& at(int at_row, int at_column, int column_span = 1) {
@@ -115,6 +120,16 @@ struct FieldResource {
   }
   FieldResource& default_button() {
     is_default = true;
+    return *this;
+  }
+  FieldResource& over(int grid, int first_column, int last_column) {
+    over_grid = grid;
+    over_first = first_column;
+    over_last = last_column;
+    return *this;
+  }
+  FieldResource& shown_whole() {
+    whole = true;
     return *this;
   }
 };

@@ -107,10 +107,13 @@ void AddFitDialogs(DialogTable& table) {
   }
 
   // 128: ratio ties; 130: sum ties.
+  // Both show their grids whole, each label over the columns it names.
   Add(table, {128, "Parameter Ratios", 289, 183,
-              {Label(1281, "N").at(0, 1), Label(1282, "DW (" + kAngstrom + "^2)").at(0, 2),
-               Label(1283, "distance (" + kAngstrom + ")").at(0, 3), Label(1284, "E0 (eV)").at(0, 4),
-               Grid(1052, 129, 9).at(1, 0, 5), PushButton(1, "Done").at(2, 4)}});
+              {Label(1281, "N").at(0, 1).over(1052, 2, 3),
+               Label(1282, "DW (" + kAngstrom + "^2)").at(0, 2).over(1052, 4, 5),
+               Label(1283, "distance (" + kAngstrom + ")").at(0, 3).over(1052, 6, 7),
+               Label(1284, "E0 (eV)").at(0, 4).over(1052, 8, 9), Grid(1052, 129, 9).shown_whole().at(1, 0, 5),
+               PushButton(1, "Done").at(2, 4)}});
   Add(table, {129, "ratios", 1000, 16,
               {Shown(Atom(1)), IntegerField(2).caption("shell"), Value(3, "ratio"), IntegerField(4).caption("shell"),
                Value(5, "ratio"), IntegerField(6).caption("shell"), Value(7, "ratio"),
@@ -118,7 +121,7 @@ void AddFitDialogs(DialogTable& table) {
   // The sums open at the size of their grid and title, not the 197 x 120
   // that cut both.
   Add(table, {130, "Sum of Parameters", 0, 0,
-              {Label(1301, "included shells").at(0, 1), Grid(1187, 132, 4).at(1, 0, 2),
+              {Label(1301, "included shells").at(0, 1).over(1187, 2, 10), Grid(1187, 132, 4).shown_whole().at(1, 0, 2),
                PushButton(1, "Done").at(2, 1)}});
   {
     DialogResource sums{132, "sums", 1000, 16, {Value(1, "value")}};
