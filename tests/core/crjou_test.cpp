@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "core/files/clock.h"
 #include "core/blocks/eqini.h"
+#include "core/choosers/datapath.h"
+#include "support/captured_console.h"
 #include "support/work_dir.h"
 
 namespace {
@@ -118,10 +121,30 @@ TEST(Crjou, ReplacesAnOldJournalAndCancelsItsScheduledRemoval) {
   EXPECT_TRUE(journal.starts_with(" A.JOU         \n")) << journal;
 }
 
+// Lines appended behind one blank, to a journal there or a new one; the
+// journal is replaced whole, so a failed write leaves it as it was.
 TEST(Crjou, AppendsSectionLinesBehindOneBlank) {
   TemporaryWorkDir dirs;
   TemporaryWorkDir::write(dirs.work("A.JOU"), " A.JOU\n");
   core::append_to_journal("A.JOU", {"PREEDGE", "", "  x"});
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("A.JOU")), " A.JOU\n PREEDGE\n \n   x\n");
+  core::append_to_journal("NEW.JOU", {"x"});
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("NEW.JOU")), " x\n");
+
+  core::set_replace_check([](core::ReplaceStep step, const std::string&) {
+    return step == core::ReplaceStep::kWrite ? ENOSPC : 0;
+  });
+  std::string ended;
+  {
+    CapturedConsole console;
+    try {
+      core::append_to_journal("A.JOU", {"BACKGROUND"});
+    } catch (const FatalExit& end) {
+      ended = end.message;
+    }
+  }
+  core::set_replace_check({});
+  EXPECT_EQ(ended, core::write_failure_message(dirs.work("A.JOU"), ENOSPC));
   EXPECT_EQ(TemporaryWorkDir::read(dirs.work("A.JOU")), " A.JOU\n PREEDGE\n \n   x\n");
 }
 

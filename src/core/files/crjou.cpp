@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "core/files/clock.h"
@@ -12,6 +11,7 @@
 #include "core/choosers/datapath.h"
 #include "core/blocks/eqini.h"
 #include "core/files/numfmt.h"
+#include "core/files/textfile.h"
 #include "numeric/report.h"
 
 namespace core {
@@ -122,17 +122,25 @@ void Crjou(const std::string& journal_name, const std::string& raw_name,
                                         energies, notes, clock_now());
   const std::string path = journal_path(journal_name);
   const std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-  if (!replace_file(path, bytes)) numeric::fatal_exit("Error while writing file " + path);
+  if (int error = 0; !replace_file(path, bytes, error)) numeric::fatal_exit(write_failure_message(path, error));
   for (auto it = scheduled_removals().begin(); it != scheduled_removals().end();)
     it = it->second == path ? scheduled_removals().erase(it) : std::next(it);
 }
 
+std::string lengthened_journal(const std::string& path, const std::vector<std::string>& records) {
+  std::string bytes;
+  if (file_exists(path) && !read_file(path, bytes)) numeric::fatal_exit("Error while reading file " + path);
+  for (const std::string& record : records) bytes += record + '\n';
+  return bytes;
+}
+
 void append_to_journal(const std::string& journal_name, const std::vector<std::string>& lines) {
   const std::string path = journal_path(journal_name);
-  std::ofstream out(path, std::ios::binary | std::ios::app);
-  for (const std::string& content : lines) out << ' ' << content << '\n';
-  out.close();
-  if (!out) numeric::fatal_exit("Error while writing file " + path);
+  std::vector<std::string> records;
+  for (const std::string& content : lines) records.push_back(' ' + content);
+  const SaveLock lock(path);
+  const std::string bytes = lengthened_journal(path, records);
+  if (int error = 0; !replace_file(path, bytes_of(bytes), error)) numeric::fatal_exit(write_failure_message(path, error));
 }
 
 void schedule_journal_removal(const std::string& ini_path, const std::string& journal_path) {

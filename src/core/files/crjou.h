@@ -29,9 +29,18 @@ std::string journal_head(const std::string& journal_name, const std::string& raw
                          std::span<const std::int32_t> notes, const ClockTime& now);
 
 // Appends `lines` to the journal `journal_name` in the work directory, each
-// behind one blank, creating the journal when there is none. Ends the
-// program with a message when the file cannot be written.
+// behind one blank, creating the journal when there is none. The journal
+// is read and replaced whole while other saves are kept out of its folder,
+// so that no section another program instance adds meanwhile is lost; a
+// failed write leaves the journal as it was and ends the command with
+// the message of the failure.
 void append_to_journal(const std::string& journal_name, const std::vector<std::string>& lines);
+
+// The content of the journal at `path` lengthened by `records` (whole
+// lines, each beginning with its blank); a journal not there yet starts
+// empty. Ends the command with a message when it cannot be read. The
+// caller holds a SaveLock on `path` from this read to its write.
+std::string lengthened_journal(const std::string& path, const std::vector<std::string>& records);
 
 // The journal of an .INI: its name up to and including the first "."
 // followed by "JOU" (the name and "." followed by "JOU" when it has none),

@@ -63,42 +63,31 @@ std::string journal_heading(std::string_view keyword, int date_column, const cor
   return tab_to(std::string(" ").append(keyword), date_column) + date + "     " + core::time_hhmmss(t);
 }
 
-namespace {
-
-// The journal and its content lengthened by `records`.
-struct LengthenedJournal {
-  std::string path, bytes;
-};
-
-LengthenedJournal lengthened_journal(const std::vector<std::string>& records) {
-  LengthenedJournal journal{core::resolve_file_name(core::work_path(journal_name())), {}};
-  if (core::file_exists(journal.path) && !core::read_file(journal.path, journal.bytes))
-    numeric::fatal_exit("Error while reading file " + journal.path);
-  for (const std::string& record : records) journal.bytes += record + "\n";
-  return journal;
-}
-
-void replace_journal(const LengthenedJournal& journal) {
-  if (!core::replace_file(journal.path, core::bytes_of(journal.bytes)))
-    numeric::fatal_exit("Error while writing file " + journal.path);
-}
-
-}  // namespace
-
 void save_step(const Measurement& m, const std::vector<std::string>& records) {
-  const LengthenedJournal journal = lengthened_journal(records);
+  const std::string ini_path = core::resolve_file_name(core::work_path(ini_name()));
+  const std::string journal_path = core::resolve_file_name(core::work_path(journal_name()));
   const std::vector<unsigned char> ini =
       core::encode_ini(m.title.str(), m.energy, m.signal1, m.signal2, m.signal3, std::span(EQINI.IPAR),
                        std::span(EQINI.RPAR), EQINI.XTAL.str());
+  // Another instance of the program may lengthen the journal too: from
+  // its read to the write nobody else saves there.
+  const std::string paths[] = {ini_path, journal_path};
+  const core::SaveLock lock(paths);
+  const std::string journal = core::lengthened_journal(journal_path, records);
   // The measurement and its record of how it was made change together.
-  const core::FileReplacement files[] = {
-      {core::resolve_file_name(core::work_path(ini_name())), ini},
-      {journal.path, core::bytes_of(journal.bytes)}};
+  const core::FileReplacement files[] = {{ini_path, ini}, {journal_path, core::bytes_of(journal)}};
   std::string failed;
-  if (!core::replace_files(files, failed)) numeric::fatal_exit("Error while writing file " + failed);
+  if (int error = 0; !core::replace_files(files, failed, error))
+    numeric::fatal_exit(core::write_failure_message(failed, error));
 }
 
-void append_journal(const std::vector<std::string>& records) { replace_journal(lengthened_journal(records)); }
+void append_journal(const std::vector<std::string>& records) {
+  const std::string path = core::resolve_file_name(core::work_path(journal_name()));
+  const core::SaveLock lock(path);
+  const std::string journal = core::lengthened_journal(path, records);
+  if (int error = 0; !core::replace_file(path, core::bytes_of(journal), error))
+    numeric::fatal_exit(core::write_failure_message(path, error));
+}
 
 std::string pre_edge_kind_text(int kind) {
   return kind == kModifiedVictoreen ? "modified Victoreen.  " : "2nd order polynomial.";

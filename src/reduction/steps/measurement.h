@@ -45,13 +45,15 @@ std::string journal_heading(std::string_view keyword, int date_column, const cor
 // Saves a reduction step: the .INI with the header in EQINI and the
 // journal lengthened by `records` (each as written, beginning with its
 // blank), as one change: both are written to temporary files before
-// either is put in place. When either cannot be written or put in place,
-// both stay byte for byte as they were and the command ends with the
-// message "Error while writing file " and the file's path.
+// either is put in place. The journal is read for this and written back
+// while other saves, also of other program instances, are kept out of
+// its folder, so that no section is lost. When either cannot be written
+// or put in place, both stay byte for byte as they were and the command
+// ends with the message of the failed save.
 void save_step(const Measurement& m, const std::vector<std::string>& records);
 
-// Lengthens the journal alone by `records`, through a temporary file and
-// a rename; a failed write ends the program and leaves the journal.
+// Lengthens the journal alone by `records`, read and replaced under the
+// same lock; a failed write ends the command and leaves the journal.
 void append_journal(const std::vector<std::string>& records);
 
 // Lines the steps write to the journal and the console: the pre-edge
