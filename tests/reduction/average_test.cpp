@@ -6,12 +6,15 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/blocks/eqini.h"
+#include "core/choosers/datapath.h"
 #include "core/files/clock.h"
 #include "core/files/crjou.h"
 #include "core/files/drdchi.h"
@@ -446,6 +449,34 @@ TEST_F(AverageSession, AnOutputThatIsAnAveragedFileIsRefusedAndAskedAgain) {
   std::size_t i = 0;
   for (const char* name : {"CU.INI", "CU.JOU", "C150.INI", "C150.JOU"})
     EXPECT_EQ(TemporaryWorkDir::read(dir.work(name)), inputs[i++]) << name;
+}
+
+// The average and its journal are one change: when the journal cannot be
+// put in place, the .INI put there before it goes back, and the command
+// ends with the message of the failed save.
+TEST_F(AverageSession, AFailedSaveLeavesTheMeasurementAndItsJournalBothOld) {
+  write_cu();
+  write_xmu("C150.INI", "cu_150k.xmu");
+  TemporaryWorkDir::write(dir.work("OLD.INI"), "old measurement");
+  TemporaryWorkDir::write(dir.work("OLD.JOU"), "old journal\n");
+  const std::string journal = dir.work("OLD.JOU");
+  core::set_replace_check([journal](core::ReplaceStep step, const std::string& path) {
+    return step == core::ReplaceStep::kPutInPlace && path == journal ? ENOSPC : 0;
+  });
+  std::string ended;
+  {
+    PlotSession session("file CU.INI C150.INI\nkey 13\nkey 13\nline 5\nline 1\nfile OLD.INI\nbox yes\nbox no\n");
+    try {
+      reduction::AVGINI();
+    } catch (const std::runtime_error& end) {
+      ended = end.what();
+    }
+  }
+  core::set_replace_check({});
+  EXPECT_EQ(ended, "the program ended with 2: " + core::write_failure_message(journal, ENOSPC));
+  EXPECT_EQ(TemporaryWorkDir::read(dir.work("OLD.INI")), "old measurement");
+  EXPECT_EQ(TemporaryWorkDir::read(journal), "old journal\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.work("")), {}), 6);
 }
 
 TEST_F(AverageSession, TooFewFilesAskToTryAgain) {

@@ -147,6 +147,11 @@ void schedule_journal_removal(const std::string& ini_path, const std::string& jo
   scheduled_removals()[ini_path] = journal_path;
 }
 
+std::string scheduled_journal(const std::string& ini_path) {
+  const auto it = scheduled_removals().find(ini_path);
+  return it == scheduled_removals().end() ? "" : it->second;
+}
+
 void forget_scheduled_journals() { scheduled_removals().clear(); }
 
 void remove_scheduled_journal(const std::string& ini_path) {

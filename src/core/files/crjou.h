@@ -63,6 +63,8 @@ std::string journal_clash(const std::string& ini_path);
 // .INI, by another command, keeps its journal.
 void schedule_journal_removal(const std::string& ini_path, const std::string& journal_path);
 void remove_scheduled_journal(const std::string& ini_path);
+// The journal whose removal waits for `ini_path`; "" when none does.
+std::string scheduled_journal(const std::string& ini_path);
 void forget_scheduled_journals();
 
 }  // namespace core

@@ -14,9 +14,22 @@ void WNWINI(const std::string& ini_name, const std::string& title, std::span<con
             std::span<const float> rpar, const FixedText<4>& xtal) {
   const std::string path = resolve_file_name(data_path(COMDIR.WRKDIR, COMDIR.LENWRK, ini_name));
   const auto bytes = encode_ini(title, energy, signal1, signal2, signal3, ipar, rpar, xtal.str());
-  if (!replace_file(path, bytes)) numeric::fatal_exit("Error while writing file " + path);
+  if (int error = 0; !replace_file(path, bytes, error)) numeric::fatal_exit(write_failure_message(path, error));
   // The journal of a replaced measurement goes only now that the new one is in place.
   remove_scheduled_journal(path);
+}
+
+void write_new_measurement(const std::string& ini_name, std::span<const unsigned char> ini,
+                           const std::string& journal_name, const std::string& journal) {
+  const std::string ini_path = resolve_file_name(data_path(COMDIR.WRKDIR, COMDIR.LENWRK, ini_name));
+  const std::string journal_path = resolve_file_name(data_path(COMDIR.WRKDIR, COMDIR.LENWRK, journal_name));
+  const FileReplacement files[] = {{ini_path, ini}, {journal_path, bytes_of(journal)}};
+  std::string failed;
+  if (int error = 0; !replace_files(files, failed, error)) numeric::fatal_exit(write_failure_message(failed, error));
+  // A journal scheduled under another name goes only now that both are in place.
+  if (const std::string old = scheduled_journal(ini_path); !old.empty() && !same_file(old, journal_path))
+    remove_scheduled_journal(ini_path);
+  forget_scheduled_journals();
 }
 
 }  // namespace core

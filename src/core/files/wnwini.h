@@ -18,4 +18,13 @@ void WNWINI(const std::string& ini_name, const std::string& title, std::span<con
             std::span<const float> signal3, std::span<const std::int32_t> ipar,
             std::span<const float> rpar, const FixedText<4>& xtal);
 
+// Writes a new measurement, the .INI `ini_name` of bytes `ini` (encode_ini)
+// and its new journal `journal_name` of text `journal`, both in the work
+// directory, as one change: both old or both new. The journal the output
+// chooser scheduled for removal with a replaced .INI is the new journal
+// (replaced in the same change) or else goes once both are in place. A
+// failed write ends the command with the message of the failure.
+void write_new_measurement(const std::string& ini_name, std::span<const unsigned char> ini,
+                           const std::string& journal_name, const std::string& journal);
+
 }  // namespace core

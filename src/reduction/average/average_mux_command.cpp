@@ -308,10 +308,12 @@ Next average_and_save(Session& s) {
   std::vector<float> signal2 = s.files.front().mux, signal3 = s.files.back().signal3;
   signal2.resize(grid.size(), 0.0f);
   signal3.resize(grid.size(), 0.0f);
-  core::WNWINI(ini_name, "AVERAGED", grid, averaged, signal2, signal3, ipar, rpar, core::EQINI.XTAL);
+  std::string journal_text;
+  for (const std::string& line : journal) journal_text += line + '\n';
+  core::write_new_measurement(
+      ini_name, core::encode_ini("AVERAGED", grid, averaged, signal2, signal3, ipar, rpar, core::EQINI.XTAL.str()),
+      journal_name, journal_text);
   core::MSGLIN("File " + ini_name + " created.");
-  const core::FileStatus written = core::write_text_file(core::work_path(journal_name), journal);
-  if (!written.ok) core::io_error_exit(written);
   core::MSGLIN("File " + journal_name + " created.");
   core::PRSRET(1);
   return Next::kEnd;

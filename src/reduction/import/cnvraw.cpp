@@ -17,6 +17,7 @@
 #include "core/choosers/namjou.h"
 #include "core/console/errbox.h"
 #include "core/files/crjou.h"
+#include "core/files/inilayout.h"
 #include "core/files/rdraw.h"
 #include "core/files/textfile.h"
 #include "core/files/wnwini.h"
@@ -351,7 +352,8 @@ std::string save_refusal(const std::string& ini_path) {
   return "";
 }
 
-// Save: the .INI and its journal, unless the user cancels the chooser.
+// Save: the .INI and its journal as one change, unless the user cancels
+// the chooser.
 void save_import() {
   ImportState& s = state();
   int status = 0;
@@ -367,10 +369,13 @@ void save_import() {
   const int n = n_points();
   const std::span<const std::string> header(s.lines.data(),
                                             static_cast<std::size_t>(std::clamp(s.n_head, 0, static_cast<int>(s.lines.size()))));
-  core::Crjou(core::ININAM.JOUNAM.str(), core::ININAM.RAWNAM.str(), header, kExperimentTexts, kSourceNames,
-              xcol(1).first(n), s.notes);
-  core::WNWINI(core::ININAM.INIFNM.str(), core::ININAM.RAWNAM.str(), xcol(1).first(n), ycol(1).first(n),
-               ycol(2).first(n), ycol(3).first(n), EQINI.IPAR, EQINI.RPAR, EQINI.XTAL);
+  const std::string journal = core::journal_head(core::ININAM.JOUNAM.str(), core::ININAM.RAWNAM.str(), header,
+                                                 kExperimentTexts, kSourceNames, xcol(1).first(n), s.notes,
+                                                 core::clock_now());
+  const std::vector<unsigned char> ini =
+      core::encode_ini(core::ININAM.RAWNAM.str(), xcol(1).first(n), ycol(1).first(n), ycol(2).first(n),
+                       ycol(3).first(n), EQINI.IPAR, EQINI.RPAR, EQINI.XTAL.str());
+  core::write_new_measurement(core::ININAM.INIFNM.trimmed(), ini, core::ININAM.JOUNAM.trimmed(), journal);
 }
 
 // The value of a field-changed message: what the user changed.

@@ -1,0 +1,99 @@
+// Whole sessions that save a measurement and its journal: the import over
+// a reduced measurement on a full disk.
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "reduction/reduction_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kRawCopper = std::string(VORN_REALDATA_DIR) + "/raw/cu.012";
+
+// PreEdge on CU.INI as offered, saved.
+const std::string kPreEdge = command(40016, "CU.INI") + "key 13\nline 0\nline\n";
+
+// Convert of CU.012 (Si(111)), read and saved under the first name given.
+std::string import_as(const std::string& name) {
+  return "menu 40201\nbutton 1\nfile CU.012\nfield 1041 111\nbutton 1069\nbutton 1070\nfile " + name + "\n";
+}
+
+// A tmpfs of `size` mounted on `folder` for the life of the object (the
+// tests run as root); `mounted` false where this machine refuses it.
+class SmallDisk {
+ public:
+  SmallDisk(const std::string& folder, const std::string& size) : folder_(folder) {
+    mounted = ::mount("vorn-test", folder.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  // Fills the disk with the file FILLER so that `bytes` (whole pages) stay free.
+  void leave_free(std::uintmax_t bytes) const {
+    struct statvfs disk {};
+    ASSERT_EQ(::statvfs(folder_.c_str(), &disk), 0);
+    const std::uintmax_t free = std::uintmax_t(disk.f_bavail) * disk.f_frsize;
+    ASSERT_GT(free, bytes);
+    std::ofstream(folder_ + "FILLER", std::ios::binary) << std::string(free - bytes, 'x');
+  }
+  bool mounted = false;
+
+ private:
+  std::string folder_;
+};
+
+// Leftovers of a replacement in the work folder: temporary files and
+// second names.
+int replacement_leftovers(const std::string& folder) {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator(folder))
+    count += entry.path().filename().string().find(".~vorn-") != std::string::npos;
+  return count;
+}
+
+// On a disk with 8 KiB free, Convert of CU.012 saved over a reduced CU.INI
+// cannot write the new .INI (three pages): CU.INI and CU.JOU stay both
+// old, the box names CU.INI. With room, both are new.
+TEST(SaveSession, ImportOverAReducedMeasurementOnAFullDiskKeepsBothOld) {
+  ReductionSandbox box(kCopperFoil);
+  const std::string ini = box.bytes("CU.INI"), journal = box.bytes("CU.JOU");
+  const SmallDisk disk(box.dir("WORK"), "64k");
+  if (!disk.mounted) GTEST_SKIP() << "no tmpfs here: the writers' failures are checked in process";
+  write_text_file(box.work("CU.INI"), ini);
+  write_text_file(box.work("CU.JOU"), journal);
+  fs::create_symlink(kRawCopper, box.dir("DATA") + "CU.012");
+  ASSERT_EQ(box.run(kPreEdge).status, 0);
+  const std::string reduced_ini = box.bytes("CU.INI"), reduced_journal = box.bytes("CU.JOU");
+  ASSERT_NE(reduced_journal.find(" PREEDGE"), std::string::npos) << reduced_journal;
+
+  disk.leave_free(8192);
+  // The dialog stays open after the failed save; close leaves it.
+  const auto full = box.run(import_as("CU.INI") + "box yes\nbox ok\nclose\n");
+  EXPECT_EQ(full.status, 0) << full.transcript << full.errors;
+  EXPECT_NE(full.transcript.find("box: VORN error | Error while writing file " + box.work("CU.INI")),
+            std::string::npos)
+      << full.transcript;
+  EXPECT_EQ(box.bytes("CU.INI"), reduced_ini);
+  EXPECT_EQ(box.bytes("CU.JOU"), reduced_journal);
+  EXPECT_EQ(replacement_leftovers(box.dir("WORK")), 0);
+
+  fs::remove(box.work("FILLER"));
+  const auto room = box.run(import_as("CU.INI") + "box yes\n");
+  EXPECT_EQ(room.status, 0) << room.transcript << room.errors;
+  EXPECT_EQ(box.load().ipar[6], 0);
+  const std::string new_journal = box.bytes("CU.JOU");
+  EXPECT_TRUE(new_journal.starts_with(" CU.JOU        \n Header of rawdatafile: CU.012")) << new_journal;
+  EXPECT_EQ(new_journal.find("PREEDGE"), std::string::npos) << new_journal;
+}
+
+}  // namespace
