@@ -451,6 +451,48 @@ TEST_F(AverageSession, AnOutputThatIsAnAveragedFileIsRefusedAndAskedAgain) {
     EXPECT_EQ(TemporaryWorkDir::read(dir.work(name)), inputs[i++]) << name;
 }
 
+// A journal already in the work folder is another measurement's, and the
+// name is refused with that measurement named, or it is alone and the
+// user is asked before it is replaced; No chooses again, Cancel ends.
+TEST_F(AverageSession, AJournalAlreadyThereIsRefusedOrAskedAbout) {
+  write_cu();
+  write_xmu("C150.INI", "cu_150k.xmu");
+  write_xmu("OTHER.INI", "cu_150k.xmu");
+  TemporaryWorkDir::write(dir.work("LONE.JOU"), "a journal alone\n");
+  const std::string other_journal = TemporaryWorkDir::read(dir.work("OTHER.JOU"));
+  {
+    PlotSession session(
+        "file CU.INI C150.INI\nkey 13\nkey 13\nline 5\nline 1\n"
+        "file OTHER.XYZ\nbox ok\n"
+        "file LONE.INI\nbox no\n"
+        "file LONE.INI\nbox yes\nbox no\nline\n");
+    reduction::AVGINI();
+    EXPECT_EQ(box_lines(session.transcript()),
+              (std::vector<std::string>{
+                  "box: VORN error | OTHER.XYZ: its journal OTHER.JOU is the journal of the measurement OTHER.INI; "
+                  "choose another name -> ok",
+                  "box: VORN | LONE.JOU already exists. Do you want to overwrite this file ? -> no",
+                  "box: VORN | LONE.JOU already exists. Do you want to overwrite this file ? -> yes",
+                  "box: VORN | Do you want to plot the averaged data ? -> no"}))
+        << session.transcript();
+  }
+  EXPECT_EQ(TemporaryWorkDir::read(dir.work("OTHER.JOU")), other_journal);
+  EXPECT_FALSE(std::filesystem::exists(dir.work("OTHER.XYZ")));
+  EXPECT_EQ(read_measurement("LONE.INI").files, 2);
+  EXPECT_TRUE(TemporaryWorkDir::read(dir.work("LONE.JOU")).starts_with("\n LONE.JOU\n"));
+
+  // Cancel at the question ends the command; nothing is written.
+  TemporaryWorkDir::write(dir.work("ALONE.JOU"), "a journal alone\n");
+  {
+    PlotSession session("file CU.INI C150.INI\nkey 13\nkey 13\nline 5\nline 1\nfile ALONE.INI\nbox cancel\n");
+    reduction::AVGINI();
+    EXPECT_TRUE(session.shows("box: VORN | ALONE.JOU already exists. Do you want to overwrite this file ? -> cancel"))
+        << session.transcript();
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.work("ALONE.INI")));
+  EXPECT_EQ(TemporaryWorkDir::read(dir.work("ALONE.JOU")), "a journal alone\n");
+}
+
 // The average and its journal are one change: when the journal cannot be
 // put in place, the .INI put there before it goes back, and the command
 // ends with the message of the failed save.

@@ -1,5 +1,6 @@
 // Whole sessions that save a measurement and its journal: the import over
-// a reduced measurement on a full disk.
+// a reduced measurement on a full disk, and an import whose journal is
+// already in the work folder.
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
@@ -16,6 +17,10 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kRawCopper = std::string(VORN_REALDATA_DIR) + "/raw/cu.012";
+
+bool shows(const VornSandbox::Result& session, const std::string& line) {
+  return session.transcript.find(line + "\n") != std::string::npos;
+}
 
 // PreEdge on CU.INI as offered, saved.
 const std::string kPreEdge = command(40016, "CU.INI") + "key 13\nline 0\nline\n";
@@ -94,6 +99,64 @@ TEST(SaveSession, ImportOverAReducedMeasurementOnAFullDiskKeepsBothOld) {
   const std::string new_journal = box.bytes("CU.JOU");
   EXPECT_TRUE(new_journal.starts_with(" CU.JOU        \n Header of rawdatafile: CU.012")) << new_journal;
   EXPECT_EQ(new_journal.find("PREEDGE"), std::string::npos) << new_journal;
+}
+
+// A journal already in the work folder is never replaced unasked: the
+// journal of another measurement (an .INI, or a file that is one by its
+// content) refuses the name, naming that measurement, and the chooser
+// asks again; a journal of no measurement (beside an EXAFS file) is asked
+// about, No choosing again and Cancel ending the import.
+TEST(SaveSession, ImportWhoseJournalIsAlreadyThereIsRefusedOrAsked) {
+  struct Case {
+    const char* what;
+    std::string script;  // after the first name
+    const char* line;    // what the transcript shows
+    const char* kept;    // the journal left as it was
+  };
+  const Case cases[] = {
+      {"CU.XYZ beside the reduced CU.INI", "box ok\nfile NEW.INI\n",
+       "box: VORN error | CU.XYZ: its journal CU.JOU is the journal of the measurement CU.INI; choose another "
+       "name -> ok",
+       "CU.JOU"},
+      {"M.XYZ beside M.OLD, a measurement by its content", "box ok\nfile NEW.INI\n",
+       "box: VORN error | M.XYZ: its journal M.JOU is the journal of the measurement M.OLD; choose another name -> "
+       "ok",
+       "M.JOU"},
+      {"N.XYZ beside N.CHI, no measurement", "box no\nfile NEW.INI\n",
+       "box: VORN | N.JOU already exists. Do you want to overwrite this file ? -> no", "N.JOU"},
+      {"N.XYZ beside N.CHI, cancelled", "box cancel\n",
+       "box: VORN | N.JOU already exists. Do you want to overwrite this file ? -> cancel", "N.JOU"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReductionSandbox box(kCopperFoil);
+    fs::create_symlink(kRawCopper, box.dir("DATA") + "CU.012");
+    ASSERT_EQ(box.run(kPreEdge).status, 0);
+    fs::copy_file(box.work("CU.INI"), box.work("M.OLD"));
+    write_text_file(box.work("M.JOU"), " M.JOU\n");
+    write_text_file(box.work("N.CHI"), " N.CHI\n");
+    write_text_file(box.work("N.JOU"), " N.JOU\n");
+    const std::string kept = box.bytes(c.kept);
+    const std::string first = std::string(c.kept).substr(0, 1 + std::string(c.kept).find('.')) + "XYZ";
+    const auto session = box.run(import_as(first) + c.script);
+    EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
+    EXPECT_TRUE(shows(session, c.line)) << session.transcript;
+    EXPECT_EQ(box.bytes(c.kept), kept);
+    EXPECT_FALSE(fs::exists(box.work(first)));
+    const bool saved = !std::string(c.script).starts_with("box cancel");
+    EXPECT_EQ(box.bytes("NEW.JOU").starts_with(" NEW.JOU       \n"), saved) << box.bytes("NEW.JOU");
+  }
+
+  // Yes to the journal alone: it is the new import's.
+  ReductionSandbox box(kCopperFoil);
+  fs::create_symlink(kRawCopper, box.dir("DATA") + "CU.012");
+  write_text_file(box.work("N.CHI"), " N.CHI\n");
+  write_text_file(box.work("N.JOU"), " N.JOU\n");
+  const auto session = box.run(import_as("N.XYZ") + "box yes\n");
+  EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
+  EXPECT_TRUE(shows(session, "box: VORN | N.JOU already exists. Do you want to overwrite this file ? -> yes"));
+  EXPECT_TRUE(box.bytes("N.JOU").starts_with(" N.JOU         \n Header of rawdatafile: CU.012")) << box.bytes("N.JOU");
+  EXPECT_NE(box.bytes("N.XYZ"), "");
 }
 
 }  // namespace

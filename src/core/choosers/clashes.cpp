@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <cctype>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "core/choosers/datapath.h"
 #include "core/choosers/gtfnam.h"
+#include "core/console/askyn.h"
+#include "core/files/crjou.h"
+#include "core/files/inilayout.h"
 #include "core/files/textfile.h"
 
 namespace core {
@@ -37,6 +43,68 @@ std::string refusal_among(const std::string& path, std::span<const std::string> 
   const std::size_t found = same_file_in(path, paths);
   if (found == paths.size()) return "";
   return kept[found] + " " + what + why_one_file(file_part(path), kept[found]);
+}
+
+namespace {
+
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// A measurement by its name (.INI in any letter case) or by its first
+// record, the 4-byte version of a known layout.
+bool is_measurement(const std::string& path, const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && name.size() - dot == 4) {
+    std::string extension = name.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (extension == "INI") return true;
+  }
+  unsigned char head[8] = {};
+  std::ifstream in(path, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+  const std::uint32_t length = head[0] | head[1] << 8 | head[2] << 16 | std::uint32_t(head[3]) << 24;
+  const std::uint32_t bits = head[4] | head[5] << 8 | head[6] << 16 | std::uint32_t(head[7]) << 24;
+  float version = 0;
+  std::memcpy(&version, &bits, sizeof version);
+  return length == 4 && (is_full_header_version(version) || is_short_header_version(version));
+}
+
+}  // namespace
+
+std::string measurement_of_journal(const std::string& ini_path) {
+  const std::string folder = folder_of(ini_path);
+  const std::string journal = folder + journal_of(file_part(ini_path));
+  if (!file_exists(journal)) return "";
+  std::vector<std::string> owners;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
+    const std::string name = entry.path().filename().string();
+    const std::string path = folder + name;
+    std::error_code kind_error;
+    if (!std::filesystem::is_regular_file(entry.path(), kind_error)) continue;
+    if (same_file(path, ini_path) || same_file(path, journal)) continue;
+    if (!same_file(folder + journal_of(name), journal) || !is_measurement(path, name)) continue;
+    owners.push_back(name);
+  }
+  return owners.empty() ? "" : *std::min_element(owners.begin(), owners.end());
+}
+
+std::string journal_refusal(const std::string& ini_path) {
+  const std::string other = measurement_of_journal(ini_path);
+  if (other.empty()) return "";
+  const std::string name = file_part(ini_path);
+  return name + ": its journal " + journal_of(name) + " is the journal of the measurement " + other;
+}
+
+JournalAnswer ask_journal_replacement(const std::string& ini_path) {
+  const std::string journal = resolve_file_name(folder_of(ini_path) + journal_of(file_part(ini_path)));
+  if (!file_exists(journal) || file_exists(ini_path)) return JournalAnswer::kYes;
+  bool yes = false;
+  int cancel = 0;
+  ASKYN(file_part(journal) + " already exists. Do you want to overwrite this file", yes, cancel);
+  return cancel != 0 ? JournalAnswer::kCancel : yes ? JournalAnswer::kYes : JournalAnswer::kNo;
 }
 
 }  // namespace core

@@ -22,4 +22,24 @@ std::string why_one_file(const std::string& a, const std::string& b);
 // "<that name> <what>" and why_one_file; "" when it is none of them.
 std::string refusal_among(const std::string& path, std::span<const std::string> names, const std::string& what);
 
+// The measurement in the folder of `ini_path`, other than that file, whose
+// journal (journal_of) is the one `ini_path` would get: a file named .INI
+// in any letter case, or one that begins with a measurement's version
+// record; the first such name in order, "" when the journal is not there
+// or belongs to no other measurement.
+std::string measurement_of_journal(const std::string& ini_path);
+
+// Why a new measurement with its journal may not be written at `ini_path`:
+// the journal is another measurement's, "<name>: its journal <journal> is
+// the journal of the measurement <other>"; "" when it may.
+std::string journal_refusal(const std::string& ini_path);
+
+// Whether the new journal of a measurement written at `ini_path` may
+// replace the journal there. With the .INI there, its replacement was
+// asked already and its journal goes with it; with a journal alone the
+// user is asked "<journal> already exists. Do you want to overwrite this
+// file".
+enum class JournalAnswer { kYes, kNo, kCancel };
+JournalAnswer ask_journal_replacement(const std::string& ini_path);
+
 }  // namespace core

@@ -228,7 +228,7 @@ enum class Next { kMenu, kEnd };
 // Why the average may not be written as the .INI at `path`: it would be
 // one of the averaged files, its journal the journal of one (of a file
 // named like a journal, the file itself), or the journal would have the
-// .INI's own name; "" when it may.
+// .INI's own name, or it is another measurement's; "" when it may.
 std::string output_refusal(const Session& s, const std::string& path) {
   std::vector<std::string> averaged, journals;
   for (const Measurement& m : s.files) {
@@ -245,7 +245,7 @@ std::string output_refusal(const Session& s, const std::string& path) {
     if (core::same_file(journal_path, core::work_path(journals[i])))
       return name + ": its journal " + journal + " is the journal of " + averaged[i] + ", one of the averaged files" +
              core::why_one_file(journal, journals[i]);
-  return "";
+  return core::journal_refusal(path);
 }
 
 // Choice 5: average on one file's grid, show and save.
@@ -262,11 +262,17 @@ Next average_and_save(Session& s) {
   average_on_grid(grid, splines, averaged);
 
   core::FileName name = s.files.front().file_name;
-  int status = 0;
   const core::OutputRule rule = {[&](const std::string& path) { return output_refusal(s, path); },
                                  /*no_chooses_again=*/true};
-  core::GTFTYP("Averaged Data", ".INI", name, status, rule);
-  if (status != core::kChosen) return Next::kEnd;
+  for (;;) {
+    int status = 0;
+    core::GTFTYP("Averaged Data", ".INI", name, status, rule);
+    if (status != core::kChosen) return Next::kEnd;
+    const core::JournalAnswer answer =
+        core::ask_journal_replacement(core::resolve_file_name(core::work_path(name.trimmed())));
+    if (answer == core::JournalAnswer::kCancel) return Next::kEnd;
+    if (answer == core::JournalAnswer::kYes) break;
+  }
   core::ININAM.INIFNM = name;
   core::ININAM.JOUNAM = core::journal_of(name.trimmed());
   const std::string ini_name = core::ININAM.INIFNM.trimmed();

@@ -336,8 +336,8 @@ bool read_data() {
 }
 
 // Why the import may not be saved as the .INI at `ini_path`: it or its
-// journal would be the raw file being imported, or the journal would have
-// the .INI's own name; "" when it may.
+// journal would be the raw file being imported, the journal would have
+// the .INI's own name or is another measurement's; "" when it may.
 std::string save_refusal(const std::string& ini_path) {
   const std::string raw = core::ININAM.RAWNAM.trimmed();
   const std::string raw_path = core::data_path(core::COMDIR.DATDIR, core::COMDIR.LENDAT, raw);
@@ -349,16 +349,22 @@ std::string save_refusal(const std::string& ini_path) {
   if (core::same_file(core::work_path(journal), raw_path))
     return name + ": its journal " + journal + " would be the raw file being imported" +
            core::why_one_file(journal, raw);
-  return "";
+  return core::journal_refusal(ini_path);
 }
 
 // Save: the .INI and its journal as one change, unless the user cancels
-// the chooser.
+// the chooser or the question about a journal already there.
 void save_import() {
   ImportState& s = state();
-  int status = 0;
-  core::GTFTYP("Save Converted Data", ".INI", core::ININAM.INIFNM, status, {save_refusal});
-  if (status == core::kCancelled) return;
+  for (;;) {
+    int status = 0;
+    core::GTFTYP("Save Converted Data", ".INI", core::ININAM.INIFNM, status, {save_refusal});
+    if (status == core::kCancelled) return;
+    const core::JournalAnswer answer =
+        core::ask_journal_replacement(core::resolve_file_name(core::work_path(core::ININAM.INIFNM.trimmed())));
+    if (answer == core::JournalAnswer::kCancel) return;
+    if (answer == core::JournalAnswer::kYes) break;
+  }
   core::ININAM.JOUNAM = core::journal_of(core::ININAM.INIFNM.str());
   if (with_monitor()) {
     float shifted_to = 0.0f;
