@@ -3,9 +3,6 @@
 // already in the work folder.
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
-#include <sys/statvfs.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,42 +25,6 @@ const std::string kPreEdge = command(40016, "CU.INI") + "key 13\nline 0\nline\n"
 // Convert of CU.012 (Si(111)), read and saved under the first name given.
 std::string import_as(const std::string& name) {
   return "menu 40201\nbutton 1\nfile CU.012\nfield 1041 111\nbutton 1069\nbutton 1070\nfile " + name + "\n";
-}
-
-// A tmpfs of `size` mounted on `folder` for the life of the object (the
-// tests run as root); `mounted` false where this machine refuses it.
-class SmallDisk {
- public:
-  SmallDisk(const std::string& folder, const std::string& size) : folder_(folder) {
-    mounted = ::mount("vorn-test", folder.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
-  }
-  ~SmallDisk() {
-    if (mounted) ::umount2(folder_.c_str(), MNT_DETACH);
-  }
-  SmallDisk(const SmallDisk&) = delete;
-  SmallDisk& operator=(const SmallDisk&) = delete;
-
-  // Fills the disk with the file FILLER so that `bytes` (whole pages) stay free.
-  void leave_free(std::uintmax_t bytes) const {
-    struct statvfs disk {};
-    ASSERT_EQ(::statvfs(folder_.c_str(), &disk), 0);
-    const std::uintmax_t free = std::uintmax_t(disk.f_bavail) * disk.f_frsize;
-    ASSERT_GT(free, bytes);
-    std::ofstream(folder_ + "FILLER", std::ios::binary) << std::string(free - bytes, 'x');
-  }
-  bool mounted = false;
-
- private:
-  std::string folder_;
-};
-
-// Leftovers of a replacement in the work folder: temporary files and
-// second names.
-int replacement_leftovers(const std::string& folder) {
-  int count = 0;
-  for (const auto& entry : fs::directory_iterator(folder))
-    count += entry.path().filename().string().find(".~vorn-") != std::string::npos;
-  return count;
 }
 
 // On a disk with 8 KiB free, Convert of CU.012 saved over a reduced CU.INI

@@ -2,6 +2,7 @@
 // as template, against the interactive steps, and the files it leaves.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/choosers/datapath.h"
 #include "core/startup/rdcfg.h"
 #include "reduction/reduction_session.h"
 
@@ -59,6 +61,12 @@ bool has_line(const std::string& text, const std::string& line) {
   return text.find(line + "\n") != std::string::npos;
 }
 
+// The transcript with the console's long lines, wrapped at a blank, joined.
+std::string unwrapped(std::string text) {
+  for (std::size_t at; (at = text.find(" \nconsole: ")) != std::string::npos;) text.erase(at + 1, 10);
+  return text;
+}
+
 // The (k, chi) rows of a .CHI file.
 std::vector<std::pair<double, double>> chi_rows(const std::string& text) {
   std::vector<std::pair<double, double>> rows;
@@ -97,6 +105,7 @@ TEST(Multiple, ReducesACopyOfTheTemplatesRawFileAsTheInteractiveSteps) {
   const auto session = f.run({"CUA.012"});
   ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
   expect_same_reduction(f, "CUA.INI", "CUA.CHI");
+  EXPECT_EQ(session.transcript.find("Press <RETURN>"), std::string::npos) << "nothing skipped, nothing to read";
   const std::string journal = f.sandbox.bytes("CUA.JOU");
   EXPECT_TRUE(journal.starts_with(" CUA.JOU       \n Header of rawdatafile: CUA.012       \n")) << journal;
   for (const char* line : {" No point added to calculation interval.",
@@ -136,7 +145,7 @@ TEST(Multiple, WritesEveryFileOrNothingOfIt) {
       out << line << "\n";
     }
   }
-  const auto three = f.run({"CUA.012", "CUH.012", "CUK.012", "CUB.012"});
+  const auto three = f.run({"CUA.012", "CUH.012", "CUK.012", "CUB.012"}, 6, "line\n");
   ASSERT_EQ(three.status, 0) << three.transcript << three.errors;
   EXPECT_TRUE(has_line(three.transcript, "console: CUK.012 has been skipped.")) << three.transcript;
   EXPECT_NE(three.transcript.find("console: Its reference energy"), std::string::npos);
@@ -151,7 +160,7 @@ TEST(Multiple, WritesEveryFileOrNothingOfIt) {
   // No to the .INI after Yes to the .JOU: CUA's files stay as they were.
   const std::string journal = f.sandbox.bytes("CUA.JOU"), ini = f.sandbox.bytes("CUA.INI"),
                     chi = f.sandbox.bytes("CUA.CHI");
-  const auto again = f.run({"CUA.012", "CUC.012"}, 6, "box yes\nbox no\n");
+  const auto again = f.run({"CUA.012", "CUC.012"}, 6, "box yes\nbox no\nline\n");
   ASSERT_EQ(again.status, 0) << again.transcript << again.errors;
   EXPECT_TRUE(has_line(again.transcript, "box: VORN | CUA.JOU already exists. Do you want to overwrite this file ? -> yes"))
       << again.transcript;
@@ -183,7 +192,7 @@ TEST(Multiple, OutputsThatWouldBeOneFileOrTheRawFileAreSkipped) {
   const auto run = [&](int last) {
     const auto session = f.sandbox.run(command(40060, "CU.INI") + "button 1219\nfile CUFOIL10K00001 CUFOIL10K0001 "
                                        "CUFOIL10K001 cua.ini LINKED.DAT LNK.DAT\noption 1199 " + std::to_string(last) +
-                                       "\nbutton 1070\n");
+                                       "\nbutton 1070\nline\n");
     EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
     for (const std::string& raw : raws) EXPECT_EQ(f.sandbox.bytes(raw), original) << raw;
     EXPECT_TRUE(std::filesystem::is_symlink(f.sandbox.work("LINKED.CHI")));
@@ -191,11 +200,6 @@ TEST(Multiple, OutputsThatWouldBeOneFileOrTheRawFileAreSkipped) {
     EXPECT_FALSE(std::filesystem::exists(f.sandbox.work("LNK.INI")));
     EXPECT_EQ(session.transcript.find("box: "), std::string::npos) << session.transcript;
     return session.transcript;
-  };
-  // The console wraps long lines at a blank.
-  const auto unwrapped = [](std::string text) {
-    for (std::size_t at; (at = text.find(" \nconsole: ")) != std::string::npos;) text.erase(at + 1, 10);
-    return text;
   };
   const std::string six = unwrapped(run(6));
   for (const char* line :
@@ -228,6 +232,66 @@ TEST(Multiple, OutputsThatWouldBeOneFileOrTheRawFileAreSkipped) {
       << one;
   EXPECT_FALSE(has_line(one, "console: LINKED.DAT has been skipped.")) << one;
   EXPECT_NE(f.sandbox.bytes("LINKED.INI"), "");
+}
+
+// With the template CU.INI, the raw files CU.013 and CU.014 would both
+// write CU.JOU, CU.INI and CU.CHI: each is skipped unasked, its journal
+// being the template's, which stays byte for byte; the console waits for
+// RETURN with the reasons on it; so is LNK.013, whose LNK.INI is a link to
+// the template. Of CUX.013 and CUX.014, the second is skipped for the
+// files written for the first seconds earlier.
+TEST(Multiple, OutputsOnTheTemplateOrOnEarlierOutputsOfTheRunAreSkipped) {
+  TemplateFixture f;
+  for (const char* name : {"CU.013", "CU.014", "CUX.013", "CUX.014", "LNK.013"})
+    std::filesystem::copy_file(kRawFolder + "cu.012", f.data(name));
+  std::filesystem::create_symlink("CU.INI", f.sandbox.work("LNK.INI"));
+  const std::string ini = f.sandbox.bytes("CU.INI"), journal = f.sandbox.bytes("CU.JOU");
+  const auto session = f.run({"CU.013", "CU.014", "LNK.013"}, 6, "line\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string t = unwrapped(session.transcript);
+  EXPECT_EQ(t.find("box: "), std::string::npos) << t;
+  for (const char* raw : {"CU.013", "CU.014"}) {
+    EXPECT_TRUE(has_line(t, std::string("console: ") + raw +
+                                ": its journal file CU.JOU would replace the template's journal CU.JOU."))
+        << t;
+    EXPECT_TRUE(has_line(t, std::string("console: ") + raw + " has been skipped.")) << t;
+  }
+  EXPECT_TRUE(has_line(t, "console: LNK.013: its measurement file LNK.INI would replace the template CU.INI (one "
+                          "file through a link)."))
+      << t;
+  EXPECT_FALSE(std::filesystem::exists(f.sandbox.work("LNK.JOU")));
+  const std::size_t last_reason = t.find("console: LNK.013 has been skipped.");
+  EXPECT_NE(t.find("prompt: Press <RETURN> to continue...", last_reason), std::string::npos) << t;
+  EXPECT_EQ(f.sandbox.bytes("CU.INI"), ini);
+  EXPECT_EQ(f.sandbox.bytes("CU.JOU"), journal);
+
+  const auto twice = f.run({"CUX.013", "CUX.014"}, 6, "line\n");
+  ASSERT_EQ(twice.status, 0) << twice.transcript << twice.errors;
+  EXPECT_TRUE(has_line(twice.transcript, "console: CUX.014: its journal file CUX.JOU was written for CUX.013 in "
+                                         "this run."))
+      << twice.transcript;
+  EXPECT_FALSE(has_line(twice.transcript, "console: CUX.013 has been skipped.")) << twice.transcript;
+  EXPECT_EQ(f.load("CUX.INI").title.trimmed(), "CUX.013");
+  EXPECT_NE(f.sandbox.bytes("CUX.CHI"), "");
+}
+
+// On a full disk a raw file's outputs cannot be written: none of them is
+// left, the console says why and the file is skipped.
+TEST(Multiple, OnAFullDiskAFileIsSkippedWithTheFailedSave) {
+  TemplateFixture f;
+  std::vector<std::pair<std::string, std::string>> kept;
+  for (const char* name : {"CU.INI", "CU.JOU", "CU.CHI"}) kept.emplace_back(name, f.sandbox.bytes(name));
+  const SmallDisk disk(f.sandbox.dir("WORK"), "128k");
+  if (!disk.mounted) GTEST_SKIP() << "no tmpfs here";
+  for (const auto& [name, bytes] : kept) write_text_file(f.sandbox.work(name), bytes);
+  disk.leave_free(8192);
+  const auto session = f.run({"CUA.012"}, 6, "line\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string t = unwrapped(session.transcript);
+  EXPECT_TRUE(has_line(t, "console: " + core::write_failure_message(f.sandbox.work("CUA.INI"), ENOSPC))) << t;
+  EXPECT_TRUE(has_line(t, "console: CUA.012 has been skipped.")) << t;
+  for (const char* name : {"CUA.JOU", "CUA.INI", "CUA.CHI"}) EXPECT_FALSE(std::filesystem::exists(f.sandbox.work(name)));
+  EXPECT_EQ(replacement_leftovers(f.sandbox.dir("WORK")), 0);
 }
 
 TEST(Multiple, SeventeenFilesAreNotTaken) {
@@ -309,7 +373,7 @@ TEST(Multiple, SkipsAFileWhoseBackgroundRangeHoldsOnePoint) {
     m.rpar[11] = -5000.0f;
     m.rpar[12] = -4000.0f;
   });
-  const auto session = f.run({"CUA.012"});
+  const auto session = f.run({"CUA.012"}, 6, "line\n");
   ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
   EXPECT_TRUE(has_line(session.transcript,
                        "console: Its background range -5000.00 - -4000.00 eV holds fewer than two points."))

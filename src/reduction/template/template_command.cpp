@@ -54,6 +54,7 @@ const std::array<std::string, 4> kMonitorTexts = {"Transmission", "Fluorescence"
 
 // The template at hand: its header, and the layout of its raw file.
 struct Template {
+  std::string ini, journal;  // the template's own files, in the work directory
   MeasurementHeader header;
   core::FixedText<4> xtal;
   std::vector<std::string> lines;  // the raw file's first lines
@@ -128,6 +129,8 @@ bool load_template(Template& t) {
     core::ERRBOX(ini_name() + " not ready to be used as a template for Data Reduction.");
     return false;
   }
+  t.ini = ini_name();
+  t.journal = core::journal_of(t.ini);
   std::copy(std::begin(EQINI.IPAR), std::end(EQINI.IPAR), t.header.ipar.begin());
   std::copy(std::begin(EQINI.RPAR), std::end(EQINI.RPAR), t.header.rpar.begin());
   t.xtal = EQINI.XTAL;
@@ -214,12 +217,42 @@ std::string joined_lines(const std::vector<std::string>& lines) {
   return text;
 }
 
+// One output written by the Run: its name and path, and the raw file it
+// was written for.
+struct WrittenOutput {
+  std::string name, path, raw;
+};
+
+// Why the outputs of `raw` may not be written in this Run: one of them
+// would replace a file of the template, or an output written for an
+// earlier raw file of the Run; "" when none would.
+std::string run_clash(const std::string& raw, const OutputNames& names, int last, const Template& t,
+                      const std::vector<WrittenOutput>& written) {
+  std::vector<std::pair<const char*, std::string>> outputs = {{"journal", names.journal}, {"measurement", names.ini}};
+  if (last == last_step::kChi) outputs.push_back({"EXAFS", names.chi});
+  const std::pair<const char*, std::string> template_files[] = {{"template ", t.ini},
+                                                                 {"template's journal ", t.journal}};
+  for (const auto& [kind, name] : outputs) {
+    const std::string path = core::work_path(name);
+    const std::string its = raw + ": its " + kind + " file " + name;
+    for (const auto& [what, file] : template_files)
+      if (core::same_file(path, core::work_path(file)))
+        return its + " would replace the " + what + file + core::why_one_file(name, file) + ".";
+    for (const WrittenOutput& earlier : written)
+      if (core::same_file(path, earlier.path))
+        return its + " was written for " + earlier.raw + " in this run" + core::why_one_file(name, earlier.name) + ".";
+  }
+  return "";
+}
+
 // Reduces one raw file; false (with the reason on the console) when it
 // is skipped.
-bool reduce_file(const Template& t, const std::string& raw, int last, const core::ClockTime& run_start) {
+bool reduce_file(const Template& t, const std::string& raw, int last, const core::ClockTime& run_start,
+                 std::vector<WrittenOutput>& written) {
   const OutputNames names = output_names(raw);
   const std::string raw_path = core::data_path(core::COMDIR.DATDIR, core::COMDIR.LENDAT, raw);
-  if (const std::string clash = output_clash(raw, raw_path, names, last); !clash.empty()) {
+  for (const std::string& clash : {output_clash(raw, raw_path, names, last), run_clash(raw, names, last, t, written)}) {
+    if (clash.empty()) continue;
     core::MSGLIN(clash);
     return false;
   }
@@ -287,17 +320,29 @@ bool reduce_file(const Template& t, const std::string& raw, int last, const core
   std::vector<core::FileReplacement> replacements;
   for (const auto& [path, bytes] : files) replacements.push_back({path, core::bytes_of(bytes)});
   std::string failed;
-  if (!core::replace_files(replacements, failed)) return skip("Error while writing file " + failed);
+  if (int error = 0; !core::replace_files(replacements, failed, error))
+    return skip(core::write_failure_message(failed, error));
+  written.push_back({names.journal, files[0].first, raw});
+  written.push_back({names.ini, files[1].first, raw});
+  if (last == last_step::kChi) written.push_back({names.chi, files[2].first, raw});
   core::ININAM.INIFNM = names.ini;
   core::ININAM.JOUNAM = names.journal;
   return true;
 }
 
+// Reduces every raw file in turn. When one was skipped, the console waits
+// for RETURN before the command ends and clears it, so that the reasons
+// can be read.
 void run(const Template& t, const std::vector<std::string>& files, int last) {
   const core::ClockTime run_start = core::clock_now();
+  std::vector<WrittenOutput> written;
+  bool skipped = false;
   for (const std::string& raw : files) {
-    if (!reduce_file(t, raw, last, run_start)) core::MSGLIN(raw + " has been skipped.");
+    if (reduce_file(t, raw, last, run_start, written)) continue;
+    core::MSGLIN(raw + " has been skipped.");
+    skipped = true;
   }
+  if (skipped) core::PRSRET(1);
 }
 
 }  // namespace
