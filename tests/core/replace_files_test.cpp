@@ -455,13 +455,17 @@ TEST(ReplaceFile, ClearsOnlyItsOwnStoppedTemporaryFiles) {
 // signal): its temporary file stays while that process lives, locked, and
 // goes once it has ended. That user, in turn, leaves alone a stopped
 // temporary file it may not open. Needs root, to become another user.
+// That user's save of A.INI runs in a folder it may not read, so it
+// takes no save lock there and root's save goes on meanwhile, as beside
+// a save on a file system without locks.
 TEST(ReplaceFile, TellsAnotherUsersLiveSaveFromAStoppedOne) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a save as another user";
   constexpr uid_t kNobody = 65534;
   TemporaryWorkDir dirs;
   ASSERT_EQ(::chmod(dirs.work("").c_str(), 0777), 0);
-  TemporaryWorkDir::write(dirs.work("A.INI"), "old");
-  ::chmod(dirs.work("A.INI").c_str(), 0666);
+  ASSERT_EQ(::chmod(dirs.data("").c_str(), 0333), 0);
+  TemporaryWorkDir::write(dirs.data("A.INI"), "old");
+  ::chmod(dirs.data("A.INI").c_str(), 0666);
   // Root's own stopped save of B.INI, for the file only root may open.
   TemporaryWorkDir::write(dirs.work("B.INI"), "old B");
   ::chmod(dirs.work("B.INI").c_str(), 0666);
@@ -483,7 +487,7 @@ TEST(ReplaceFile, TellsAnotherUsersLiveSaveFromAStoppedOne) {
       }
       return 0;
     });
-    core::replace_file(dirs.work("A.INI"), core::bytes_of("nobody's"));
+    core::replace_file(dirs.data("A.INI"), core::bytes_of("nobody's"));
     ::_exit(0);
   }
   ASSERT_GT(child, 0);
@@ -491,15 +495,15 @@ TEST(ReplaceFile, TellsAnotherUsersLiveSaveFromAStoppedOne) {
   ASSERT_EQ(::read(stopped[0], &byte, 1), 1);
   EXPECT_TRUE(fs::exists(dirs.work("B.INI.~vorn-0123456789ab")));
   EXPECT_EQ(TemporaryWorkDir::read(dirs.work("B.INI")), "nobody's B");
-  const std::string theirs = entry_matching(dirs.work(""), temporary("A.INI"));
+  const std::string theirs = entry_matching(dirs.data(""), temporary("A.INI"));
   ASSERT_FALSE(theirs.empty());
-  EXPECT_TRUE(core::replace_file(dirs.work("A.INI"), core::bytes_of("root's")));
+  EXPECT_TRUE(core::replace_file(dirs.data("A.INI"), core::bytes_of("root's")));
   EXPECT_TRUE(fs::exists(theirs));
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
-  EXPECT_TRUE(core::replace_file(dirs.work("A.INI"), core::bytes_of("root's again")));
+  EXPECT_TRUE(core::replace_file(dirs.data("A.INI"), core::bytes_of("root's again")));
   EXPECT_FALSE(fs::exists(theirs));
-  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("A.INI")), "root's again");
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.data("A.INI")), "root's again");
   for (const int fd : {stopped[0], stopped[1], go_on[0], go_on[1]}) ::close(fd);
 }
 

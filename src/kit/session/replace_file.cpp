@@ -1,7 +1,9 @@
 #include "kit/session/replace_file.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <random>
 #include <set>
@@ -61,6 +63,15 @@ int followed(const std::string& path, std::string& target) {
     if (links == kMaxLinks || error) return ELOOP;
     target = to.is_absolute() ? to.string() : (fs::path(target).parent_path() / to).string();
   }
+}
+
+// The folder that holds the file `path` names once links are followed:
+// where its temporary file and second name go.
+fs::path folder_of(const std::string& path) {
+  std::string target;
+  followed(path, target);
+  const fs::path file(target);
+  return file.has_parent_path() ? file.parent_path() : fs::path(".");
 }
 
 // `text` with ASCII capitals made small.
@@ -383,6 +394,7 @@ void set_replace_check(std::function<int(ReplaceStep step, const std::string& pa
 void set_replace_sync(bool on) { sync_on() = on; }
 
 bool replace_file(const std::string& path, std::span<const unsigned char> bytes, int& error_number) {
+  const SaveLock lock(path);
   Replaced file;
   error_number = prepare(path, file);
   if (error_number == 0) error_number = write_new_file(file, bytes);
@@ -407,6 +419,9 @@ bool replace_files(std::span<const FileReplacement> files, std::string& failed, 
       error_number = EINVAL;
       return false;
     }
+  std::vector<std::string> paths;
+  for (const FileReplacement& file : files) paths.push_back(file.path);
+  const SaveLock lock(paths);
   // Every new content and a second name of every old file are on disk
   // before anything is replaced.
   std::vector<Replaced> all(files.size());
@@ -452,8 +467,95 @@ std::string write_failure_message(const std::string& path, int /*error_number*/)
   return "Error while writing file " + path;
 }
 
-SaveLock::SaveLock(std::span<const std::string> /*paths*/) {}
+namespace {
 
-SaveLock::~SaveLock() = default;
+// The folders this process holds locked: each by its identity, with the
+// descriptor that holds the lock and how many SaveLocks share it. A
+// process started by fork shares the parent's descriptors and with them
+// the parent's locks: it starts with none of its own.
+struct HeldFolder {
+  int fd = -1;
+  int count = 0;
+};
+
+struct HeldFolders {
+  std::mutex mutex;
+  pid_t owner = 0;
+  std::map<std::pair<dev_t, ino_t>, HeldFolder> folders;
+
+  // The folders of this process; those of a parent are let go (its
+  // descriptors are closed here, its locks stay with it).
+  std::map<std::pair<dev_t, ino_t>, HeldFolder>& of_this_process() {
+    if (owner != ::getpid()) {
+      for (auto& [identity, held] : folders) ::close(held.fd);
+      folders.clear();
+      owner = ::getpid();
+    }
+    return folders;
+  }
+};
+
+HeldFolders& held_folders() {
+  static HeldFolders held;
+  return held;
+}
+
+}  // namespace
+
+SaveLock::SaveLock(std::span<const std::string> paths) {
+  // Open every folder first, then lock them in the order of their
+  // identities: two processes that lock the same folders never wait on
+  // each other in a circle. A folder that cannot be opened (no read
+  // permission) is not locked; the save itself then says what fails.
+  std::vector<std::pair<std::pair<dev_t, ino_t>, int>> opened;
+  for (const std::string& path : paths) {
+    const int fd = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat state {};
+    if (fd < 0) continue;
+    if (::fstat(fd, &state) != 0) {
+      ::close(fd);
+      continue;
+    }
+    opened.push_back({{state.st_dev, state.st_ino}, fd});
+  }
+  std::sort(opened.begin(), opened.end());
+  HeldFolders& held = held_folders();
+  const std::lock_guard<std::mutex> guard(held.mutex);
+  auto& folders = held.of_this_process();
+  for (const auto& [identity, fd] : opened) {
+    const auto found = folders.find(identity);
+    if (found != folders.end()) {
+      // Held by this process already (also a folder named twice here).
+      ::close(fd);
+      ++found->second.count;
+      held_.push_back(found->second.fd);
+      continue;
+    }
+    int locked;
+    while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0) {  // a file system without locks: the save goes on
+      ::close(fd);
+      continue;
+    }
+    folders[identity] = {fd, 1};
+    held_.push_back(fd);
+  }
+}
+
+SaveLock::~SaveLock() {
+  HeldFolders& held = held_folders();
+  const std::lock_guard<std::mutex> guard(held.mutex);
+  if (held.owner != ::getpid()) return;  // a parent's lock, inherited
+  for (const int fd : held_)
+    for (auto it = held.folders.begin(); it != held.folders.end(); ++it) {
+      if (it->second.fd != fd) continue;
+      if (--it->second.count == 0) {
+        ::close(fd);
+        held.folders.erase(it);
+      }
+      break;
+    }
+}
 
 }  // namespace kit
