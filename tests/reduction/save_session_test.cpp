@@ -1,12 +1,15 @@
 // Whole sessions that save a measurement and its journal: the import over
-// a reduced measurement on a full disk, and an import whose journal is
-// already in the work folder.
+// a reduced measurement on a full disk, an import whose journal is already
+// in the work folder, and two program instances lengthening one journal.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 
+#include "core/startup/rdcfg.h"
 #include "reduction/reduction_session.h"
 
 namespace {
@@ -118,6 +121,69 @@ TEST(SaveSession, ImportWhoseJournalIsAlreadyThereIsRefusedOrAsked) {
   EXPECT_TRUE(shows(session, "box: VORN | N.JOU already exists. Do you want to overwrite this file ? -> yes"));
   EXPECT_TRUE(box.bytes("N.JOU").starts_with(" N.JOU         \n Header of rawdatafile: CU.012")) << box.bytes("N.JOU");
   EXPECT_NE(box.bytes("N.XYZ"), "");
+}
+
+// Runs `script_a` in the sandbox's program and `script_b` in a second
+// instance on the same folders, at once; both must end with status 0.
+void run_two_instances(const ReductionSandbox& box, const std::string& script_a, const std::string& script_b) {
+  VornSandbox other(VORN_BINARY);
+  core::DirectoryEntries entries;
+  entries.DATDIR = box.dir("DATA");
+  entries.HLPDIR = other.program_dir();
+  entries.REFDIR = box.dir("REF");
+  entries.WRKDIR = box.dir("WORK");
+  write_text_file(other.config_path(), core::format_directories_group(entries));
+  VornSandbox::Result first, second;
+  std::thread one([&] { first = box.run(script_a); });
+  std::thread two([&] { second = other.run(script_b + "close\n"); });
+  one.join();
+  two.join();
+  EXPECT_EQ(first.status, 0) << first.transcript << first.errors;
+  EXPECT_EQ(second.status, 0) << second.transcript << second.errors;
+}
+
+// The journal lines of `box` that begin with `start`.
+int journal_lines(const ReductionSandbox& box, const std::string& start) {
+  std::istringstream journal(box.bytes("CU.JOU"));
+  int count = 0;
+  for (std::string line; std::getline(journal, line);) count += line.starts_with(start);
+  return count;
+}
+
+// Two instances of the program on one work folder, each saving 40
+// PreEdge steps on CU.INI at once: every section reaches the journal,
+// the import's head and 80 PREEDGE sections.
+TEST(SaveSession, TwoInstancesSavingStepsOnOneMeasurementLoseNoSection) {
+  ReductionSandbox box(kCopperFoil);
+  box.change([](StoredMeasurement& m) { m.ipar[6] = 1; });  // every run asks to continue
+  constexpr int kSteps = 40;
+  std::string script;
+  for (int i = 0; i < kSteps; ++i) script += command(40016, "CU.INI") + "box yes\nkey 13\nline 0\nline\n";
+  run_two_instances(box, script, script);
+  EXPECT_EQ(journal_lines(box, " INITIALISATION"), 1);
+  EXPECT_EQ(journal_lines(box, " PREEDGE "), 2 * kSteps);
+  EXPECT_EQ(box.load().ipar[6], 1);
+}
+
+// The same for the journal alone: two instances each calculating 20
+// .CHI files of the normalised CU.INI, into A.CHI and B.CHI, keep all 40
+// CREATE CHI sections.
+TEST(SaveSession, TwoInstancesCalculatingExafsLoseNoSection) {
+  ReductionSandbox box(kCopperFoil);
+  ASSERT_EQ(box.run(kPreEdge + command(40017, "CU.INI") + "key 13\nline 0\nline\n" + command(40019, "CU.INI") +
+                    "button 1036\nbutton 1035\n" + command(40005, "CU.INI") + "line 1\nkey 13\nline 0\nline\n")
+                .status,
+            0);
+  ASSERT_EQ(box.load().ipar[6], 4);
+  constexpr int kRuns = 20;
+  const auto runs = [](const std::string& chi) {
+    std::string script;
+    for (int i = 0; i < kRuns; ++i)
+      script += command(40001, "CU.INI") + "key 13\nfile " + chi + "\n" + (i > 0 ? "box yes\n" : "") + "line\n";
+    return script;
+  };
+  run_two_instances(box, runs("A.CHI"), runs("B.CHI"));
+  EXPECT_EQ(journal_lines(box, " CREATE CHI "), 2 * kRuns);
 }
 
 }  // namespace
