@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cerrno>
 #include <filesystem>
 #include <limits>
 
+#include "core/choosers/datapath.h"
 #include "core/files/clock.h"
 #include "core/files/crjou.h"
 #include "core/blocks/eqini.h"
 #include "core/blocks/ininam.h"
 #include "core/files/rnwini.h"
 #include "ini_pattern.h"
+#include "support/captured_console.h"
 #include "chooser_session.h"
 
 namespace {
@@ -56,6 +59,32 @@ TEST(Cnvrti, ConvertsAnOldFluorescenceFileAndNotesItInTheJournal) {
   EXPECT_EQ(core::ININAM.RAWNAM.trimmed(), "CU_FOIL.DAT");
   EXPECT_EQ(core::ININAM.NAMLST[1].trimmed(), "CU_B.DAT");
   EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD_FLUO.INI.before-conversion")), fixture("old_fluo.ini"));
+}
+
+// The converted file and its journal line are one change: when the
+// journal cannot be put in place, the old file is in place again and the
+// journal as it was; the command ends with the message of the failure.
+TEST(Cnvrti, AFailedJournalLeavesTheOldFileInPlace) {
+  TemporaryWorkDir dirs;
+  FixedClock clock;
+  ChooserSession no_boxes("");
+  install_old_fluorescence(dirs, true);
+  const std::string journal = dirs.work("OLD_FLUO.JOU");
+  core::set_replace_check([&](core::ReplaceStep step, const std::string& path) {
+    return step == core::ReplaceStep::kPutInPlace && path == journal ? ENOSPC : 0;
+  });
+  std::string ended;
+  core::FixedText<14> title;
+  try {
+    CapturedConsole console;
+    read_into_eqini("OLD_FLUO.INI", title);
+  } catch (const FatalExit& end) {
+    ended = end.message;
+  }
+  core::set_replace_check({});
+  EXPECT_EQ(ended, core::write_failure_message(journal, ENOSPC));
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD_FLUO.INI")), fixture("old_fluo.ini"));
+  EXPECT_EQ(TemporaryWorkDir::read(journal), fixture("old_fluo.jou"));
 }
 
 // A second old file of the same name keeps its original beside the first.

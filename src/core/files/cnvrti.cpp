@@ -321,13 +321,16 @@ int CNVRTI(const std::string& ini_name) {
   // A conversion rewrites the same measurement: its journal stays, whatever
   // an earlier choice had left due for removal.
   forget_scheduled_journals();
-  WNWINI(ini_name, "CONVERTED", old_file.energy, signal1, signal2, signal3, ipar, rpar, FixedText<4>());
-
   const ClockTime now = clock_now();
   std::string date = date_mmddyy(now);
   date.resize(9, ' ');
-  append_to_journal(journal, {date + "     " + time_hhmmss(now) + ": Converted .INI file to version 3.0; the original is kept as " +
-                                  original});
+  // The converted measurement and the line saying so in its journal are
+  // one change.
+  rewrite_measurement(resolve_file_name(data_path(COMDIR.WRKDIR, COMDIR.LENWRK, ini_name)),
+                      encode_ini("CONVERTED", old_file.energy, signal1, signal2, signal3, ipar, rpar, FixedText<4>().str()),
+                      resolve_file_name(journal_path),
+                      {" " + date + "     " + time_hhmmss(now) +
+                       ": Converted .INI file to version 3.0; the original is kept as " + original});
   return kIniRead;
 }
 

@@ -134,13 +134,16 @@ std::string lengthened_journal(const std::string& path, const std::vector<std::s
   return bytes;
 }
 
-void append_to_journal(const std::string& journal_name, const std::vector<std::string>& lines) {
-  const std::string path = journal_path(journal_name);
-  std::vector<std::string> records;
-  for (const std::string& content : lines) records.push_back(' ' + content);
+void lengthen_journal(const std::string& path, const std::vector<std::string>& records) {
   const SaveLock lock(path);
   const std::string bytes = lengthened_journal(path, records);
   if (int error = 0; !replace_file(path, bytes_of(bytes), error)) numeric::fatal_exit(write_failure_message(path, error));
+}
+
+void append_to_journal(const std::string& journal_name, const std::vector<std::string>& lines) {
+  std::vector<std::string> records;
+  for (const std::string& content : lines) records.push_back(' ' + content);
+  lengthen_journal(journal_path(journal_name), records);
 }
 
 void schedule_journal_removal(const std::string& ini_path, const std::string& journal_path) {

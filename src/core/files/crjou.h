@@ -42,6 +42,10 @@ void append_to_journal(const std::string& journal_name, const std::vector<std::s
 // caller holds a SaveLock on `path` from this read to its write.
 std::string lengthened_journal(const std::string& path, const std::vector<std::string>& records);
 
+// Lengthens the journal at `path` by `records` (whole lines, each
+// beginning with its blank) as append_to_journal does.
+void lengthen_journal(const std::string& path, const std::vector<std::string>& records);
+
 // The journal of an .INI: its name up to and including the first "."
 // followed by "JOU" (the name and "." followed by "JOU" when it has none),
 // cut to the 14 characters of a file name as the journal is written. Of a

@@ -32,4 +32,15 @@ void write_new_measurement(const std::string& ini_name, std::span<const unsigned
   forget_scheduled_journals();
 }
 
+void rewrite_measurement(const std::string& ini_path, std::span<const unsigned char> ini,
+                         const std::string& journal_path, const std::vector<std::string>& records) {
+  const std::string paths[] = {ini_path, journal_path};
+  const SaveLock lock(paths);
+  const std::string journal = lengthened_journal(journal_path, records);
+  // The measurement and its record of how it was made change together.
+  const FileReplacement files[] = {{ini_path, ini}, {journal_path, bytes_of(journal)}};
+  std::string failed;
+  if (int error = 0; !replace_files(files, failed, error)) numeric::fatal_exit(write_failure_message(failed, error));
+}
+
 }  // namespace core

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/blocks/fixtext.h"
 
@@ -26,5 +27,14 @@ void WNWINI(const std::string& ini_name, const std::string& title, std::span<con
 // failed write ends the command with the message of the failure.
 void write_new_measurement(const std::string& ini_name, std::span<const unsigned char> ini,
                            const std::string& journal_name, const std::string& journal);
+
+// Rewrites the measurement at `ini_path` with the bytes `ini` (encode_ini)
+// and lengthens its journal at `journal_path` by `records` (whole lines,
+// each beginning with its blank) as one change: both old or both new. No
+// other save, of this program instance or another, enters their folders
+// from the journal's read to the write, so no section is lost. A failed
+// read or write ends the command with its message.
+void rewrite_measurement(const std::string& ini_path, std::span<const unsigned char> ini,
+                         const std::string& journal_path, const std::vector<std::string>& records);
 
 }  // namespace core

@@ -13,6 +13,7 @@
 #include "core/files/inilayout.h"
 #include "core/files/rnwini.h"
 #include "core/files/textfile.h"
+#include "core/files/wnwini.h"
 #include "numeric/report.h"
 #include "core/files/numfmt.h"
 #include "reduction/steps/background.h"
@@ -64,29 +65,15 @@ std::string journal_heading(std::string_view keyword, int date_column, const cor
 }
 
 void save_step(const Measurement& m, const std::vector<std::string>& records) {
-  const std::string ini_path = core::resolve_file_name(core::work_path(ini_name()));
-  const std::string journal_path = core::resolve_file_name(core::work_path(journal_name()));
   const std::vector<unsigned char> ini =
       core::encode_ini(m.title.str(), m.energy, m.signal1, m.signal2, m.signal3, std::span(EQINI.IPAR),
                        std::span(EQINI.RPAR), EQINI.XTAL.str());
-  // Another instance of the program may lengthen the journal too: from
-  // its read to the write nobody else saves there.
-  const std::string paths[] = {ini_path, journal_path};
-  const core::SaveLock lock(paths);
-  const std::string journal = core::lengthened_journal(journal_path, records);
-  // The measurement and its record of how it was made change together.
-  const core::FileReplacement files[] = {{ini_path, ini}, {journal_path, core::bytes_of(journal)}};
-  std::string failed;
-  if (int error = 0; !core::replace_files(files, failed, error))
-    numeric::fatal_exit(core::write_failure_message(failed, error));
+  core::rewrite_measurement(core::resolve_file_name(core::work_path(ini_name())), ini,
+                            core::resolve_file_name(core::work_path(journal_name())), records);
 }
 
 void append_journal(const std::vector<std::string>& records) {
-  const std::string path = core::resolve_file_name(core::work_path(journal_name()));
-  const core::SaveLock lock(path);
-  const std::string journal = core::lengthened_journal(path, records);
-  if (int error = 0; !core::replace_file(path, core::bytes_of(journal), error))
-    numeric::fatal_exit(core::write_failure_message(path, error));
+  core::lengthen_journal(core::resolve_file_name(core::work_path(journal_name())), records);
 }
 
 std::string pre_edge_kind_text(int kind) {
