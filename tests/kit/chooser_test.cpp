@@ -1,19 +1,43 @@
-// File and folder choosers answered by the script.
+// File and folder choosers answered by the script, and the real file
+// dialog answered as the user does on the desktop.
 #include "kit/dialogs/chooser.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
+#include "core/blocks/ininam.h"
+#include "core/choosers/gtfnam.h"
 #include "kit/dialogs/dialog.h"
+#include "dialog_user.h"
 #include "scripted.h"
+#include "support/work_dir.h"
+
+namespace {
+
+QAbstractItemView* ListOf(QFileDialog& dialog) { return dialog.findChild<QAbstractItemView*>("listView"); }
+
+void MakeFiles(const QTemporaryDir& folder, const QStringList& names) {
+  for (const QString& name : names) {
+    QFile file(folder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+  }
+}
+
+}  // namespace
 
 TEST(FileChooser, BareNameIsTakenInTheStartFolder) {
   ScriptedKit session("file SAMPLE.INI\n");
@@ -176,4 +200,77 @@ TEST(FolderChooser, ChosenFolderReplacesAndFlagEightKeepsItWithoutChangingDirect
   EXPECT_EQ(session.transcript(), "chooser: Work Directory | directory -> " + path +
                                       "\nchooser: Work Directory | directory -> cancel\n"
                                       "chooser: Save Graph | Windows Bitmap|*.bmp| -> " + path + "/GRAPH.png\n");
+}
+
+// On the desktop a chooser of several files answers with every name on
+// its name line, typed or picked, as a script does: a name that is not
+// there, or there in another letter case, reaches the program, which
+// looks for it in the folder of its kind and names what it does not find.
+TEST(FileChooser, DesktopChooserOfSeveralFilesReturnsEveryNameOnItsLine) {
+  QTemporaryDir folder;
+  MakeFiles(folder, {"FE.CHI", "CU.CHI", "fe.JOU"});
+  ASSERT_TRUE(QDir(folder.path()).mkdir("SUB"));
+  QFile in_sub(folder.filePath("SUB/NI.CHI"));
+  ASSERT_TRUE(in_sub.open(QIODevice::WriteOnly));
+  const std::string dir = folder.path().toStdString();
+  auto pick = [](QDialog& shown) {  // two files chosen in the list
+    auto& dialog = static_cast<QFileDialog&>(shown);
+    QAbstractItemView* view = ListOf(dialog);
+    const QStringList listed = ListedFiles(dialog);
+    if (listed.size() < 3) return false;
+    for (const char* name : {"CU.CHI", "FE.CHI"}) {
+      const QModelIndex index = view->model()->index(static_cast<int>(listed.indexOf(name)), 0, view->rootIndex());
+      view->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    Press(dialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Open));
+    return true;
+  };
+  auto accept_empty = [](QDialog& dialog) {  // nothing typed: no answer, the dialog stays
+    dialog.findChild<QLineEdit*>("fileNameEdit")->clear();
+    dialog.accept();
+    return true;
+  };
+  struct Case {
+    const char* what;
+    std::vector<DialogUser::Step> steps;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {"typed, one missing, one in another case, one of another type",
+       {TypeAndAccept(3, R"("FE.CHI" "NiO.chik" "cu.chi" "fe.JOU")")},
+       dir + std::string("\0FE.CHI\0NiO.chik\0cu.chi\0fe.JOU", 30)},
+      {"one missing name alone", {TypeAndAccept(3, "NiO.chik")}, dir + "/NiO.chik"},
+      {"one name in another case", {TypeAndAccept(3, "cu.chi")}, dir + "/cu.chi"},
+      {"picked in the list", {pick}, dir + std::string("\0CU.CHI\0FE.CHI", 14)},
+      {"nothing, then a folder opened, then names there",
+       {accept_empty, TypeAndAccept(3, "SUB"), TypeAndAccept(1, R"("NI.CHI" "X.CHI")")},
+       dir + "/SUB" + std::string("\0NI.CHI\0X.CHI", 13)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DialogUser user(c.steps);
+    std::string names = dir + "/";
+    kit::WSelectFile("EXAFS Data|*.CHI|", 50, names, "Select files");
+    EXPECT_TRUE(user.done());
+    EXPECT_EQ(kit::WInfoDialog(4), 1);
+    EXPECT_EQ(names, c.answer);
+  }
+}
+
+// Through the program's chooser of several files: the names typed come
+// back upper-cased, the missing one among them, none dropped.
+TEST(FileChooser, DesktopNamesReachTheProgramUpperCased) {
+  TemporaryWorkDir dirs;
+  TemporaryWorkDir::write(dirs.work("FE.CHI"), "");
+  TemporaryWorkDir::write(dirs.work("CU.CHI"), "");
+  DialogUser user({TypeAndAccept(2, R"("FE.CHI" "NiO.chik" "cu.chi")")});
+  const std::string chi[] = {".CHI"};
+  std::vector<core::FileName> names(10);
+  int count = 0, status = -1;
+  core::GTFNMS("Select files with EXAFS data", chi, 10, count, names, status);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(count, 3);
+  EXPECT_EQ(names[0].trimmed(), "FE.CHI");
+  EXPECT_EQ(names[1].trimmed(), "NIO.CHIK");
+  EXPECT_EQ(names[2].trimmed(), "CU.CHI");
 }

@@ -2,9 +2,13 @@
 // is the script's next "file" or "dir" line.
 #include "kit/dialogs/chooser.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
 
 #include "kit/session/kit_internal.h"
 #include "kit/dialogs/msgbox.h"
@@ -149,6 +153,80 @@ std::vector<std::string> ScriptAnswer(const std::string& filter, int flags, cons
   }
 }
 
+// The file dialog. For an open chooser of several files Qt's own answer
+// holds only the typed names it finds listed (a name that is not there,
+// or there in another letter case, would be dropped without a word), and
+// its Open button stays grey while no typed name is listed. Here every
+// name on the name line (typed, or put there by picking files in the
+// list) is the answer, as a script gives it; the program then looks for
+// each in the folder of its kind and names those it does not find.
+class ChooserDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+  // Makes the dialog one of several existing files, answered as above.
+  void ChooseSeveral() {
+    setFileMode(QFileDialog::ExistingFiles);
+    auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    open_ = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+    auto* line = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!open_ || !line) return;
+    // After the dialog's own reaction to the typing, which greys the button.
+    connect(line, &QLineEdit::textChanged, this, [this] { OpenWhileNamed(); });
+  }
+
+  // The full paths of the names on the line when the dialog was accepted.
+  const QStringList& chosen() const { return chosen_; }
+
+ protected:
+  void accept() override {
+    if (open_ == nullptr) {
+      QFileDialog::accept();
+      return;
+    }
+    const QStringList paths = NamesOnLine();
+    // A folder typed is opened, as the dialog does; nothing typed is no answer.
+    const bool folder = std::any_of(paths.begin(), paths.end(), [](const QString& path) {
+      return QFileInfo(path).isDir();
+    });
+    if (paths.isEmpty() || folder) {
+      QFileDialog::accept();
+      return;
+    }
+    chosen_ = paths;
+    QDialog::accept();
+  }
+
+ private:
+  // The names on the name line: each between double quotes, or the whole
+  // line when it has none; a name without a folder lies in the folder shown.
+  QStringList NamesOnLine() const {
+    const auto* line = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString text = line ? line->text() : QString();
+    QStringList names;
+    if (text.contains(u'"')) {
+      const QStringList parts = text.split(u'"');
+      for (qsizetype i = 1; i < parts.size(); i += 2) names << parts[i];
+    } else {
+      names << text.trimmed();
+    }
+    QStringList paths;
+    for (const QString& name : names) {
+      if (name.isEmpty()) continue;
+      paths << (QDir::isAbsolutePath(name) ? name : directory().absoluteFilePath(name));
+    }
+    return paths;
+  }
+
+  // The Open button can be pressed while the line names a file.
+  void OpenWhileNamed() {
+    if (!NamesOnLine().isEmpty()) open_->setEnabled(true);
+  }
+
+  QPushButton* open_ = nullptr;
+  QStringList chosen_;
+};
+
 // The user's answer in the file dialog; `type` the entry chosen. A save
 // dialog gives a name typed without extension that of the chosen type,
 // before it asks about replacing a file.
@@ -159,7 +237,7 @@ std::vector<std::string> DialogAnswer(const std::string& filter, int flags, cons
     for (const std::string& label : FilterLabels(filter)) list << internal::ToQt(label);
     return list;
   }();
-  QFileDialog dialog(nullptr, internal::ToQt(title), QString::fromLocal8Bit(InFolder(Folder(start), start)));
+  ChooserDialog dialog(nullptr, internal::ToQt(title), QString::fromLocal8Bit(InFolder(Folder(start), start)));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setNameFilters(labels);
   dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);  // "*.CHI" also shows cu.chi
@@ -174,12 +252,17 @@ std::vector<std::string> DialogAnswer(const std::string& filter, int flags, cons
     QObject::connect(&dialog, &QFileDialog::filterSelected, follow_type);
     follow_type(labels.value(0));
   } else {
-    dialog.setFileMode((flags & kChooseSeveral) ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    if (flags & kChooseSeveral) {
+      dialog.ChooseSeveral();
+    } else {
+      dialog.setFileMode(QFileDialog::ExistingFile);
+    }
   }
   std::vector<std::string> chosen;
   if (dialog.exec() != QDialog::Accepted) return chosen;
   type = static_cast<size_t>(std::max<qsizetype>(labels.indexOf(dialog.selectedNameFilter()), 0));
-  for (const QString& path : dialog.selectedFiles()) chosen.push_back(path.toLocal8Bit().toStdString());
+  const QStringList paths = dialog.chosen().isEmpty() ? dialog.selectedFiles() : dialog.chosen();
+  for (const QString& path : paths) chosen.push_back(path.toLocal8Bit().toStdString());
   return chosen;
 }
 
