@@ -16,7 +16,11 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include <span>
+
+#include "kit/dialogs/msgbox.h"
 #include "kit/session/kit_internal.h"
+#include "kit/session/replace_file.h"
 #include "kit/session/session.h"
 
 namespace kit {
@@ -99,6 +103,26 @@ void EnsureEditorWidgets() {
   e.prompt = new QLabel(e.holder);
   e.entry = new CommandEntry(e.holder);
   qAddPostRoutine(DeleteHiddenEditor);
+}
+
+// Saves the console text, lines ended by LF, as the file the user names.
+// The file is replaced whole or not at all: a failed save says so in a
+// box and leaves the file there as it was.
+void SaveText(const std::string& title) {
+  Editor& e = editor();
+  const internal::EventLoopFrame frame;
+  const QString path = QFileDialog::getSaveFileName(e.view, internal::ToQt(title), QString(), QString(), nullptr,
+                                                    QFileDialog::DontUseNativeDialog);
+  if (path.isEmpty()) return;
+  std::string lf;
+  for (const char c : e.text) {
+    if (c != '\r') lf.push_back(c);
+  }
+  const std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char*>(lf.data()), lf.size());
+  int error_number = 0;
+  if (!replace_file(path.toLocal8Bit().toStdString(), bytes, error_number)) {
+    WMessageBox(kButtonsOk, kIconError, 0, write_failure_message(internal::FromQt(path), error_number), title);
+  }
 }
 
 void OnReturnPressed() {
@@ -261,19 +285,9 @@ void HandleEditorMenuItem(int item_id) {
       break;
     }
     case 32103:  // Save
-    case 32104: {  // Save As: the console text as a file
-      if (ScriptMode()) break;
-      const QString path = QFileDialog::getSaveFileName(e.view, "Save As");
-      QFile file(path);
-      if (!path.isEmpty() && file.open(QIODevice::WriteOnly)) {
-        std::string lf;
-        for (const char c : e.text) {
-          if (c != '\r') lf.push_back(c);
-        }
-        file.write(lf.data(), static_cast<qint64>(lf.size()));
-      }
+    case 32104:  // Save As
+      if (!ScriptMode()) SaveText(item_id == 32103 ? "Save" : "Save As");
       break;
-    }
     case 32105:    // Print
     case 32106: {  // Print Selection
       if (ScriptMode()) {
