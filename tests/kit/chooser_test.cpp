@@ -240,6 +240,8 @@ TEST(FileChooser, DesktopChooserOfSeveralFilesReturnsEveryNameOnItsLine) {
        {TypeAndAccept(3, R"("FE.CHI" "NiO.chik" "cu.chi" "fe.JOU")")},
        dir + std::string("\0FE.CHI\0NiO.chik\0cu.chi\0fe.JOU", 30)},
       {"one missing name alone", {TypeAndAccept(3, "NiO.chik")}, dir + "/NiO.chik"},
+      {"an empty pair of quotes names nothing", {TypeAndAccept(3, R"("FE.CHI" "" "CU.CHI")")},
+       dir + std::string("\0FE.CHI\0CU.CHI", 14)},
       {"one name in another case", {TypeAndAccept(3, "cu.chi")}, dir + "/cu.chi"},
       {"picked in the list", {pick}, dir + std::string("\0CU.CHI\0FE.CHI", 14)},
       {"nothing, then a folder opened, then names there",
