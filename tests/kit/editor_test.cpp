@@ -169,14 +169,28 @@ TEST(Editor, SaveAsReplacesTheFileWholeOrSaysWhyNot) {
     kit::set_replace_check({});
     if (c.error_number == 0) {
       EXPECT_EQ(box, "");
-      EXPECT_EQ(TemporaryWorkDir::read(path), WithoutCr(ConsoleText(42000, 'n')));
+      EXPECT_TRUE(TemporaryWorkDir::read(path) == WithoutCr(ConsoleText(42000, 'n'))) << "the new text";
     } else {
       EXPECT_EQ(box, kit::write_failure_message(path, c.error_number));
       EXPECT_TRUE(box.starts_with("Error while writing file " + path)) << box;
-      EXPECT_EQ(TemporaryWorkDir::read(path), old_text);
+      EXPECT_TRUE(TemporaryWorkDir::read(path) == old_text) << "the old file whole";
     }
     EXPECT_EQ(Others(folder.path().toStdString(), "NOTES.TXT"), std::vector<std::string>());
   }
+  // Cancelled: nothing is written and no box comes.
+  std::string box;
+  DialogUser user({[](QDialog& dialog) {
+                     dialog.reject();
+                     return true;
+                   },
+                   [&box](QDialog& shown) {
+                     box = shown.windowTitle().toStdString();
+                     shown.reject();
+                     return true;
+                   }});
+  ConsoleMenuItem(32103)->trigger();
+  EXPECT_EQ(box, "");
+  EXPECT_TRUE(TemporaryWorkDir::read(path) == old_text) << "the file the last save left";
   kit::WEditPutText("");
 }
 
@@ -200,7 +214,7 @@ TEST(Editor, SaveOnAFullDiskLeavesTheOldFileWhole) {
   kit::WEditPutText(ConsoleText(42000, 'n'));
   const std::string box = SaveAsOnTheDesktop(path);
   EXPECT_EQ(box, kit::write_failure_message(path, ENOSPC));
-  EXPECT_EQ(TemporaryWorkDir::read(path), old_text);
+  EXPECT_TRUE(TemporaryWorkDir::read(path) == old_text) << "the old file whole";
   EXPECT_EQ(Others(disk, "NOTES.TXT"), std::vector<std::string>{"FILLER"});
   kit::WEditPutText("");
 }
