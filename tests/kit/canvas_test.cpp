@@ -4,6 +4,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QRadioButton>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include "kit/resources/resources.h"
 #include "kit/windows/toolbar.h"
 #include "kit/windows/window.h"
+#include "dialog_user.h"
 #include "scripted.h"
 #include "support/vorn_session.h"
 
@@ -234,6 +237,38 @@ TEST(Printing, PageSetupsOrientationIsTheOnePrinted) {
   EXPECT_EQ(pdf_page_orientation(kept), "landscape") << "a cancelled set-up keeps the orientation chosen before";
   ScriptedKit wrong("print " + wide + "\n");
   EXPECT_EQ(ScriptedKit::ExitStatusOf([] { kit::WHardcopyOptions(3); }), 4) << "a print answer is no set-up answer";
+}
+
+// On the desktop the orientation accepted in the real Page Setup dialog
+// is the one the next print takes: landscape for a tall drawing, and
+// portrait for a wide one (which alone would go on a landscape page).
+TEST(Printing, DesktopPageSetupChoiceIsTheOnePrinted) {
+  OpenPlotWindow();
+  kit::IGrSelect(kit::kTargetWindow, 0);
+  struct Case {
+    const char* chosen;  // the radio button of the dialog
+    int width, height;
+  };
+  const Case cases[] = {{"landscape", 400, 600}, {"portrait", 900, 620}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    kit::internal::ResizeTarget(kit::internal::CurrentTargetKey(), c.width, c.height);
+    DialogUser user({[&c](QDialog& shown) {
+      if (qobject_cast<QPageSetupDialog*>(&shown) == nullptr) return false;
+      auto* orientation = shown.findChild<QRadioButton*>(c.chosen);
+      auto* buttons = shown.findChild<QDialogButtonBox*>();
+      if (orientation == nullptr || buttons == nullptr) return false;
+      Press(orientation);
+      Press(buttons->button(QDialogButtonBox::Ok));
+      return true;
+    }});
+    kit::WHardcopyOptions(3);
+    EXPECT_TRUE(user.done());
+    const std::string pdf = Scratch(std::string("desktop_") + c.chosen + ".pdf").string();
+    ScriptedKit session("print " + pdf + "\n");
+    kit::IGrPrintImage();
+    EXPECT_EQ(pdf_page_orientation(pdf), c.chosen);
+  }
 }
 
 TEST(Printing, SavedImagesAreNamedInTheTranscriptAndFailuresInInfoError) {
