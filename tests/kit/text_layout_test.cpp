@@ -289,3 +289,75 @@ TEST(TextLayout, LegendLinesStayInsideTheFramesAtTheRight) {
   ASSERT_EQ(kit::internal::CurrentTarget().texts.size(), 1u);
   EXPECT_EQ(kit::internal::CurrentTarget().texts[0].text.toStdString(), "Energy shift of the edge");
 }
+
+// A legend text too long for its frame is made smaller, but never below
+// the least size of a legend (9 px): past that it is cut instead. Drawn
+// in a small picture, a key and a legend line that need cutting keep the
+// height of that size.
+TEST(TextLayout, LegendTextsAreNeverDrawnBelowTheLeastSize) {
+  const std::string long_text = "Phase and amplitude corrected by CUFEFF.REF from shell 1";
+  struct Case {
+    const char* what;
+    TextKind kind;
+    std::function<void()> draw;
+  };
+  const Case cases[] = {
+      {"a key", TextKind::kKey,
+       [&] {
+         kit::IPgNewGraph(1, 1, " ", " ", "X");
+         kit::IPgStyle(1, 0, 0, 0, 223, 223);
+         kit::IGrCharSize(1.0f, 1.0f);
+         kit::IPgKeySingle(1, 0.82f, 0.5f, long_text);
+       }},
+      {"a legend line", TextKind::kText,
+       [&] {
+         kit::IPgArea(0.1f, 0.1f, 0.8f, 0.9f);
+         kit::IGrCharSize(1.0f, 1.0f);
+         kit::IGrCharJustify("L");
+         kit::IGrCharOut(0.82f, 0.5f, long_text);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::IGrSelect(kit::kTargetWindow, 905);
+    kit::internal::ResizeTarget({kit::kTargetWindow, 0, 905}, 320, 240);
+    kit::IGrAreaClear();
+    c.draw();
+    const kit::internal::Target& target = kit::internal::CurrentTarget();
+    QFont least(QStringLiteral("DejaVu Sans"));
+    least.setPixelSize(9);  // the least size of a legend text: 7 pt at 96 dots per inch
+    const double least_height = QFontMetricsF(least, &target.image).height();
+    int checked = 0;
+    for (const DrawnText& text : target.texts) {
+      if (text.kind != c.kind) continue;
+      ++checked;
+      EXPECT_TRUE(text.text.endsWith(QChar(0x2026))) << "too long to shrink whole: cut";
+      EXPECT_GE(text.box.height(), least_height - 0.01) << text.text.toStdString();
+    }
+    EXPECT_EQ(checked, 1);
+  }
+
+  // At the boundary: a text that fits at the least size is shown whole
+  // at it; with half a pixel less room it is cut at that size, not shown
+  // smaller (from 12 px, whose share of 0.6 would allow 8 px).
+  const QImage device(100, 100, QImage::Format_RGB32);
+  const QString name = QStringLiteral("CUFEFF.REF");
+  QFont at_least(QStringLiteral("DejaVu Sans"));
+  at_least.setPixelSize(9);
+  const double width_at_least = QFontMetricsF(at_least, &device).horizontalAdvance(name);
+  struct Room {
+    const char* what;
+    double room;
+    bool whole;
+  };
+  const Room rooms[] = {{"fits at the least size", width_at_least, true},
+                        {"half a pixel short", width_at_least - 0.5, false}};
+  for (const Room& r : rooms) {
+    SCOPED_TRACE(r.what);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    const QString shown = kit::internal::FitText(font, name, r.room, 0.6, &device);
+    EXPECT_EQ(font.pixelSize(), 9);
+    EXPECT_EQ(shown == name, r.whole) << shown.toStdString();
+  }
+}
