@@ -25,7 +25,7 @@ class VornSandbox {
   enum class Start { absolute, relative };
 
   // Runs one session on `script` (lines of the kit's script grammar) with
-  // QT_QPA_PLATFORM=offscreen; a session that hangs is ended after a minute.
+  // QT_QPA_PLATFORM=offscreen; a session that hangs is ended after 20 s.
   Result run(const std::string& script, Start start = Start::absolute) const;
 
   // Gives the sessions data, reference and work directories of their own,
