@@ -140,7 +140,9 @@ TEST(TieDialogs, WithoutShellsTheSumsLabelTakesNoRoom) {
     ScriptedKit session("");
     ShowSums(shells);
     value_width[shells] = GridOf(130, 1187)->horizontalHeader()->sectionSize(0);
-    if (shells == 0) EXPECT_EQ(LabelOf(130, "included shells")->width(), 0);
+    if (shells == 0) {
+      EXPECT_EQ(LabelOf(130, "included shells")->width(), 0);
+    }
     kit::WDialogUnload(130);
   }
   EXPECT_EQ(value_width[0], value_width[1]);
