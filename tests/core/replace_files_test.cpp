@@ -507,6 +507,58 @@ TEST(ReplaceFile, TellsAnotherUsersLiveSaveFromAStoppedOne) {
   for (const int fd : {stopped[0], stopped[1], go_on[0], go_on[1]}) ::close(fd);
 }
 
+// Two processes saving the same files at once, one file and two as one
+// change: no save fails, no line calls the other's live save stopped,
+// each file ends whole as one process wrote it, and nothing is left.
+TEST(ReplaceFiles, TwoProcessesSavingTheSameFilesLoseNothing) {
+  TemporaryWorkDir dirs;
+  TemporaryWorkDir::write(dirs.work("A.INI"), "old");
+  TemporaryWorkDir::write(dirs.work("A.JOU"), "old");
+  // The content of `file` in save `save` of process `process`: one token
+  // repeated, so a file made of two saves shows.
+  const auto content = [](int process, const char* file, int save) {
+    std::string token = "P" + std::to_string(process) + file + std::to_string(save) + "|", text;
+    while (text.size() < 4000) text += token;
+    return text;
+  };
+  constexpr int kPairs = 40, kSinglesPerPair = 7;
+  pid_t children[2];
+  for (int process = 0; process < 2; ++process) {
+    children[process] = ::fork();
+    if (children[process] != 0) continue;
+    ::alarm(10);
+    kit::set_replace_sync(false);  // what is tested here is not the disk
+    int faults = 0;
+    numeric::reporter().console_line = [&](const std::string&) { ++faults; };
+    for (int pair = 0; pair < kPairs; ++pair) {
+      const std::string ini = content(process, "A", pair), jou = content(process, "J", pair);
+      const core::FileReplacement both[] = {{dirs.work("A.INI"), core::bytes_of(ini)},
+                                            {dirs.work("A.JOU"), core::bytes_of(jou)}};
+      std::string failed;
+      if (!core::replace_files(both, failed)) ++faults;
+      for (int single = 0; single < kSinglesPerPair; ++single)
+        if (!core::replace_file(dirs.work("A.INI"), core::bytes_of(content(process, "S", pair * 10 + single))))
+          ++faults;
+    }
+    ::_exit(faults == 0 ? 0 : 1);
+  }
+  for (const pid_t child : children) {
+    ASSERT_GT(child, 0);
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  const auto whole = [&](const std::string& text, const char* file) {
+    const std::size_t bar = text.find('|');
+    return bar != std::string::npos && text.starts_with("P") && text.substr(2, 1) == file &&
+           text == content(text[1] - '0', file, std::stoi(text.substr(3, bar - 3)));
+  };
+  const std::map<std::string, std::string> left = folder_contents(dirs.work(""));
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_TRUE(whole(left.at("A.INI"), "S"));
+  EXPECT_TRUE(whole(left.at("A.JOU"), "J"));
+}
+
 // A temporary file or second name already taken, by a file, a link or a
 // hard link to another file (made just before the program makes its own),
 // means another name: nothing is written through it, and it stays as it
