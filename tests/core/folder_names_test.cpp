@@ -10,6 +10,11 @@
 #include <sys/mount.h>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/choosers/datapath.h"
 #include "core/choosers/findfile.h"
@@ -121,6 +126,32 @@ TEST(FolderNames, FindsALinkToNothingMadeAfterTheListing) {
   EXPECT_EQ(found.name, "GONE.CHI");
   EXPECT_EQ(core::resolve_file_name(dirs.work("gone.chi")), dirs.work("GONE.CHI"));
   EXPECT_FALSE(core::file_exists(dirs.work("gone.chi")));
+}
+
+}  // namespace
+
+namespace {
+
+// A process started by fork keeps its own listings: the change notices it
+// takes in are not lost to its parent, even where the folder's time does
+// not tell of the change (changes within one tick of the clock).
+TEST(FolderNames, AForkedProcessTakesNoNoticeFromItsParent) {
+  TemporaryWorkDir dirs;
+  const std::string folder = dirs.work("");
+  EXPECT_TRUE(kit::names_starting_with(folder, "X").empty());
+  struct stat before {};
+  ASSERT_EQ(::stat(folder.c_str(), &before), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    TemporaryWorkDir::write(dirs.work("X1"), "x");
+    ::_exit(kit::names_starting_with(folder, "X") == std::vector<std::string>{"X1"} ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+  EXPECT_EQ(kit::names_starting_with(folder, "X"), std::vector<std::string>{"X1"});
 }
 
 }  // namespace

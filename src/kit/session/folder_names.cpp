@@ -118,6 +118,14 @@ class KeptListings {
   template <class Answer>
   auto find(const std::string& folder, Answer answer) {
     const std::lock_guard<std::mutex> lock(mutex_);
+    if (owner_ != ::getpid()) {
+      // A process started by fork shares its parent's notices: what one
+      // of them takes the other never sees. It starts afresh.
+      if (notices_ >= 0) ::close(notices_);
+      notices_ = kNotTried;
+      listings_.clear();
+      owner_ = ::getpid();
+    }
     if (notices_ == kNotTried) notices_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (notices_ < 0) return answer(listed_afresh(folder));
     // The notices first, then the folder's state: a change between the
@@ -235,6 +243,7 @@ class KeptListings {
   }
 
   std::mutex mutex_;
+  pid_t owner_ = ::getpid();
   int notices_ = kNotTried;
   std::vector<Listing> listings_;
   std::uint64_t uses_ = 0;
