@@ -220,8 +220,9 @@ TEST(ReplaceFiles, KeepsEveryOldContentOnDiskWhenKilledAtAnyStep) {
     ASSERT_TRUE(core::replace_files(three.files, failed));
     steps = counting.taken.size();
   }
-  // Three writes, two second names, three renames, two removals.
-  ASSERT_EQ(steps, 10u);
+  // Three writes and their syncs, two second names, three renames, the
+  // folder's sync, two removals.
+  ASSERT_EQ(steps, 14u);
   for (std::size_t kill = 1; kill <= steps; ++kill) {
     SCOPED_TRACE("killed at step " + std::to_string(kill));
     ThreeFiles three;
@@ -613,23 +614,131 @@ TEST(ReplaceFiles, TakesAnotherNameWhereOneIsTaken) {
     EXPECT_EQ(fs::is_symlink(planted), c.taken == Taken::kLink);
     EXPECT_EQ(folder_contents(dirs.work("")).size(), 2u);
   }
-  // Every name taken: the save fails at the last name tried, and succeeds
-  // with one name fewer taken.
+  // Every name taken, for the temporary file or for the second name: the
+  // save fails at the last name tried, with the old file and the names
+  // taken as they were and nothing of its own left; with one name fewer
+  // taken it succeeds.
   constexpr int kNamesTried = 16;
-  for (const int taken : {kNamesTried - 1, kNamesTried}) {
-    SCOPED_TRACE(std::to_string(taken) + " names taken");
+  for (const ReplaceStep step : {ReplaceStep::kWrite, ReplaceStep::kKeepOld})
+    for (const int taken : {kNamesTried - 1, kNamesTried}) {
+      SCOPED_TRACE(std::string(step == ReplaceStep::kWrite ? "temporary" : "second") + " names, " +
+                   std::to_string(taken) + " taken");
+      TemporaryWorkDir dirs;
+      TemporaryWorkDir::write(dirs.work("A.INI"), "old A");
+      int tried = 0;
+      core::set_replace_check([&](ReplaceStep at, const std::string& path) {
+        if (at == step && ++tried <= taken) TemporaryWorkDir::write(path, "user's");
+        return 0;
+      });
+      const core::FileReplacement files[] = {{dirs.work("A.INI"), core::bytes_of("new A")}};
+      std::string failed;
+      int error_number = 0;
+      const bool replaced = step == ReplaceStep::kWrite
+                                ? core::replace_file(dirs.work("A.INI"), core::bytes_of("new A"), error_number)
+                                : core::replace_files(files, failed, error_number);
+      core::set_replace_check({});
+      EXPECT_EQ(replaced, taken < kNamesTried);
+      EXPECT_EQ(error_number, taken < kNamesTried ? 0 : EEXIST);
+      EXPECT_EQ(TemporaryWorkDir::read(dirs.work("A.INI")), taken < kNamesTried ? "new A" : "old A");
+      const auto entries = fs::directory_iterator(dirs.work(""));
+      EXPECT_EQ(std::distance(fs::begin(entries), fs::end(entries)), 1 + taken);
+    }
+}
+
+// Every content reaches the disk before it is renamed into place, and the
+// folder after the renames; until then the temporary file is its owner's
+// alone, and it has the old file's permissions when it is put in place.
+TEST(ReplaceFiles, MakesEveryContentDurableBeforeItsRename) {
+  using Steps = std::vector<std::pair<ReplaceStep, std::string>>;
+  const ReplaceStep kWrite = ReplaceStep::kWrite, kSync = ReplaceStep::kSync, kKeepOld = ReplaceStep::kKeepOld,
+                    kPutInPlace = ReplaceStep::kPutInPlace, kRemove = ReplaceStep::kRemove;
+  struct Case {
+    const char* what;
+    bool together;    // replace_files of A.INI and B.JOU, else replace_file of A.INI
+    bool hard_links;  // else the old file is copied
+    Steps steps;      // the names: patterns, "" for the folder
+  };
+  const Case cases[] = {
+      {"one file", false, true,
+       {{kWrite, temporary("A.INI")}, {kSync, temporary("A.INI")}, {kPutInPlace, "A.INI"}, {kSync, ""}}},
+      {"two files",
+       true,
+       true,
+       {{kWrite, temporary("A.INI")},
+        {kSync, temporary("A.INI")},
+        {kKeepOld, kept("A.INI")},
+        {kWrite, temporary("B.JOU")},
+        {kSync, temporary("B.JOU")},
+        {kPutInPlace, "A.INI"},
+        {kPutInPlace, "B.JOU"},
+        {kSync, ""},
+        {kRemove, kept("A.INI")}}},
+      {"two files, the old one copied",
+       true,
+       false,
+       {{kWrite, temporary("A.INI")},
+        {kSync, temporary("A.INI")},
+        {kKeepOld, kept("A.INI")},
+        {kWrite, kept("A.INI")},
+        {kSync, kept("A.INI")},
+        {kWrite, temporary("B.JOU")},
+        {kSync, temporary("B.JOU")},
+        {kPutInPlace, "A.INI"},
+        {kPutInPlace, "B.JOU"},
+        {kSync, ""},
+        {kRemove, kept("A.INI")}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     TemporaryWorkDir dirs;
     TemporaryWorkDir::write(dirs.work("A.INI"), "old A");
-    int tried = 0;
+    ::chmod(dirs.work("A.INI").c_str(), 0644);
+    Steps taken;
+    std::vector<unsigned> modes;  // of the temporary file of A.INI at its sync and its rename
     core::set_replace_check([&](ReplaceStep step, const std::string& path) {
-      if (step == ReplaceStep::kWrite && ++tried <= taken) TemporaryWorkDir::write(path, "user's");
-      return 0;
+      const bool folder = fs::is_directory(path);
+      taken.push_back({step, folder ? "" : fs::path(path).filename().string()});
+      if (folder) EXPECT_EQ(fs::path(path), fs::path(dirs.work("")).parent_path());
+      if ((step == kSync && matches(path, temporary("A.INI"))))
+        modes.push_back(mode_of(path));
+      if (step == kPutInPlace && path == dirs.work("A.INI"))
+        modes.push_back(mode_of(entry_matching(dirs.work(""), temporary("A.INI"))));
+      return step == kKeepOld && !c.hard_links ? EPERM : 0;
     });
-    int error_number = 0;
-    EXPECT_EQ(core::replace_file(dirs.work("A.INI"), core::bytes_of("new A"), error_number), taken < kNamesTried);
+    const core::FileReplacement files[] = {{dirs.work("A.INI"), core::bytes_of("new A")},
+                                           {dirs.work("B.JOU"), core::bytes_of("new B")}};
+    std::string failed;
+    EXPECT_TRUE(c.together ? core::replace_files(files, failed)
+                           : core::replace_file(dirs.work("A.INI"), core::bytes_of("new A")));
     core::set_replace_check({});
-    EXPECT_EQ(error_number, taken < kNamesTried ? 0 : EEXIST);
-    EXPECT_EQ(TemporaryWorkDir::read(dirs.work("A.INI")), taken < kNamesTried ? "new A" : "old A");
+    ASSERT_EQ(taken.size(), c.steps.size());
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+      SCOPED_TRACE("step " + std::to_string(i + 1));
+      EXPECT_EQ(taken[i].first, c.steps[i].first);
+      EXPECT_TRUE(c.steps[i].second.empty() ? taken[i].second.empty() : matches(taken[i].second, c.steps[i].second))
+          << taken[i].second;
+    }
+    EXPECT_EQ(modes, (std::vector<unsigned>{0600, 0644}));
+  }
+}
+
+// A save that fails once its temporary file is there (its content not
+// synced, its rename refused) removes it: the old file alone is left,
+// and the error is the step's.
+TEST(ReplaceFile, RemovesItsTemporaryFileWhenALaterStepFails) {
+  const StepFailure failures[] = {{ReplaceStep::kSync, temporary("A.INI"), 1, EIO},
+                                  {ReplaceStep::kPutInPlace, "A.INI", 1, ENOSPC}};
+  for (const StepFailure& failure : failures) {
+    SCOPED_TRACE(failure.name);
+    TemporaryWorkDir dirs;
+    TemporaryWorkDir::write(dirs.work("A.INI"), "old A");
+    int error_number = 0;
+    {
+      FailingSteps failing({failure});
+      EXPECT_FALSE(core::replace_file(dirs.work("A.INI"), core::bytes_of("new A"), error_number));
+    }
+    EXPECT_EQ(error_number, failure.error);
+    EXPECT_EQ(folder_contents(dirs.work("")), (std::map<std::string, std::string>{{"A.INI", "old A"}}));
   }
 }
 

@@ -225,8 +225,12 @@ int write_all(int fd, std::span<const unsigned char> bytes) {
   return 0;
 }
 
-// Forces the content of `fd` to the disk; 0 or the error number.
-int sync_content(int fd) { return sync_on() ? error_of(::fsync(fd)) : 0; }
+// Forces the content of `fd`, the file `path`, to the disk; 0 or the
+// error number.
+int sync_content(int fd, const std::string& path) {
+  if (!sync_on()) return 0;
+  return take_step(ReplaceStep::kSync, path, [&] { return error_of(::fsync(fd)); });
+}
 
 // Forces the entries of the folder holding `path` to the disk. The file
 // is in place by then: a folder that cannot be synced (some network file
@@ -235,7 +239,7 @@ void sync_folder_of(const std::string& path) {
   if (!sync_on()) return;
   const fs::path folder = fs::path(path).has_parent_path() ? fs::path(path).parent_path() : fs::path(".");
   const Descriptor entries(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (entries.fd() >= 0) (void)!::fsync(entries.fd());
+  if (entries.fd() >= 0) take_step(ReplaceStep::kSync, folder.string(), [&] { return error_of(::fsync(entries.fd())); });
 }
 
 // One file of a replacement: the file itself (links followed), its old
@@ -294,7 +298,7 @@ int write_new_file(Replaced& file, std::span<const unsigned char> bytes) {
       file.temporary = name;
       file.temporary_file = std::move(made);
       if (const int written = write_all(file.temporary_file.fd(), bytes)) return written;
-      if (const int synced = sync_content(file.temporary_file.fd())) return synced;
+      if (const int synced = sync_content(file.temporary_file.fd(), name)) return synced;
       give_mode(file.temporary_file.fd(), file.existed ? &file.old : nullptr);
       return 0;
     });
@@ -324,7 +328,7 @@ int copy_old(const Replaced& file, const std::string& to) {
     }
     if ((error = write_all(out.fd(), std::span(buffer, static_cast<std::size_t>(got)))) != 0) break;
   }
-  if (error == 0) error = sync_content(out.fd());
+  if (error == 0) error = sync_content(out.fd(), to);
   if (error == 0) give_mode(out.fd(), &state);
   if (const int closed = out.close(); error == 0) error = closed;
   if (error != 0) ::unlink(to.c_str());

@@ -111,6 +111,8 @@ enum class ReplaceStep {
   kPutInPlace,  // renaming a temporary file over its file
   kPutBack,     // renaming an old file back from its second name
   kRemove,      // removing a temporary file, a second name, or a new file
+  kSync,        // forcing a written file (path: the file) or a folder's
+                // entries (path: the folder) to the disk
 };
 
 // Sets the check announced every step with the path it acts on (the
