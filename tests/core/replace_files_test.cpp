@@ -210,7 +210,7 @@ TEST(ReplaceFiles, LeavesEveryFileOldOrNewWhateverStepFails) {
 // own name or its second name, unless every file is new already; what
 // else is left has a temporary name. The next replacement of the same
 // files succeeds: it clears the temporary files, keeps every second name
-// and says once that it is there.
+// that is not the file in place itself and says once that it is there.
 TEST(ReplaceFiles, KeepsEveryOldContentOnDiskWhenKilledAtAnyStep) {
   std::size_t steps = 0;
   {
@@ -243,12 +243,18 @@ TEST(ReplaceFiles, KeepsEveryOldContentOnDiskWhenKilledAtAnyStep) {
       const bool own = name == "A.INI" || name == "B.JOU" || name == "C.CHI";
       EXPECT_TRUE(own || matches(name, temporary("?.???")) || matches(name, kept("?.???"))) << name;
     }
+    // A second name that is still the file in place holds nothing else.
+    std::set<std::string> itself;
+    for (const std::string name : {"A.INI", "C.CHI"})
+      if (left.contains(kept(name)) &&
+          fs::equivalent(three.dirs.work(name), entry_matching(three.dirs.work(""), kept(name))))
+        itself.insert(name);
     CapturedConsole console;
     EXPECT_TRUE(core::replace_files(three.files, failed));
     std::map<std::string, std::string> replaced = {{"A.INI", "new A"}, {"B.JOU", "new B"}, {"C.CHI", "new C"}};
     std::string told;
     for (const std::string name : {"A.INI", "C.CHI"})
-      if (left.contains(kept(name))) {
+      if (left.contains(kept(name)) && !itself.contains(name)) {
         replaced[kept(name)] = left[kept(name)];
         told += "An old content of " + three.dirs.work(name) + " is kept in " +
                 without_random_part(entry_matching(three.dirs.work(""), kept(name))) +
@@ -450,6 +456,59 @@ TEST(ReplaceFile, ClearsOnlyItsOwnStoppedTemporaryFiles) {
   ::close(live);
   EXPECT_TRUE(core::replace_file(dirs.work("A.INI"), core::bytes_of("newer")));
   EXPECT_FALSE(fs::exists(dirs.work("A.INI.~vorn-00000000000f")));
+}
+
+// A second name that is the file in place itself (a save stopped after
+// the old file got it, before the new file took its place) holds nothing
+// else: the next save removes it without a word. A second name with
+// content of its own stays and is told of, even where the content is the
+// same.
+TEST(ReplaceFile, RemovesASecondNameThatIsTheFileItself) {
+  struct Case {
+    const char* what;
+    std::function<void(const TemporaryWorkDir&, const std::string& kept_name)> make;
+    bool stays;
+  };
+  const Case cases[] = {
+      {"a hard link of the file in place",
+       [](const TemporaryWorkDir& dirs, const std::string& kept_name) {
+         fs::create_hard_link(dirs.work("A.INI"), kept_name);
+       },
+       false},
+      {"a copy with the same content",
+       [](const TemporaryWorkDir&, const std::string& kept_name) { TemporaryWorkDir::write(kept_name, "old A"); },
+       true},
+      {"a hard link of another file",
+       [](const TemporaryWorkDir& dirs, const std::string& kept_name) {
+         TemporaryWorkDir::write(dirs.data("B.INI"), "old A");
+         fs::create_hard_link(dirs.data("B.INI"), kept_name);
+       },
+       true},
+      {"left by a save of two files killed before its renames",
+       [](const TemporaryWorkDir& dirs, const std::string&) {
+         const core::FileReplacement files[] = {{dirs.work("A.INI"), core::bytes_of("new A")},
+                                                {dirs.work("B.JOU"), core::bytes_of("new B")}};
+         FailingSteps killed({{ReplaceStep::kPutInPlace, "", 1, kKill}});
+         std::string failed;
+         EXPECT_THROW(core::replace_files(files, failed), Killed);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryWorkDir dirs;
+    TemporaryWorkDir::write(dirs.work("A.INI"), "old A");
+    c.make(dirs, dirs.work("A.INI.~vorn-0123456789ab.old"));
+    const std::string kept_name = entry_matching(dirs.work(""), kept("A.INI"));
+    ASSERT_FALSE(kept_name.empty());
+    CapturedConsole console;
+    EXPECT_TRUE(core::replace_file(dirs.work("A.INI"), core::bytes_of("newer A")));
+    EXPECT_EQ(fs::exists(kept_name), c.stays);
+    EXPECT_EQ(console.text(), c.stays ? "An old content of " + dirs.work("A.INI") + " is kept in " + kept_name +
+                                            ", left by a save that was stopped.\n"
+                                      : "");
+    EXPECT_EQ(TemporaryWorkDir::read(dirs.work("A.INI")), "newer A");
+  }
 }
 
 // A save stopped in a process of another user (one this process could not

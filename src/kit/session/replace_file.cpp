@@ -168,10 +168,20 @@ void clear_if_stopped(const std::string& path) {
   if (::lstat(path.c_str(), &named) == 0 && same_identity(opened, named)) remove_name(path);
 }
 
+// True when the second name `kept` is the file `path` itself (one inode):
+// a save was stopped after the old file got its second name and before
+// the new one took its place.
+bool is_file_itself(const fs::path& kept, const std::string& path) {
+  struct stat kept_state {}, file_state {};
+  return ::lstat(kept.c_str(), &kept_state) == 0 && ::lstat(path.c_str(), &file_state) == 0 &&
+         same_identity(kept_state, file_state);
+}
+
 // Looks at what stopped replacements of `path` left beside it: temporary
 // files "<name>.~vorn-<random>" go when stopped, second names
-// "<name>.~vorn-<random>.old" stay and are told of. Names of other forms
-// are not ours and stay untouched.
+// "<name>.~vorn-<random>.old" stay and are told of, unless they are the
+// file in place itself. Names of other forms are not ours and stay
+// untouched.
 void clear_leftovers_of(const std::string& path) {
   std::error_code error;
   const fs::path file = fs::absolute(path, error);
@@ -183,10 +193,12 @@ void clear_leftovers_of(const std::string& path) {
     const bool old = rest.ends_with(kOldEnding);
     if (old) rest.remove_suffix(kOldEnding.size());
     if (!is_random_part(rest)) continue;
-    if (old)
-      tell_of_old_content((folder / name).string(), path);
-    else
+    if (!old)
       clear_if_stopped((folder / name).string());
+    else if (is_file_itself(folder / name, path))
+      remove_name((folder / name).string());  // it holds nothing else
+    else
+      tell_of_old_content((folder / name).string(), path);
   }
 }
 
@@ -239,7 +251,8 @@ void sync_folder_of(const std::string& path) {
   if (!sync_on()) return;
   const fs::path folder = fs::path(path).has_parent_path() ? fs::path(path).parent_path() : fs::path(".");
   const Descriptor entries(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (entries.fd() >= 0) take_step(ReplaceStep::kSync, folder.string(), [&] { return error_of(::fsync(entries.fd())); });
+  if (entries.fd() >= 0)
+    take_step(ReplaceStep::kSync, folder.string(), [&] { return error_of(::fsync(entries.fd())); });
 }
 
 // One file of a replacement: the file itself (links followed), its old

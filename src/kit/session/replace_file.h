@@ -37,7 +37,9 @@ bool same_file(const std::string& a, const std::string& b);
 // is looked at: a temporary file whose lock no process holds goes; a
 // second name "<file>.~vorn-<12 hex digits>.old" (see replace_files),
 // which may hold the one copy of an old content, stays, and the console
-// says once that it is there. Names of other forms are never touched.
+// says once that it is there; a second name that is the file in place
+// itself (a hard link to it) goes without a word. Names of other forms
+// are never touched.
 bool replace_file(const std::string& path, std::span<const unsigned char> bytes, int& error_number);
 
 // The same, where the error number is not wanted.
