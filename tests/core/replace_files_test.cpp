@@ -16,13 +16,17 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "support/captured_console.h"
+#include "support/child_process.h"
+#include "support/immutable.h"
 #include "support/work_dir.h"
 
 namespace {
@@ -129,6 +133,37 @@ unsigned mode_of(const std::string& path) {
   struct stat state {};
   ::stat(path.c_str(), &state);
   return state.st_mode & 07777;
+}
+
+// An access list as the system stores it ("system.posix_acl_access"):
+// a version, then entries of a tag, permissions and an id, in the order
+// of their tags.
+struct AclEntry {
+  unsigned short tag;  // 1 owner, 2 a user, 4 group, 8 a group, 0x10 mask, 0x20 others
+  unsigned short permissions;
+  unsigned id = 0xFFFFFFFFu;  // for a user or a group
+};
+std::string acl_bytes(std::initializer_list<AclEntry> entries) {
+  std::string bytes;
+  const auto put = [&](unsigned value, int size) {
+    for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  put(2, 4);
+  for (const AclEntry& entry : entries) put(entry.tag, 2), put(entry.permissions, 2), put(entry.id, 4);
+  return bytes;
+}
+constexpr const char* kAclName = "system.posix_acl_access";
+
+// Gives `path` the access list `acl`; false where the file system has none.
+bool set_acl(const std::string& path, const std::string& acl) {
+  return ::setxattr(path.c_str(), kAclName, acl.data(), acl.size(), 0) == 0;
+}
+
+// The extended attribute `name` of `path` ("" when it has none).
+std::string attribute(const std::string& path, const char* name) {
+  std::string value(4096, '\0');
+  const ssize_t size = ::getxattr(path.c_str(), name, value.data(), value.size());
+  return size < 0 ? "" : value.substr(0, static_cast<std::size_t>(size));
 }
 
 // Three files replaced as one change: A.INI and C.CHI exist (A.INI only
@@ -520,7 +555,6 @@ TEST(ReplaceFile, RemovesASecondNameThatIsTheFileItself) {
 // a save on a file system without locks.
 TEST(ReplaceFile, TellsAnotherUsersLiveSaveFromAStoppedOne) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a save as another user";
-  constexpr uid_t kNobody = 65534;
   TemporaryWorkDir dirs;
   ASSERT_EQ(::chmod(dirs.work("").c_str(), 0777), 0);
   ASSERT_EQ(::chmod(dirs.data("").c_str(), 0333), 0);
@@ -1033,3 +1067,190 @@ TEST(SameFile, TellsOneFileByNameInAnyCaseOrByLinks) {
     EXPECT_EQ(core::same_file(c.b, c.a), c.same);
   }
 }
+
+namespace {
+
+// A file the user may not write is not replaced: the save fails with the
+// write-protected message and writes nothing, alone or among others.
+// Root may write every file with a write permission for anyone; an
+// ordinary user what its permissions or its access list let it write.
+TEST(ReplaceFiles, LeavesAWriteProtectedFileAsItIs) {
+  const bool root = ::geteuid() == 0;
+  struct Case {
+    const char* what;
+    bool as_root;  // else as an ordinary user (dropped to from root)
+    bool theirs;   // the file is root's (made only where the suite runs as root)
+    unsigned mode;
+    bool acl;  // an access list that lets the ordinary user write
+    bool write_protected;
+  };
+  const Case cases[] = {
+      {"root, no write permission", true, false, 0444, false, true},
+      {"root, no permission at all", true, false, 0000, false, true},
+      {"root, the group's write permission alone", true, false, 0464, false, false},
+      {"own file, read-only", false, false, 0444, false, true},
+      {"own file, writable by its owner", false, false, 0644, false, false},
+      {"another's file, writable by its owner", false, true, 0644, false, true},
+      {"another's file, writable by all", false, true, 0646, false, false},
+      {"another's file, writable by its access list", false, true, 0644, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if ((c.as_root || c.theirs) && !root) continue;  // an ordinary user cannot make these
+    TemporaryWorkDir dirs;
+    ASSERT_EQ(::chmod(dirs.work("").c_str(), 0777), 0);
+    const std::string file = dirs.work("A.INI");
+    const auto make = [&] {
+      TemporaryWorkDir::write(file, "old");
+      ::chmod(file.c_str(), c.mode);
+    };
+    if (c.theirs) make();
+    if (c.acl && !set_acl(file, acl_bytes({{1, 6}, {2, 6, kNobody}, {4, 4}, {0x10, 6}, {0x20, 4}}))) {
+      std::cerr << "no access lists here: case left out\n";
+      continue;
+    }
+    const auto check = [&] {
+      if (!c.theirs) make();
+      int error_number = 0;
+      EXPECT_EQ(core::replace_file(file, core::bytes_of("new"), error_number), !c.write_protected);
+      EXPECT_EQ(error_number, c.write_protected ? EPERM : 0);
+      if (!c.write_protected) return true;
+      EXPECT_EQ(core::write_failure_message(file, error_number), file + " is write-protected: it is not replaced.");
+      const core::FileReplacement files[] = {{dirs.work("B.JOU"), core::bytes_of("new B")},
+                                             {file, core::bytes_of("new")}};
+      std::string failed;
+      FailingSteps recording({});
+      EXPECT_FALSE(core::replace_files(files, failed, error_number));
+      EXPECT_EQ(failed, file);
+      EXPECT_EQ(error_number, EPERM);
+      EXPECT_TRUE(recording.taken.empty());
+      return true;
+    };
+    EXPECT_TRUE(c.as_root ? check() : as_ordinary_user(check));
+    ::chmod(file.c_str(), 0644);
+    EXPECT_EQ(TemporaryWorkDir::read(file), c.write_protected ? "old" : "new");
+    EXPECT_EQ(folder_contents(dirs.work("")).size(), 1u);
+  }
+}
+
+// The message of a failed save adds the reason where it tells the user
+// what to do.
+TEST(ReplaceFile, SaysWhyASaveFailed) {
+  const std::string file = "/w/CU.INI";
+  struct Case {
+    int error;
+    std::string message;
+  };
+  const Case cases[] = {
+      {ENOSPC, "Error while writing file /w/CU.INI: the disk is full."},
+      {EDQUOT, "Error while writing file /w/CU.INI: the disk is full."},
+      {EACCES, "Error while writing file /w/CU.INI: the folder cannot be written."},
+      {ENAMETOOLONG, "Error while writing file /w/CU.INI: the name is too long."},
+      {EROFS, "Error while writing file /w/CU.INI: the disk is read-only."},
+      {EPERM, "/w/CU.INI is write-protected: it is not replaced."},
+      {EIO, "Error while writing file /w/CU.INI"},
+      {ELOOP, "Error while writing file /w/CU.INI"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    EXPECT_EQ(core::write_failure_message(file, c.error), c.message);
+  }
+}
+
+// A name that leaves no room for the temporary name's ending (19 bytes,
+// and 4 more for the second name of a file replaced with others) is
+// refused as too long, and nothing is left; one byte shorter is saved.
+TEST(ReplaceFiles, RefusesANameWithNoRoomForItsTemporaryName) {
+  struct Case {
+    std::size_t length;
+    bool together;
+    bool saved;
+  };
+  const Case cases[] = {{236, false, true}, {237, false, false}, {232, true, true}, {233, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.length) + (c.together ? " with another file" : " alone"));
+    TemporaryWorkDir dirs;
+    const std::string file = dirs.work(std::string(c.length - 4, 'A') + ".INI");
+    TemporaryWorkDir::write(file, "old");
+    ASSERT_EQ(TemporaryWorkDir::read(file), "old");
+    const core::FileReplacement files[] = {{dirs.work("B.JOU"), core::bytes_of("new B")},
+                                           {file, core::bytes_of("new")}};
+    std::string failed;
+    int error_number = 0;
+    EXPECT_EQ(c.together ? core::replace_files(files, failed, error_number)
+                         : core::replace_file(file, core::bytes_of("new"), error_number),
+              c.saved);
+    EXPECT_EQ(TemporaryWorkDir::read(file), c.saved ? "new" : "old");
+    if (c.saved) continue;
+    EXPECT_EQ(error_number, ENAMETOOLONG);
+    EXPECT_EQ(core::write_failure_message(file, error_number),
+              "Error while writing file " + file + ": the name is too long.");
+    EXPECT_EQ(folder_contents(dirs.work("")).size(), 1u);
+  }
+}
+
+// A full disk and a read-only one (a small file system of its own,
+// where mounting is allowed), and a folder the user may not write: the
+// save fails with the reason, and the old file stays as it was.
+TEST(ReplaceFile, SaysWhenTheDiskIsFullOrReadOnly) {
+  TemporaryWorkDir dirs;
+  const std::string disk = dirs.data("disk");
+  fs::create_directory(disk);
+  if (::mount("vorn-test", disk.c_str(), "tmpfs", 0, "size=16k") == 0) {
+    const std::string file = disk + "/CU.INI";
+    TemporaryWorkDir::write(file, "old");
+    int error_number = 0;
+    EXPECT_TRUE(core::replace_file(file, core::bytes_of(std::string(8 * 1024, 'n'))));
+    EXPECT_FALSE(core::replace_file(file, core::bytes_of(std::string(16 * 1024, 'x')), error_number));
+    EXPECT_EQ(core::write_failure_message(file, error_number),
+              "Error while writing file " + file + ": the disk is full.");
+    EXPECT_EQ(TemporaryWorkDir::read(file), std::string(8 * 1024, 'n'));
+    EXPECT_EQ(folder_contents(disk).size(), 1u);
+    ASSERT_EQ(::mount("vorn-test", disk.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=16k"), 0);
+    EXPECT_FALSE(core::replace_file(file, core::bytes_of("new"), error_number));
+    EXPECT_EQ(core::write_failure_message(file, error_number),
+              "Error while writing file " + file + ": the disk is read-only.");
+    ::umount(disk.c_str());
+  } else {
+    std::cerr << "no file system of its own (mount refused): full and read-only disks left out\n";
+  }
+  const std::string folder = dirs.work("shut");
+  fs::create_directory(folder);
+  TemporaryWorkDir::write(folder + "/CU.INI", "old");
+  ::chmod((folder + "/CU.INI").c_str(), 0666);
+  ::chmod(folder.c_str(), 0555);
+  EXPECT_TRUE(as_ordinary_user([&] {
+    int error_number = 0;
+    EXPECT_FALSE(core::replace_file(folder + "/CU.INI", core::bytes_of("new"), error_number));
+    EXPECT_EQ(core::write_failure_message(folder + "/CU.INI", error_number),
+              "Error while writing file " + folder + "/CU.INI: the folder cannot be written.");
+    return true;
+  }));
+  ::chmod(folder.c_str(), 0755);
+  EXPECT_EQ(TemporaryWorkDir::read(folder + "/CU.INI"), "old");
+  // Root is refused only by a folder or a file made immutable: the first
+  // cannot be written, the second is write-protected.
+  if (::geteuid() != 0) return;
+  struct Case {
+    std::string immutable, message;
+  };
+  const Case cases[] = {
+      {folder, "Error while writing file " + folder + "/CU.INI: the folder cannot be written."},
+      {folder + "/CU.INI", folder + "/CU.INI is write-protected: it is not replaced."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.immutable);
+    if (!set_immutable(c.immutable, true)) {
+      std::cerr << "no immutable files here: case left out\n";
+      continue;
+    }
+    int error_number = 0;
+    EXPECT_FALSE(core::replace_file(folder + "/CU.INI", core::bytes_of("new"), error_number));
+    set_immutable(c.immutable, false);
+    EXPECT_EQ(core::write_failure_message(folder + "/CU.INI", error_number), c.message);
+    EXPECT_EQ(TemporaryWorkDir::read(folder + "/CU.INI"), "old");
+    EXPECT_EQ(folder_contents(folder).size(), 1u);
+  }
+}
+
+}  // namespace

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/child_process.h"
 #include "support/work_dir.h"
 
 namespace {
@@ -32,20 +33,6 @@ bool locked_elsewhere(const std::string& folder) {
   const bool refused = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   ::close(fd);
   return refused;
-}
-
-// Runs `work` in a child process that is ended after `seconds` (a lock
-// that waits for ever shows as a failure, not as a test that hangs); true
-// when it returned true in time.
-bool in_child_within(unsigned seconds, const std::function<bool()>& work) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::alarm(seconds);
-    ::_exit(work() ? 0 : 1);
-  }
-  int status = -1;
-  if (child < 0 || ::waitpid(child, &status, 0) != child) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // True when a byte comes through `fd` within `milliseconds`.
@@ -92,7 +79,7 @@ TEST(SaveLock, HoldsTheFoldersWhereTheFilesAre) {
 TEST(SaveLock, IsTakenAgainInOneProcess) {
   TemporaryWorkDir dirs;
   const std::string work = dirs.work("");
-  EXPECT_TRUE(in_child_within(5, [&] {
+  EXPECT_TRUE(in_child([&] {
     bool held = true;
     {
       const SaveLock outer(work + "A.INI");
@@ -153,10 +140,12 @@ TEST(SaveLock, TakesSeveralFoldersInOneOrder) {
     ::_exit(0);
   }
   ASSERT_GT(child, 0);
-  const bool done = in_child_within(4, [&] {
-    for (int i = 0; i < 2000; ++i) const SaveLock lock(one);
-    return true;
-  });
+  const bool done = in_child(
+      [&] {
+        for (int i = 0; i < 2000; ++i) const SaveLock lock(one);
+        return true;
+      },
+      4);
   int status = -1;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(done);
@@ -168,13 +157,11 @@ TEST(SaveLock, TakesSeveralFoldersInOneOrder) {
 // ordinary user (dropped to one where the suite runs as root: root reads
 // every folder).
 TEST(SaveLock, PassesOverAFolderItCannotOpen) {
-  constexpr uid_t kNobody = 65534;
   TemporaryWorkDir dirs;
   const std::string closed = dirs.work("closed");
   fs::create_directory(closed);
   ASSERT_EQ(::chmod(closed.c_str(), 0333), 0);
-  EXPECT_TRUE(in_child_within(5, [&] {
-    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) return false;
+  EXPECT_TRUE(as_ordinary_user([&] {
     const std::vector<std::string> paths = {closed + "/A.INI", dirs.data("B.INI")};
     bool held = false;
     {

@@ -33,7 +33,11 @@ void write_copper_ini(const VornSandbox& box, const std::string& name) {
 // cu10k.chi, and a copy of it as the file converted (a conversion is
 // never written over its own input).
 void copy_cu10k(const VornSandbox& box) {
-  for (const char* name : {"cu10k.chi", "src.chi"}) fs::copy_file(realdata("chi/cu10k.chi"), box.dir("WORK") + name);
+  for (const char* name : {"cu10k.chi", "src.chi"}) {
+    fs::copy_file(realdata("chi/cu10k.chi"), box.dir("WORK") + name);
+    // The user's own files, writable (the shared real data are read-only).
+    fs::permissions(box.dir("WORK") + name, fs::perms::owner_write, fs::perm_options::add);
+  }
 }
 
 // Convert, FEFF chi.dat to .CHI, of cu10k.chi into the name CU10K.CHI.

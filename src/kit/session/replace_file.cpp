@@ -272,25 +272,36 @@ bool still_ours(const Replaced& file) {
   return ::lstat(file.path.c_str(), &now) == 0 && same_identity(now, file.made);
 }
 
-// The file that `path` names, checked to be a regular file or none yet,
-// with the leftovers of stopped replacements beside it looked at; 0 or the
-// error number.
+// EPERM when the user may not write the existing file `path` (`state`):
+// by its permissions and access list, and, for root, who may write
+// anything, when it has no write permission for anyone; else 0 (a
+// read-only disk is told by the save itself).
+int write_protection(const std::string& path, const struct stat& state) {
+  if (::geteuid() == 0) return (state.st_mode & 0222) == 0 ? EPERM : 0;
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES ? EPERM : 0;
+}
+
+// The file that `path` names, checked to be a regular file the user may
+// write, or none yet; 0 or the error number (EPERM: write-protected).
 int prepare(const std::string& path, Replaced& file) {
   if (const int error = followed(path, file.path)) return error;
   struct stat state {};
-  if (::lstat(file.path.c_str(), &state) != 0) {
-    if (errno != ENOENT) return errno;
-  } else if (!S_ISREG(state.st_mode)) {
+  if (::lstat(file.path.c_str(), &state) != 0) return errno == ENOENT ? 0 : errno;
+  if (!S_ISREG(state.st_mode)) {
     if (numeric::reporter().console_line)
       numeric::reporter().console_line(file.path + " is not a regular file: it is not replaced.");
     return S_ISDIR(state.st_mode) ? EISDIR : EINVAL;
-  } else {
-    file.existed = true;
-    file.old = state;
   }
-  clear_leftovers_of(file.path);
+  if (const int protection = write_protection(file.path, state)) return protection;
+  file.existed = true;
+  file.old = state;
   return 0;
 }
+
+// The error number of a file that could not be made in its folder: a
+// folder that refuses new files (EPERM where it is immutable) cannot be
+// written (EACCES); EPERM stays for a file that may not be replaced.
+int making_error() { return errno == EPERM ? EACCES : errno; }
 
 // Makes the temporary file of `file` under a name that no entry has (a
 // taken name, whatever it is, means another name), for its owner alone,
@@ -301,7 +312,7 @@ int write_new_file(Replaced& file, std::span<const unsigned char> bytes) {
     const std::string name = file.path + std::string(kMark) + random_part();
     const int error = take_step(ReplaceStep::kWrite, name, [&] {
       Descriptor made(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-      if (made.fd() < 0) return errno;
+      if (made.fd() < 0) return making_error();
       // Should another process clear the name between its making and the
       // lock (it takes a name only when it holds the lock itself), the
       // rename finds no file and the replacement fails, the old file as it
@@ -330,7 +341,7 @@ int copy_old(const Replaced& file, const std::string& to) {
   if (::fstat(in.fd(), &state) != 0) return errno;
   if (!S_ISREG(state.st_mode)) return EINVAL;
   Descriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (out.fd() < 0) return errno;
+  if (out.fd() < 0) return making_error();
   int error = 0;
   for (unsigned char buffer[1 << 16];;) {
     const ssize_t got = ::read(in.fd(), buffer, sizeof buffer);
@@ -414,6 +425,7 @@ bool replace_file(const std::string& path, std::span<const unsigned char> bytes,
   const SaveLock lock(path);
   Replaced file;
   error_number = prepare(path, file);
+  if (error_number == 0) clear_leftovers_of(file.path);
   if (error_number == 0) error_number = write_new_file(file, bytes);
   if (error_number == 0) error_number = put_in_place(file);
   if (error_number != 0) {
@@ -448,10 +460,17 @@ bool replace_files(std::span<const FileReplacement> files, std::string& failed, 
       remove_name(all[i].kept);
     }
   };
+  // Every file is looked at before anything is written: one that may not
+  // be replaced stops the whole change.
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if ((error_number = prepare(files[i].path, all[i])) != 0) {
+      failed = files[i].path;
+      return false;
+    }
   for (std::size_t i = 0; i < files.size(); ++i) {
     Replaced& file = all[i];
-    int error = prepare(files[i].path, file);
-    if (error == 0) error = write_new_file(file, files[i].bytes);
+    clear_leftovers_of(file.path);
+    int error = write_new_file(file, files[i].bytes);
     if (error == 0 && file.existed) error = keep_old(file);
     if (error == 0) continue;
     failed = files[i].path;
@@ -480,8 +499,23 @@ bool replace_files(std::span<const FileReplacement> files, std::string& failed, 
   return true;
 }
 
-std::string write_failure_message(const std::string& path, int /*error_number*/) {
-  return "Error while writing file " + path;
+std::string write_failure_message(const std::string& path, int error_number) {
+  const std::string failed = "Error while writing file " + path;
+  switch (error_number) {
+    case EPERM:
+      return path + " is write-protected: it is not replaced.";
+    case ENOSPC:
+    case EDQUOT:
+      return failed + ": the disk is full.";
+    case EACCES:
+      return failed + ": the folder cannot be written.";
+    case ENAMETOOLONG:
+      return failed + ": the name is too long.";
+    case EROFS:
+      return failed + ": the disk is read-only.";
+    default:
+      return failed;
+  }
 }
 
 namespace {

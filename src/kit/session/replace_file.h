@@ -29,9 +29,12 @@ bool same_file(const std::string& a, const std::string& b);
 // the file it names is replaced in its own folder, and the link stays; a
 // link to nothing gets that file made. Refused, with a line on the
 // console, when the file is there but not a regular file (a folder, a
-// FIFO, a device). On any failure the temporary file is removed, `path`
-// is left as it was, and false is returned with `error_number` the
-// system's error number of the step that failed.
+// FIFO, a device). Refused too, with EPERM and nothing written, when the
+// file is there and write-protected: the user may not write it (by its
+// permissions and access list; for root, it has no write permission at
+// all). On any failure the temporary file is removed, `path` is left as
+// it was, and false is returned with `error_number` the system's error
+// number of the step that failed.
 //
 // Before that, what stopped replacements of the same file left beside it
 // is looked at: a temporary file whose lock no process holds goes; a
@@ -56,7 +59,9 @@ struct FileReplacement {
 
 // Replaces several files as one change, each as replace_file does. A list
 // that names one file twice (see same_file) is refused before anything is
-// touched, with `failed` naming the second of the two. Every new content
+// touched, with `failed` naming the second of the two, and so is one that
+// holds a file that is not a regular file or is write-protected, with
+// `failed` naming the first such file. Every new content
 // goes to a temporary file and every old file gets a second name (a hard
 // link, or a copy where the file system has none, made only where no
 // entry of that name exists) first; then the temporary files are renamed
