@@ -161,7 +161,7 @@ TEST(WriteConfiguration, AnUnwritableFileEndsTheProgramAndKeepsTheOldOne) {
     core::write_configuration(folder.file("VORN.CFG"), folder.dir());
     ADD_FAILURE() << "no controlled end";
   } catch (const FatalExit& end) {
-    EXPECT_EQ(end.message, "Cannot write the configuration file " + folder.file("VORN.CFG") + ".");
+    EXPECT_EQ(end.message, "Error while writing file " + folder.file("VORN.CFG") + ": the disk is full.");
   }
   core::set_replace_check({});
   EXPECT_EQ(read_file(folder.file("VORN.CFG")), "old content");

@@ -173,8 +173,8 @@ TEST(FailureSession, AWriteIntoAnUnwritableWorkFolderKeepsTheOldFile) {
                                    "close\n");
   EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
   const std::string t = after_start(session.transcript);
-  EXPECT_NE(t.find("box: VORN error | Error writing " + sandbox.work("CU10K.FT") +
-                   ": the file cannot be written -> ok\n" + kPrompt),
+  EXPECT_NE(t.find("box: VORN error | Error while writing file " + sandbox.work("CU10K.FT") +
+                   ": the folder cannot be written. -> ok\n" + kPrompt),
             std::string::npos)
       << t;
   EXPECT_EQ(read_text_file(sandbox.work("CU10K.FT")), old_text);

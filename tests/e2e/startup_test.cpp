@@ -283,11 +283,11 @@ TEST(Session, AConfigurationThatCannotBeWrittenEndsWithStatusTwo) {
   if (!read_only.ready) GTEST_SKIP() << "no read-only file system to be had";
   const auto session = sandbox.run(kKeepMissingFolders + "close\n");
   EXPECT_EQ(session.status, 2) << session.transcript;
-  EXPECT_NE(session.transcript.find("fatal: Cannot write the configuration file " +
-                                    sandbox.config_path() + ".\nexit: 2\n"),
+  EXPECT_NE(session.transcript.find("fatal: Error while writing file " + sandbox.config_path() +
+                                    ": the disk is read-only.\nexit: 2\n"),
             std::string::npos)
       << session.transcript;
-  EXPECT_NE(session.errors.find("Cannot write the configuration file"), std::string::npos);
+  EXPECT_NE(session.errors.find("Error while writing file"), std::string::npos);
   EXPECT_EQ(read_text_file(sandbox.config_path()), configuration("/d/", "/r/", "/w/"));
 }
 
@@ -300,11 +300,12 @@ TEST(Session, AConfigurationThatCannotBeWrittenInDirectoriesEndsOnlyThatCommand)
                                    "box ok\nclose\n");
   // The file system stays read-only: the write when the program ends
   // fails as well, and ends it.
-  EXPECT_TRUE(session.transcript.ends_with("fatal: Cannot write the configuration file " + sandbox.config_path() +
-                                           ".\nexit: 2\n"))
+  EXPECT_TRUE(session.transcript.ends_with("fatal: Error while writing file " + sandbox.config_path() +
+                                           ": the disk is read-only.\nexit: 2\n"))
       << session.transcript;
-  const std::string second = after(session.transcript, "box: VORN error | Cannot write the configuration file " +
-                                                           sandbox.config_path() + ". -> ok\n" + kPrompt);
+  const std::string second = after(session.transcript, "box: VORN error | Error while writing file " +
+                                                           sandbox.config_path() + ": the disk is read-only. -> ok\n" +
+                                                           kPrompt);
   ASSERT_NE(second, "") << session.transcript;
   // The directories are as before the failed command, in the dialog and
   // in the file the next Directories writes.

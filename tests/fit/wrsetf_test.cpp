@@ -79,6 +79,12 @@ TEST(Wrsetf, AFolderThatCannotBeWrittenKeepsTheOldFile) {
   const std::string transcript = session.transcript();
   EXPECT_NE(transcript.find("console: File CU.FIN cannot be opened (I/O error number "), std::string::npos)
       << transcript;
+  // The console wraps long lines: the reason is looked for in one piece.
+  std::string joined = transcript;
+  for (std::size_t at; (at = joined.find("\nconsole: ")) != std::string::npos;) joined.erase(at, 10);
+  EXPECT_NE(joined.find("Error while writing file " + dirs.work("CU.FIN") + ": the folder cannot be written."),
+            std::string::npos)
+      << transcript;
   EXPECT_TRUE(shows(transcript, "prompt: Press <RETURN> to continue... ")) << transcript;
   EXPECT_EQ(TemporaryWorkDir::read(dirs.work("CU.FIN")), "old model\n");
 }

@@ -33,8 +33,7 @@ TEST(FailedPlotAction, AWriteThatFailsInSaveDataGreysThePlotItems) {
 
   EXPECT_FALSE(ended);
   EXPECT_FALSE(after_the_plot);
-  EXPECT_TRUE(session.shows("box: VORN error | Error writing " + dirs.work("PLOT.ASC") +
-                            ": the file cannot be written -> ok"))
+  EXPECT_TRUE(session.shows("box: VORN error | Error while writing file " + dirs.work("PLOT.ASC") + " -> ok"))
       << session.transcript();
   for (int item : {40004, 40010, 40006}) EXPECT_FALSE(menu_item_enabled(item)) << item;
   EXPECT_EQ(kit::WInfoMessage(kit::kMouseMove), mouse_moves);

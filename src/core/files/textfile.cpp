@@ -48,8 +48,8 @@ FileStatus write_text_file(const std::string& path, const std::vector<std::strin
   for (const std::string& line : lines) bytes += line + '\n';
   const auto* first = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::string target = resolve_file_name(path);
-  if (!replace_file(target, std::span(first, bytes.size())))
-    return {false, "Error writing " + target + ": the file cannot be written"};
+  if (int error_number = 0; !replace_file(target, std::span(first, bytes.size()), error_number))
+    return {false, write_failure_message(target, error_number)};
   return {};
 }
 

@@ -195,8 +195,8 @@ void write_configuration(const std::string& path, const std::string& program_dir
   // Replaced as every data file is: a linked VORN.CFG keeps its link, its
   // permissions stay, and no file beside it is written through.
   const std::string target = resolve_file_name(path);
-  if (!replace_file(target, bytes_of(content)))
-    numeric::fatal_exit("Cannot write the configuration file " + target + ".");
+  if (int error_number = 0; !replace_file(target, bytes_of(content), error_number))
+    numeric::fatal_exit(write_failure_message(target, error_number));
 }
 
 void set_default_directories() {

@@ -39,6 +39,10 @@ bool WRSETF(std::string_view name, bool replace_confirmed, const Fitmod& model) 
                           error_number)) {
     core::MSGLIN("File " + file_name + " cannot be opened (I/O error number " + core::FMTINT(error_number) +
                  ").");
+    // Followed by what to do about it, where the error tells (the message
+    // of an error without a reason is the plain one).
+    const std::string why = core::write_failure_message(path, error_number);
+    if (why != core::write_failure_message(path, 0)) core::MSGLIN(why);
     core::PRSRET(1);
     return false;
   }
