@@ -1254,3 +1254,112 @@ TEST(ReplaceFile, SaysWhenTheDiskIsFullOrReadOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the user may not give the owner (a save by a member of the file's
+// group), the file keeps its group; where not even the group can be
+// given, the user's own group gets no more than others had. Needs root to
+// make another user's file; the save runs as that other user.
+TEST(ReplaceFile, KeepsTheGroupWhereTheOwnerCannotBeGiven) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make another user's file";
+  const ChildUser saver{1001, 1001, {2000}};
+  struct Case {
+    const char* what;
+    gid_t group;
+    unsigned mode;
+    gid_t group_after;
+    unsigned mode_after;
+  };
+  const Case cases[] = {
+      {"the user is in the file's group", 2000, 0660, 2000, 0660},
+      {"the user is not in the file's group", 3000, 0676, 1001, 0666},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryWorkDir dirs;
+    ASSERT_EQ(::chown(dirs.work("").c_str(), 0, 2000), 0);
+    ASSERT_EQ(::chmod(dirs.work("").c_str(), 0775), 0);
+    const std::string file = dirs.work("CU.INI");
+    TemporaryWorkDir::write(file, "old");
+    ASSERT_EQ(::chown(file.c_str(), 1000, c.group), 0);
+    ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+    EXPECT_TRUE(as_ordinary_user([&] { return core::replace_file(file, core::bytes_of("new")); }, saver));
+    struct stat state {};
+    ASSERT_EQ(::stat(file.c_str(), &state), 0);
+    EXPECT_EQ(state.st_uid, 1001u);
+    EXPECT_EQ(state.st_gid, c.group_after);
+    EXPECT_EQ(state.st_mode & 07777, c.mode_after);
+    EXPECT_EQ(TemporaryWorkDir::read(file), "new");
+  }
+}
+
+// The new file keeps the old one's access list and extended attributes,
+// and no one gains access by a save: the list's mask stays in the group
+// permissions, a list the folder would give the new file goes when the
+// old file had none, and where the list cannot be given the file is left
+// for its owner alone. The saves run as an ordinary user (dropped to from
+// root, who then checks who may open the file).
+TEST(ReplaceFile, KeepsTheAccessListAndAttributes) {
+  const std::string with_user = acl_bytes({{1, 6}, {2, 6, 1002}, {4, 0}, {0x10, 6}, {0x20, 0}});
+  const std::string folder_default = acl_bytes({{1, 7}, {2, 7, 1002}, {4, 5}, {0x10, 7}, {0x20, 5}});
+  struct Case {
+    const char* what;
+    bool list;            // the old file has the list `with_user`
+    bool folder_list;     // the folder gives new files a list (the old file has none)
+    bool list_refused;    // giving the list fails
+    unsigned mode_after;  // 0660: the list's mask in the group permissions
+    bool other_user_may;  // uid 1002 may read and write the new file
+  };
+  const Case cases[] = {
+      {"a list with an entry for another user", true, false, false, 0660, true},
+      {"the list cannot be given", true, false, true, 0600, false},
+      {"no list, in a folder that gives one", false, true, false, 0640, false},
+  };
+  {
+    TemporaryWorkDir dirs;
+    TemporaryWorkDir::write(dirs.work("PROBE"), "");
+    if (!set_acl(dirs.work("PROBE"), with_user)) GTEST_SKIP() << "no access lists on this file system";
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryWorkDir dirs;
+    const std::string folder = dirs.work("shared"), file = folder + "/CU.INI";
+    fs::create_directory(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    EXPECT_TRUE(as_ordinary_user([&] {
+      TemporaryWorkDir::write(file, "old");
+      ::chmod(file.c_str(), c.list ? 0600 : 0640);
+      EXPECT_EQ(::setxattr(file.c_str(), "user.origin", "beamline", 8, 0), 0);
+      EXPECT_EQ(::setxattr(file.c_str(), "user.checked", "", 0, 0), 0);
+      if (c.list) EXPECT_TRUE(set_acl(file, with_user));
+      return true;
+    }));
+    if (c.folder_list)
+      ASSERT_EQ(::setxattr(folder.c_str(), "system.posix_acl_default", folder_default.data(), folder_default.size(), 0),
+                0);
+    EXPECT_TRUE(as_ordinary_user([&] {
+      const std::string before = attribute(file, kAclName);
+      EXPECT_EQ(mode_of(file), c.list ? 0660u : 0640u);
+      FailingSteps failing(c.list_refused ? std::vector<StepFailure>{{ReplaceStep::kWrite, temporary("CU.INI"), 2, EIO}}
+                                          : std::vector<StepFailure>{});
+      EXPECT_TRUE(core::replace_file(file, core::bytes_of("new")));
+      EXPECT_EQ(attribute(file, kAclName), c.list_refused ? "" : before);
+      EXPECT_EQ(attribute(file, "user.origin"), "beamline");
+      EXPECT_EQ(::getxattr(file.c_str(), "user.checked", nullptr, 0), 0);
+      EXPECT_EQ(mode_of(file), c.mode_after);
+      return true;
+    }));
+    EXPECT_EQ(TemporaryWorkDir::read(file), "new");
+    if (::geteuid() != 0) continue;
+    const auto may_open = [&](const ChildUser& user) {
+      return as_ordinary_user([&] { return ::access(file.c_str(), R_OK | W_OK) == 0; }, user);
+    };
+    struct stat state {};
+    ASSERT_EQ(::stat(file.c_str(), &state), 0);
+    EXPECT_EQ(may_open({1002, 1002, {}}), c.other_user_may);
+    EXPECT_FALSE(may_open({1003, state.st_gid, {}}));  // a member of the file's group
+  }
+}
+
+}  // namespace

@@ -16,6 +16,7 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "kit/session/folder_names.h"
@@ -213,17 +214,61 @@ mode_t new_file_mode() {
   return mode;
 }
 
-// Gives the file open as `fd` the owner and permissions of the old file
-// `like`, or those of a new file. The owner first: a change of owner
-// clears the set-id bits. Where the user may not give the owner the file
-// stays the user's; a refused mode leaves it for its owner alone.
-void give_mode(int fd, const struct stat* like) {
+// The extended attribute that holds a file's access list.
+constexpr const char* kAccessList = "system.posix_acl_access";
+
+// The extended attributes of the file `path` (links not followed), each
+// name with its value; none where it has none or they cannot be read.
+std::vector<std::pair<std::string, std::string>> attributes_of(const std::string& path) {
+  std::vector<std::pair<std::string, std::string>> attributes;
+  const ssize_t listed = ::llistxattr(path.c_str(), nullptr, 0);
+  if (listed <= 0) return attributes;
+  std::string names(static_cast<std::size_t>(listed), '\0');
+  names.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::llistxattr(path.c_str(), names.data(), names.size()))));
+  for (std::size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+    const std::string name = names.c_str() + at;
+    const ssize_t size = ::lgetxattr(path.c_str(), name.c_str(), nullptr, 0);
+    std::string value(static_cast<std::size_t>(std::max<ssize_t>(0, size)), '\0');
+    const ssize_t got = ::lgetxattr(path.c_str(), name.c_str(), value.data(), value.size());
+    if (got >= 0) attributes.push_back({name, value.substr(0, static_cast<std::size_t>(got))});
+  }
+  return attributes;
+}
+
+// Gives the file `made`, open as `fd`, the owner, permissions, access list
+// and extended attributes of the old file `old` (state `like`), or the
+// permissions of a new file. The owner first: a change of owner clears
+// the set-id bits. Where the user may not give the owner the file stays
+// the user's, with the old group where the user may give that; where not
+// even the group can be given, the user's group gets no more than others
+// had. The access list comes last, so that its mask is what the group
+// permissions show. No one gains access: an access list the new file got
+// from its folder, which the old file did not have, goes, and where the
+// old file's list cannot be given the file is left for its owner alone.
+void give_mode(int fd, const std::string& made, const struct stat* like, const std::string& old) {
   if (like == nullptr) {
     (void)!::fchmod(fd, new_file_mode());
     return;
   }
-  (void)!::fchown(fd, like->st_uid, like->st_gid);
-  (void)!::fchmod(fd, like->st_mode & 07777);
+  if (::fchown(fd, like->st_uid, like->st_gid) != 0) (void)!::fchown(fd, static_cast<uid_t>(-1), like->st_gid);
+  mode_t mode = like->st_mode & 07777;
+  struct stat now {};
+  if (::fstat(fd, &now) == 0 && now.st_gid != like->st_gid) mode &= static_cast<mode_t>(~070) | ((mode & 07) << 3);
+  const auto attributes = attributes_of(old);
+  const bool listed = std::any_of(attributes.begin(), attributes.end(),
+                                  [](const auto& attribute) { return attribute.first == kAccessList; });
+  if (!listed) (void)!::fremovexattr(fd, kAccessList);
+  (void)!::fchmod(fd, mode);
+  for (const auto& [name, value] : attributes) {
+    if (name != kAccessList) {
+      (void)!::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0);
+      continue;
+    }
+    const int given = take_step(ReplaceStep::kWrite, made, [&] {
+      return error_of(::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0));
+    });
+    if (given != 0) (void)!::fchmod(fd, mode & 07700);
+  }
 }
 
 // Writes all of `bytes` to `fd`; 0 or the error number.
@@ -323,7 +368,7 @@ int write_new_file(Replaced& file, std::span<const unsigned char> bytes) {
       file.temporary_file = std::move(made);
       if (const int written = write_all(file.temporary_file.fd(), bytes)) return written;
       if (const int synced = sync_content(file.temporary_file.fd(), name)) return synced;
-      give_mode(file.temporary_file.fd(), file.existed ? &file.old : nullptr);
+      give_mode(file.temporary_file.fd(), name, file.existed ? &file.old : nullptr, file.path);
       return 0;
     });
     if (error == EEXIST) continue;
@@ -353,7 +398,7 @@ int copy_old(const Replaced& file, const std::string& to) {
     if ((error = write_all(out.fd(), std::span(buffer, static_cast<std::size_t>(got)))) != 0) break;
   }
   if (error == 0) error = sync_content(out.fd(), to);
-  if (error == 0) give_mode(out.fd(), &state);
+  if (error == 0) give_mode(out.fd(), to, &state, file.path);
   if (const int closed = out.close(); error == 0) error = closed;
   if (error != 0) ::unlink(to.c_str());
   return error;

@@ -23,10 +23,15 @@ bool same_file(const std::string& a, const std::string& b);
 // alone and locked while this process lives; its content reaches the disk
 // before it is renamed over `path`, and the folder after. The new file
 // then has the old one's permissions and owner (owner first, where the
-// user may give it, then the mode: a change of owner clears the set-id
-// bits); a new file, what the process's file mask allows. A symbolic link
-// (or a chain of them, relative ones from their own folder) is followed:
-// the file it names is replaced in its own folder, and the link stays; a
+// user may give it, else the group where the user may give that, then
+// the mode: a change of owner clears the set-id bits), and its access
+// list and extended attributes. No one gains access by a save: where the
+// group cannot be given, the user's group gets no more than others had;
+// a list the folder gives new files goes where the old file had none;
+// where the old list cannot be given, the file is its owner's alone. A
+// new file gets what the process's file mask allows. A symbolic link (or
+// a chain of them, relative ones from their own folder) is followed: the
+// file it names is replaced in its own folder, and the link stays; a
 // link to nothing gets that file made. Refused, with a line on the
 // console, when the file is there but not a regular file (a folder, a
 // FIFO, a device). Refused too, with EPERM and nothing written, when the
