@@ -843,8 +843,9 @@ TEST(ReplaceFiles, RefusesWhatIsNotARegularFile) {
   ASSERT_EQ(::mkfifo(dirs.data("PIPE").c_str(), 0644), 0);
   fs::create_symlink(dirs.data("PIPE"), dirs.work("PIPE.INI"));
   // A device of its own (what /dev/null is), never the system's: a fault
-  // here must not replace the machine's /dev/null.
-  ASSERT_EQ(::mknod(dirs.data("NULL").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0) << std::strerror(errno);
+  // here must not replace the machine's /dev/null. Only root makes one.
+  const bool device = ::mknod(dirs.data("NULL").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+  ASSERT_TRUE(device || ::geteuid() != 0) << std::strerror(errno);
   fs::create_symlink(dirs.data("NULL"), dirs.work("NULL.INI"));
   fs::create_directory(dirs.work("DIR.INI"));
   TemporaryWorkDir::write(dirs.work("A.JOU"), "old A");
@@ -860,6 +861,7 @@ TEST(ReplaceFiles, RefusesWhatIsNotARegularFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.asked);
+    if (!device && c.refused == dirs.data("NULL")) continue;
     const std::string told = c.refused + " is not a regular file: it is not replaced.\n";
     {
       CapturedConsole console;
@@ -880,8 +882,10 @@ TEST(ReplaceFiles, RefusesWhatIsNotARegularFile) {
   struct stat state {};
   ASSERT_EQ(::stat(dirs.data("PIPE").c_str(), &state), 0);
   EXPECT_TRUE(S_ISFIFO(state.st_mode));
-  ASSERT_EQ(::stat(dirs.data("NULL").c_str(), &state), 0);
-  EXPECT_TRUE(S_ISCHR(state.st_mode));
+  if (device) {
+    ASSERT_EQ(::stat(dirs.data("NULL").c_str(), &state), 0);
+    EXPECT_TRUE(S_ISCHR(state.st_mode));
+  }
   EXPECT_EQ(links_in(dirs.work("")).size(), 4u);
   EXPECT_TRUE(fs::is_symlink(dirs.work("PIPE.INI")));
   // The old file turned into a FIFO after it was looked at, where it is
@@ -1360,6 +1364,78 @@ TEST(ReplaceFile, KeepsTheAccessListAndAttributes) {
     EXPECT_EQ(may_open({1002, 1002, {}}), c.other_user_may);
     EXPECT_FALSE(may_open({1003, state.st_gid, {}}));  // a member of the file's group
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The same as the test of another user's save, as an ordinary user (the
+// suite dropped to one where it runs as root): another process's live
+// save keeps its temporary file until that process ends, and a stopped
+// one the user may not open stays.
+TEST(ReplaceFile, TellsALiveSaveFromAStoppedOneAsAnOrdinaryUser) {
+  TemporaryWorkDir dirs;
+  ASSERT_EQ(::chmod(dirs.work("").c_str(), 0777), 0);
+  const std::string live = dirs.work("A.INI.~vorn-00000000000f"), closed = dirs.work("A.INI.~vorn-0123456789ab");
+  EXPECT_TRUE(as_ordinary_user([&] {
+    TemporaryWorkDir::write(dirs.work("A.INI"), "old");
+    TemporaryWorkDir::write(closed, "left");
+    ::chmod(closed.c_str(), 0);
+    int locked[2], go_on[2];
+    if (::pipe(locked) != 0 || ::pipe(go_on) != 0) return false;
+    const pid_t saver = ::fork();
+    if (saver == 0) {  // another process, in the middle of its save
+      const int fd = ::open(live.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+      if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+      char byte = 0;
+      (void)!::write(locked[1], "l", 1);
+      (void)!::read(go_on[0], &byte, 1);
+      ::_exit(0);
+    }
+    char byte = 0;
+    if (saver < 0 || ::read(locked[0], &byte, 1) != 1) return false;
+    EXPECT_TRUE(core::replace_file(dirs.work("A.INI"), core::bytes_of("new")));
+    EXPECT_TRUE(fs::exists(live));
+    (void)!::write(go_on[1], "g", 1);
+    ::waitpid(saver, nullptr, 0);
+    EXPECT_TRUE(core::replace_file(dirs.work("A.INI"), core::bytes_of("newer")));
+    EXPECT_FALSE(fs::exists(live));
+    EXPECT_TRUE(fs::exists(closed));
+    EXPECT_EQ(TemporaryWorkDir::read(dirs.work("A.INI")), "newer");
+    return true;
+  }));
+}
+
+// A file saved by its owner, an ordinary user, stays the user's, in the
+// group it was given (one of the user's other groups) and with its mode.
+// Dropped to uid 1001 in groups 1001 and 2000 where the suite runs as
+// root; an ordinary user needs a second group of its own.
+TEST(ReplaceFile, KeepsOwnerGroupAndModeAsAnOrdinaryUser) {
+  TemporaryWorkDir dirs;
+  ASSERT_EQ(::chmod(dirs.work("").c_str(), 0777), 0);
+  const std::string file = dirs.work("CU.INI");
+  EXPECT_TRUE(as_ordinary_user(
+      [&] {
+        gid_t groups[64];
+        const int count = ::getgroups(64, groups);
+        gid_t other = ::getegid();
+        for (int i = 0; i < count; ++i)
+          if (groups[i] != ::getegid()) other = groups[i];
+        if (other == ::getegid()) std::cerr << "the user has no second group: the group is not checked\n";
+        TemporaryWorkDir::write(file, "old");
+        EXPECT_EQ(::chown(file.c_str(), static_cast<uid_t>(-1), other), 0);
+        EXPECT_EQ(::chmod(file.c_str(), 0640), 0);
+        EXPECT_TRUE(core::replace_file(file, core::bytes_of("new")));
+        struct stat state {};
+        EXPECT_EQ(::stat(file.c_str(), &state), 0);
+        EXPECT_EQ(state.st_uid, ::geteuid());
+        EXPECT_EQ(state.st_gid, other);
+        EXPECT_EQ(state.st_mode & 07777, 0640u);
+        return true;
+      },
+      {1001, 1001, {1001, 2000}}));
+  EXPECT_EQ(TemporaryWorkDir::read(file), "new");
 }
 
 }  // namespace
