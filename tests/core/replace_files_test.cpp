@@ -751,35 +751,18 @@ TEST(ReplaceFiles, MakesEveryContentDurableBeforeItsRename) {
     bool hard_links;  // else the old file is copied
     Steps steps;      // the names: patterns, "" for the folder
   };
+  const Steps two = {{kWrite, temporary("A.INI")}, {kSync, temporary("A.INI")}, {kKeepOld, kept("A.INI")},
+                     {kWrite, temporary("B.JOU")}, {kSync, temporary("B.JOU")}, {kPutInPlace, "A.INI"},
+                     {kPutInPlace, "B.JOU"},       {kSync, ""},                 {kRemove, kept("A.INI")}};
+  // Without hard links the old file's copy is written and synced after
+  // its link is refused.
+  Steps copied = two;
+  copied.insert(copied.begin() + 3, {{kWrite, kept("A.INI")}, {kSync, kept("A.INI")}});
   const Case cases[] = {
       {"one file", false, true,
        {{kWrite, temporary("A.INI")}, {kSync, temporary("A.INI")}, {kPutInPlace, "A.INI"}, {kSync, ""}}},
-      {"two files",
-       true,
-       true,
-       {{kWrite, temporary("A.INI")},
-        {kSync, temporary("A.INI")},
-        {kKeepOld, kept("A.INI")},
-        {kWrite, temporary("B.JOU")},
-        {kSync, temporary("B.JOU")},
-        {kPutInPlace, "A.INI"},
-        {kPutInPlace, "B.JOU"},
-        {kSync, ""},
-        {kRemove, kept("A.INI")}}},
-      {"two files, the old one copied",
-       true,
-       false,
-       {{kWrite, temporary("A.INI")},
-        {kSync, temporary("A.INI")},
-        {kKeepOld, kept("A.INI")},
-        {kWrite, kept("A.INI")},
-        {kSync, kept("A.INI")},
-        {kWrite, temporary("B.JOU")},
-        {kSync, temporary("B.JOU")},
-        {kPutInPlace, "A.INI"},
-        {kPutInPlace, "B.JOU"},
-        {kSync, ""},
-        {kRemove, kept("A.INI")}}},
+      {"two files", true, true, two},
+      {"two files, the old one copied", true, false, copied},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
