@@ -611,7 +611,9 @@ TEST(ReplaceFiles, TwoProcessesSavingTheSameFilesLoseNothing) {
   // The content of `file` in save `save` of process `process`: one token
   // repeated, so a file made of two saves shows.
   const auto content = [](int process, const char* file, int save) {
-    std::string token = "P" + std::to_string(process) + file + std::to_string(save) + "|", text;
+    // Built with append: GCC 12 warns falsely on "text" + string here.
+    std::string token = "P", text;
+    token.append(std::to_string(process)).append(file).append(std::to_string(save)).append("|");
     while (text.size() < 4000) text += token;
     return text;
   };
@@ -774,7 +776,9 @@ TEST(ReplaceFiles, MakesEveryContentDurableBeforeItsRename) {
     core::set_replace_check([&](ReplaceStep step, const std::string& path) {
       const bool folder = fs::is_directory(path);
       taken.push_back({step, folder ? "" : fs::path(path).filename().string()});
-      if (folder) EXPECT_EQ(fs::path(path), fs::path(dirs.work("")).parent_path());
+      if (folder) {
+        EXPECT_EQ(fs::path(path), fs::path(dirs.work("")).parent_path());
+      }
       if ((step == kSync && matches(path, temporary("A.INI"))))
         modes.push_back(mode_of(path));
       if (step == kPutInPlace && path == dirs.work("A.INI"))
@@ -1319,12 +1323,15 @@ TEST(ReplaceFile, KeepsTheAccessListAndAttributes) {
       ::chmod(file.c_str(), c.list ? 0600 : 0640);
       EXPECT_EQ(::setxattr(file.c_str(), "user.origin", "beamline", 8, 0), 0);
       EXPECT_EQ(::setxattr(file.c_str(), "user.checked", "", 0, 0), 0);
-      if (c.list) EXPECT_TRUE(set_acl(file, with_user));
+      if (c.list) {
+        EXPECT_TRUE(set_acl(file, with_user));
+      }
       return true;
     }));
-    if (c.folder_list)
+    if (c.folder_list) {
       ASSERT_EQ(::setxattr(folder.c_str(), "system.posix_acl_default", folder_default.data(), folder_default.size(), 0),
                 0);
+    }
     EXPECT_TRUE(as_ordinary_user([&] {
       const std::string before = attribute(file, kAclName);
       EXPECT_EQ(mode_of(file), c.list ? 0660u : 0640u);

@@ -92,7 +92,7 @@ TEST(ReductionSteps, AJournalThatCannotBeWrittenLeavesBothFilesAsTheyWere) {
   // Two ways the journal cannot be replaced: a folder in its place (the
   // new journal cannot be renamed over it) and, where the file system
   // allows it, the journal made immutable (no rename over it, by root
-  // either). The .INI is written first and must be put back.
+  // either). Neither file may change.
   enum class Block { kFolder, kImmutable };
   struct Case {
     const char* what;
@@ -126,8 +126,12 @@ TEST(ReductionSteps, AJournalThatCannotBeWrittenLeavesBothFilesAsTheyWere) {
     const auto session = sandbox.run(c.script);
     if (c.block == Block::kImmutable) set_immutable(journal_path, false);
     EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
-    EXPECT_NE(session.transcript.find("box: VORN error | Error while writing file " + journal_path + " -> ok"),
-              std::string::npos)
+    // An immutable journal is refused as write-protected before anything
+    // is written; a folder in its place is no file to replace.
+    const std::string message = c.block == Block::kImmutable
+                                    ? journal_path + " is write-protected: it is not replaced."
+                                    : "Error while writing file " + journal_path;
+    EXPECT_NE(session.transcript.find("box: VORN error | " + message + " -> ok"), std::string::npos)
         << session.transcript;
     EXPECT_EQ(sandbox.bytes("CU.INI"), ini);
     if (c.block == Block::kFolder) {
