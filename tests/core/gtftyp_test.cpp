@@ -117,7 +117,7 @@ TEST(Gtftyp, AsksBeforeReplacingTheWorkFileWhenTheUserBrowsedElsewhere) {
   TemporaryWorkDir::write(dirs.work("CU.INI"), "kept");
   TemporaryWorkDir::write(dirs.data("CU.INI"), "elsewhere");
   TemporaryWorkDir::write(dirs.data("NEW.INI"), "elsewhere");
-  ChooserSession session("file " + dirs.data("CU.INI") + "\nbox no\nfile " + dirs.data("CU.INI") +
+  ChooserSession session("file " + dirs.data("CU.INI") + "\nbox no\nfile cancel\nfile " + dirs.data("CU.INI") +
                          "\nbox yes\nfile " + dirs.data("NEW.INI") + "\n");
   std::string name = "CU.INI        ";
   int status = -1;
@@ -136,8 +136,8 @@ TEST(Gtftyp, AsksBeforeReplacingTheWorkFileWhenTheUserBrowsedElsewhere) {
 
 // A new output whose name stands for an existing file in another letter
 // case is that file to the writers: the same question, naming it as it is
-// on disk, and No leaves it. A name too long for the field is refused
-// whole, never cut.
+// on disk, and No leaves it and opens the chooser again on the name typed.
+// A name too long for the field is refused whole, never cut.
 TEST(Gtftyp, AsksBeforeReplacingAFileOfTheNameInAnyCase) {
   const std::string question = "box: VORN | cu10k.chi already exists. Do you want to overwrite this file ? -> ";
   struct Case {
@@ -146,15 +146,22 @@ TEST(Gtftyp, AsksBeforeReplacingAFileOfTheNameInAnyCase) {
     int status;
     const char* name;
     std::vector<std::string> boxes;
+    const char* second_chooser;  // the name the chooser offers again, "" when it does not come back
   };
   const Case cases[] = {
-      {"no", "file CU10K.CHI\nbox no", core::kCancelled, "OLD.CHI       ", {question + "no"}},
-      {"cancel", "file CU10K.CHI\nbox cancel", core::kCancelled, "OLD.CHI       ", {question + "cancel"}},
-      {"yes", "file CU10K.CHI\nbox yes", core::kChosen, "CU10K.CHI     ", {question + "yes"}},
-      {"the name offered is the file's own", "file\nbox yes", core::kChosen, "cu10k.chi     ", {question + "yes"}},
-      {"a new name is not asked about", "file CU20K.CHI", core::kChosen, "CU20K.CHI     ", {}},
+      {"no, then cancel", "file CU10K.CHI\nbox no\nfile cancel", core::kCancelled, "OLD.CHI       ",
+       {question + "no"}, "cancel"},
+      {"no, then the name typed as offered", "file CU10K.CHI\nbox no\nfile\nbox yes", core::kChosen,
+       "cu10k.chi     ", {question + "no", question + "yes"}, "cu10k.chi"},
+      {"no, then a new name", "file cu10k.chi\nbox no\nfile CU20K.CHI", core::kChosen, "CU20K.CHI     ",
+       {question + "no"}, "CU20K.CHI"},
+      {"cancel", "file CU10K.CHI\nbox cancel", core::kCancelled, "OLD.CHI       ", {question + "cancel"}, ""},
+      {"yes", "file CU10K.CHI\nbox yes", core::kChosen, "CU10K.CHI     ", {question + "yes"}, ""},
+      {"the name offered is the file's own", "file\nbox yes", core::kChosen, "cu10k.chi     ", {question + "yes"},
+       ""},
+      {"a new name is not asked about", "file CU20K.CHI", core::kChosen, "CU20K.CHI     ", {}, ""},
       {"15 characters", "file ABCDEFGHIJK.CHI\nbox ok\nfile cancel", core::kCancelled, "OLD.CHI       ",
-       {error_box_line("The file name ABCDEFGHIJK.CHI is too long: names can not exceed 14 characters.")}},
+       {error_box_line("The file name ABCDEFGHIJK.CHI is too long: names can not exceed 14 characters.")}, "cancel"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -167,35 +174,42 @@ TEST(Gtftyp, AsksBeforeReplacingAFileOfTheNameInAnyCase) {
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(name, c.name);
     EXPECT_EQ(session.boxes(), c.boxes);
+    const std::string chooser = "chooser: Name of VORN .CHI file | EXAFS Data|*.CHI;*.INF;*.CAL;*.REF| -> ";
+    const std::size_t first = session.transcript().find(chooser);
+    const std::size_t second = session.transcript().find(chooser, first + 1);
+    if (*c.second_chooser == '\0') {
+      EXPECT_EQ(second, std::string::npos) << session.transcript();
+    } else {
+      const std::string answer = std::string(c.second_chooser) == "cancel" ? "cancel" : dirs.work(c.second_chooser);
+      EXPECT_EQ(session.transcript().substr(second, chooser.size() + answer.size() + 1), chooser + answer + "\n")
+          << session.transcript();
+    }
     EXPECT_EQ(TemporaryWorkDir::read(dirs.work("cu10k.chi")), "kept");
   }
 }
 
 // A command's own refusal comes before the question about an existing
-// file and brings the chooser back; with no_chooses_again, No at that
-// question does too, while Cancel there still cancels.
+// file and brings the chooser back; No at that question does too, while
+// Cancel there still cancels.
 TEST(Gtftyp, ACommandsRefusalAndNoChooseAgain) {
   const std::string refused = error_box_line("IN.CHI is the input; choose another name");
   const std::string question = "box: VORN | OLD.CHI already exists. Do you want to overwrite this file ? -> ";
   struct Case {
     const char* what;
-    bool no_chooses_again;
     const char* script;
     int status;
     const char* name;
     std::vector<std::string> boxes;
   };
   const Case cases[] = {
-      {"refused, then a new name", false, "file in.chi\nbox ok\nfile NEW.CHI", core::kChosen, "NEW.CHI       ",
-       {refused}},
-      {"refused, then cancel", false, "file IN.CHI\nbox ok\nfile cancel", core::kCancelled, "IN.CHI        ",
-       {refused}},
-      {"no cancels", false, "file OLD.CHI\nbox no", core::kCancelled, "IN.CHI        ", {question + "no"}},
-      {"no chooses again", true, "file OLD.CHI\nbox no\nfile NEW.CHI", core::kChosen, "NEW.CHI       ",
-       {question + "no"}},
-      {"cancel at the question still cancels", true, "file OLD.CHI\nbox cancel", core::kCancelled,
-       "IN.CHI        ", {question + "cancel"}},
-      {"yes replaces", true, "file OLD.CHI\nbox yes", core::kChosen, "OLD.CHI       ", {question + "yes"}},
+      {"refused, then a new name", "file in.chi\nbox ok\nfile NEW.CHI", core::kChosen, "NEW.CHI       ", {refused}},
+      {"refused, then cancel", "file IN.CHI\nbox ok\nfile cancel", core::kCancelled, "IN.CHI        ", {refused}},
+      {"no chooses again", "file OLD.CHI\nbox no\nfile NEW.CHI", core::kChosen, "NEW.CHI       ", {question + "no"}},
+      {"no, then refused", "file OLD.CHI\nbox no\nfile IN.CHI\nbox ok\nfile cancel", core::kCancelled,
+       "IN.CHI        ", {question + "no", refused}},
+      {"cancel at the question still cancels", "file OLD.CHI\nbox cancel", core::kCancelled, "IN.CHI        ",
+       {question + "cancel"}},
+      {"yes replaces", "file OLD.CHI\nbox yes", core::kChosen, "OLD.CHI       ", {question + "yes"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -208,7 +222,7 @@ TEST(Gtftyp, ACommandsRefusalAndNoChooseAgain) {
     const auto refusal = [&](const std::string& path) {
       return path == dirs.work("IN.CHI") ? std::string("IN.CHI is the input") : std::string();
     };
-    core::GTFTYP("T", ".CHI", name, status, {refusal, c.no_chooses_again});
+    core::GTFTYP("T", ".CHI", name, status, {refusal});
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(name, c.name);
     EXPECT_EQ(session.boxes(), c.boxes);
@@ -231,7 +245,12 @@ TEST(Gtoutf, AcceptsANewNameAndAsksBeforeReplacing) {
   const Case cases[] = {
       {"new name takes the type", "*.CAL", "file result", core::kChosen, "RESULT.CAL", {}, ""},
       {"existing, yes", "*.CAL", "file old.cal\nbox yes", core::kChosen, "OLD.CAL", {question + "yes"}, ""},
-      {"existing, no", "*.CAL", "file OLD.CAL\nbox no", core::kCancelled, "*.CAL", {question + "no"}, ""},
+      {"existing, no, then cancel", "*.CAL", "file OLD.CAL\nbox no\nfile cancel", core::kCancelled, "*.CAL",
+       {question + "no"}, ""},
+      {"existing, no, then a new name", "*.CAL", "file OLD.CAL\nbox no\nfile new", core::kChosen, "NEW.CAL",
+       {question + "no"}, ""},
+      {"existing, no, then the name typed as offered", "*.CAL", "file old.cal\nbox no\nfile\nbox yes",
+       core::kChosen, "OLD.CAL", {question + "no", question + "yes"}, ""},
       {"existing, cancel", "*.CAL", "file OLD.CAL\nbox cancel", core::kCancelled, "*.CAL", {question + "cancel"}, ""},
       {"a log is never questioned", "CU.LOG", "file FIT.LOG", core::kChosen, "FIT.LOG", {}, ""},
       {"other extension refused", "*.CAL", "file X.TXT\nfile cancel", core::kCancelled, "*.CAL", {},

@@ -63,7 +63,7 @@ TEST(FileNameSession, EachRuleInOneSession) {
   };
   const Case cases[] = {
       {"a new output that is an existing file in another case: No keeps it",
-       copy_cu10k, [](const VornSandbox&) { return kConvertCu10k + "box no\nclose\n"; },
+       copy_cu10k, [](const VornSandbox&) { return kConvertCu10k + "box no\nfile cancel\nclose\n"; },
        VornSandbox::Start::absolute, 0,
        [](const VornSandbox& box, const VornSandbox::Result& session) {
          EXPECT_TRUE(shows(session, kReplaceCu10k + "no")) << session.transcript;

@@ -37,8 +37,6 @@ Answer replace_answer(const std::string& path) {
   return cancel != 0 ? Answer::kCancel : answer ? Answer::kYes : Answer::kNo;
 }
 
-bool may_replace(const std::string& path) { return replace_answer(path) == Answer::kYes; }
-
 }  // namespace
 
 void GTFTYP(const std::string& title, const std::string& extension, std::string& name, int& status) {
@@ -52,8 +50,9 @@ void GTFTYP(const std::string& title, const std::string& extension, std::string&
   const std::string type = padded_extension(extension);
   const bool log = type == ".LOG";
   const std::string directory = start_directory(type == ".REF" ? ".REF" : ".INI");
+  std::string offered = name;
   for (;;) {
-    std::string path = resolve_file_name(directory + trimmed(name));
+    std::string path = resolve_file_name(directory + trimmed(offered));
     // The program asks itself before a file is replaced: the file is
     // written in its directory whatever folder the user browsed to, and
     // an existing name in another letter case is the same file to the
@@ -75,9 +74,14 @@ void GTFTYP(const std::string& title, const std::string& extension, std::string&
     }
     if (!log) {
       if (file_exists(target)) {
+        // No keeps the command's values: the user names another file,
+        // starting from the name just typed.
         const Answer answer = replace_answer(target);
-        if (answer == Answer::kNo && rule.no_chooses_again) continue;
-        if (answer != Answer::kYes) {
+        if (answer == Answer::kNo) {
+          offered = chosen;
+          continue;
+        }
+        if (answer == Answer::kCancel) {
           status = kCancelled;
           return;
         }
@@ -100,8 +104,9 @@ void GTOUTF(const std::string& title, std::string& name, int& status) {
   UPCASE(type, static_cast<int>(type.size()));
   type = padded_extension(type);
   const std::string directory = start_directory(".INI");
+  std::string offered = name;
   for (;;) {
-    std::string path = resolve_file_name(directory + trimmed(name));
+    std::string path = resolve_file_name(directory + trimmed(offered));
     kit::WSelectFile(type_filter(type), kSaveAppending, path, title);
     if (kit::WInfoDialog(4) == 0) {
       status = kCancelled;
@@ -121,9 +126,16 @@ void GTOUTF(const std::string& title, std::string& name, int& status) {
     std::string result = name;
     set_name(result, chosen);
     const std::string target = resolve_file_name(data_path(COMDIR.WRKDIR, COMDIR.LENWRK, result));
-    if (type != ".LOG" && file_exists(target) && !may_replace(target)) {
-      status = kCancelled;
-      return;
+    if (type != ".LOG" && file_exists(target)) {
+      const Answer answer = replace_answer(target);
+      if (answer == Answer::kNo) {
+        offered = result;
+        continue;
+      }
+      if (answer == Answer::kCancel) {
+        status = kCancelled;
+        return;
+      }
     }
     name = result;
     status = kChosen;

@@ -14,10 +14,12 @@ namespace core {
 // one safely, in its spelling on disk. When the name stands for an existing
 // file in any letter case (not for ".LOG", which is appended to), the
 // question "<name on disk> already exists. Do you want to overwrite this
-// file ?" comes first; No or Cancel give kCancelled. A name longer than
-// `name` brings the dialog back (name_fits). For an .INI the journal beside
-// an existing one goes once the new .INI is in place. `name` becomes the
-// chosen name as typed (status kChosen) or stays (kCancelled).
+// file ?" comes first: No opens the dialog again on the name just typed,
+// so that the command keeps what the user entered before; Cancel gives
+// kCancelled. A name longer than `name` brings the dialog back
+// (name_fits). For an .INI the journal beside an existing one goes once
+// the new .INI is in place. `name` becomes the chosen name as typed
+// (status kChosen) or stays (kCancelled).
 // `rule` lets a command refuse names of its own (see OutputRule).
 struct OutputRule;
 void GTFTYP(const std::string& title, const std::string& extension, std::string& name, int& status,
@@ -32,16 +34,14 @@ struct OutputRule {
   // reason followed by "; choose another name" before anything is asked
   // or changed, and the chooser opens again.
   std::function<std::string(const std::string& path)> refusal;
-  // No at the question before an existing file is replaced opens the
-  // chooser again instead of cancelling (Cancel there still cancels).
-  bool no_chooses_again = false;
 };
 
 // Lets the user name an output file of the type of `name` (".CAL", ".LOG",
 // ...) in the work directory: an existing file or a new name. For any type
 // but ".LOG" an existing file (in any letter case) is replaced only after
 // the question "<name on disk> already exists. Do you want to overwrite
-// this file ?"; No or Cancel give kCancelled and leave the file alone.
+// this file ?"; No opens the dialog again on the name just typed, Cancel
+// gives kCancelled; both leave the file alone.
 void GTOUTF(const std::string& title, std::string& name, int& status);
 
 // The same two for names kept as fixed text.

@@ -91,7 +91,7 @@ bool choose_average_output(const std::string& title, const std::string& extensio
   std::string chosen = name;
   chosen.resize(length, ' ');
   int status = 0;
-  core::GTFTYP(title, extension, chosen, status, {refusal, /*no_chooses_again=*/true});
+  core::GTFTYP(title, extension, chosen, status, {refusal});
   if (status != core::kChosen) return false;
   name = numeric::without_trailing_blanks(with_extension(chosen, extension, length));
   return true;

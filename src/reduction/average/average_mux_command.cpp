@@ -262,8 +262,7 @@ Next average_and_save(Session& s) {
   average_on_grid(grid, splines, averaged);
 
   core::FileName name = s.files.front().file_name;
-  const core::OutputRule rule = {[&](const std::string& path) { return output_refusal(s, path); },
-                                 /*no_chooses_again=*/true};
+  const core::OutputRule rule = {[&](const std::string& path) { return output_refusal(s, path); }};
   for (;;) {
     int status = 0;
     core::GTFTYP("Averaged Data", ".INI", name, status, rule);
