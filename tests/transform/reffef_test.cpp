@@ -2,6 +2,7 @@
 // the work folder, the path table, the questions and the .REF written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -174,6 +175,37 @@ TEST(Reffef, NoEscapeAndCancelLeadBackAndWriteNothing) {
       << t;
   EXPECT_TRUE(std::filesystem::is_empty(sandbox.folder("REF")));
   EXPECT_EQ(t.find("chooser: Reference File"), std::string::npos);
+}
+
+// No at the question about an existing reference opens the chooser again
+// on the name typed; the reference then written under another name has
+// the sigma^2 and So2 typed before. Cancel in that chooser ends the
+// command without writing.
+TEST(Reffef, NoAtAnExistingReferenceAsksAnotherNameAndKeepsTheValues) {
+  ReferenceSandbox sandbox;
+  sandbox.copy_realdata("feff6/feffcu01.dat", "FEFFCU01.DAT");
+  write_text_file(sandbox.ref("CU.REF"), "old\n");
+  const std::string values = "menu 40022\nfile FEFFCU01.DAT\nbox yes\nline 0.003\nline 0.9\n";
+  const auto session = sandbox.run(values + "file CU.REF\nbox no\nfile\nbox no\nfile CU2.REF\n" +  // another
+                                   values + "file CU.REF\nbox no\nfile cancel\n" +                 // cancel
+                                   values + "file DIRECT.REF\nclose\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  const std::string chooser = "chooser: Reference File | Reference|*.REF| -> ";
+  const std::string question = "box: VORN | CU.REF already exists. Do you want to overwrite this file ? -> no\n";
+  EXPECT_NE(t.find(chooser + sandbox.ref("CU.REF") + "\n" + question + chooser + sandbox.ref("CU.REF") + "\n" +
+                   question + chooser + sandbox.ref("CU2.REF") + "\n"),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find(question + chooser + "cancel\nprompt: Enter Number: \n"), std::string::npos) << t;
+  EXPECT_EQ(read_text_file(sandbox.ref("CU.REF")), "old\n");
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::directory_iterator(sandbox.folder("REF")))
+    written.push_back(entry.path().filename().string());
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<std::string>{"CU.REF", "CU2.REF", "DIRECT.REF"}));
+  const RefFile again = read_ref(sandbox.ref("CU2.REF")), direct = read_ref(sandbox.ref("DIRECT.REF"));
+  EXPECT_EQ(again.points, direct.points);
 }
 
 TEST(Reffef, DamagedFeffPadShowsItsBoxAndEndsTheCommandWritingNothing) {

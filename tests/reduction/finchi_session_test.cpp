@@ -1,0 +1,55 @@
+// Calculate EXAFS onto an existing .CHI file, as the user runs it: No at
+// the question names another file, Cancel then leaves every file as it was.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "reduction/reduction_session.h"
+
+namespace {
+
+// PreEdge, edge, background and normalisation by the background: CU.INI
+// ready for its .CHI file.
+const std::string kNormalise = command(40016, "CU.INI") + "key 13\nline 0\nline\n" + command(40017, "CU.INI") +
+                               "key 13\nline 0\nline\n" + command(40019, "CU.INI") + "button 1035\n" +
+                               command(40005, "CU.INI") + "line 2\nline\n";
+
+TEST(FinchiSession, NoAtAnExistingChiNamesAnotherFileAndCancelWritesNothing) {
+  ReductionSandbox sandbox(kCopperFoil);
+  ASSERT_EQ(sandbox.run(kNormalise).status, 0);
+  {
+    std::ofstream old(sandbox.work("CU.CHI"), std::ios::binary);
+    old << "old\n";
+  }
+  const std::string chooser = "chooser: EXAFS Data File | EXAFS Data|*.CHI;*.INF;*.CAL;*.REF| -> ";
+  const std::string question = "box: VORN | CU.CHI already exists. Do you want to overwrite this file ? -> no\n";
+
+  // No, the name typed offered again and No, then another name.
+  const auto session =
+      sandbox.run(command(40001, "CU.INI") + "key 13\nfile CU.CHI\nbox no\nfile\nbox no\nfile CU2.CHI\nline\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  EXPECT_NE(session.transcript.find(chooser + sandbox.work("CU.CHI") + "\n" + question + chooser +
+                                    sandbox.work("CU.CHI") + "\n" + question + chooser + sandbox.work("CU2.CHI") +
+                                    "\n"),
+            std::string::npos)
+      << session.transcript;
+  EXPECT_NE(session.transcript.find("console: *** File CU2.CHI has been created. ***\n"), std::string::npos);
+  EXPECT_EQ(sandbox.bytes("CU.CHI"), "old\n");
+  const std::string chi = sandbox.bytes("CU2.CHI");
+  EXPECT_TRUE(chi.starts_with(" CU2.CHI")) << chi;
+  EXPECT_NE(sandbox.bytes("CU.JOU").find("    FILE CU2.CHI CREATED\n"), std::string::npos);
+
+  // No, then Cancel in the chooser: the command ends as before.
+  const std::string ini = sandbox.bytes("CU.INI"), journal = sandbox.bytes("CU.JOU");
+  const auto cancelled = sandbox.run(command(40001, "CU.INI") + "key 13\nfile CU.CHI\nbox no\nfile cancel\n");
+  ASSERT_EQ(cancelled.status, 0) << cancelled.transcript << cancelled.errors;
+  EXPECT_NE(cancelled.transcript.find(question + chooser + "cancel\nprompt: Enter Number: \n"), std::string::npos)
+      << cancelled.transcript;
+  EXPECT_EQ(sandbox.bytes("CU.CHI"), "old\n");
+  EXPECT_EQ(sandbox.bytes("CU2.CHI"), chi);
+  EXPECT_EQ(sandbox.bytes("CU.INI"), ini);
+  EXPECT_EQ(sandbox.bytes("CU.JOU"), journal);
+}
+
+}  // namespace
