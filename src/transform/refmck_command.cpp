@@ -127,6 +127,33 @@ bool ask_value(std::initializer_list<const char*> before, const std::string& pro
          }) == Answer::accepted;
 }
 
+// The name of the reference to make, ".REF" added when it lacks it. An
+// existing file is replaced only when the user proceeds; No asks for
+// the name again. False when the user leaves (escape at the name or at
+// the question).
+bool ask_reference_name(std::string& name) {
+  for (;;) {
+    name.assign(kRefNameLength, ' ');
+    int length = 0;
+    for (int status = -1; status != core::kAnswerAccepted;) {
+      core::PROMPT(" Enter the name of the .REF file you want to make : ");
+      core::RDANSW(name, length, status);
+      // Escape leaves, as at the formula: nothing has been written yet.
+      if (status == core::kAnswerEscape) return false;
+    }
+    name.resize(static_cast<std::size_t>(length));
+    if (name.find(".REF") == std::string::npos) name = (name + ".REF").substr(0, kRefNameLength);
+    const std::string written = core::swrref_name(name);
+    if (!core::file_exists(core::work_path(written))) return true;
+    core::MSGLIN(" " + written + " already exists!!");
+    bool proceed = false;
+    int cancel = 0;
+    core::ASKYN("Do you want to proceed", proceed, cancel);
+    if (cancel != 0) return false;
+    if (proceed) return true;
+  }
+}
+
 }  // namespace
 
 void REFMCK() {
@@ -140,24 +167,8 @@ void REFMCK() {
   McKaleSettings s;
   if (!ask_mean_free_path(s)) return;
 
-  std::string name(kRefNameLength, ' ');
-  int length = 0;
-  for (int status = -1; status != core::kAnswerAccepted;) {
-    core::PROMPT(" Enter the name of the .REF file you want to make : ");
-    core::RDANSW(name, length, status);
-    // Escape leaves, as at the formula: nothing has been written yet.
-    if (status == core::kAnswerEscape) return;
-  }
-  name.resize(static_cast<std::size_t>(length));
-  if (name.find(".REF") == std::string::npos) name = (name + ".REF").substr(0, kRefNameLength);
-  const std::string written = core::swrref_name(name);
-  if (core::file_exists(core::work_path(written))) {
-    core::MSGLIN(" " + written + " already exists!!");
-    bool proceed = false;
-    int cancel = 0;
-    core::ASKYN("Do you want to proceed", proceed, cancel);
-    if (!proceed) return;
-  }
+  std::string name;
+  if (!ask_reference_name(name)) return;
 
   std::int32_t central_z = 0;
   if (!ask_atomic_number(" Enter the atom number of the central atom: ", central_z)) return;

@@ -234,23 +234,39 @@ TEST_F(McKaleSession, WideTablesAreCutAtTheCapacityAndDescendingOnesRefused) {
   }
 }
 
+// No at the question about an existing reference asks for the name again
+// with the mean free path kept; escape there leaves, Yes replaces it.
 TEST_F(McKaleSession, AnExistingReferenceIsReplacedOnlyWhenTheUserProceeds) {
   write_text_file(sandbox.work("OLD.REF"), "old\n");
+  const std::string shell = "line 2.5\nline 12\nline 0.004\nline 0.9\n";
   const auto session = sandbox.run(
-      "menu 40024\nline 2\nline \\ESCAPE\nline 1\nline 6\nline OLD\nbox no\n"
+      "menu 40024\nline 2\nline \\ESCAPE\nline 1\nline 6\nline OLD\nbox no\n"  // the name again
+      "line NEW\nline 29\nline 29\nline 1\n" + shell + "line\n" +
+      "menu 40024\nline 1\nline 7\nline OLD\nbox cancel\n"
       "menu 40024\nline 9\nline \\ESCAPE\n"
       "menu 40024\nline 1\nline 6\nline \\ESCAPE\n"
       "close\n");
   ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
-  EXPECT_NE(session.transcript.find("console:  OLD.REF already exists!!\nbox: VORN | Do you want to proceed ? -> no\n"),
-            std::string::npos)
+  const std::string question = "console:  OLD.REF already exists!!\nbox: VORN | Do you want to proceed ? -> ";
+  const std::string name_prompt = "prompt:  Enter the name of the .REF file you want to make : \n";
+  EXPECT_NE(session.transcript.find(question + "no\n" + name_prompt + "entered: NEW\n"), std::string::npos)
+      << session.transcript;
+  EXPECT_NE(session.transcript.find(question + "cancel\nprompt: Enter Number: \n"), std::string::npos)
       << session.transcript;
   EXPECT_EQ(read_text_file(sandbox.work("OLD.REF")), "old\n");
+  const RefFile made = read_ref(sandbox.work("NEW.REF"));
+  ASSERT_GT(made.lines.size(), 16u);
+  EXPECT_EQ(made.lines[16], " Constant Mean free path =  6.0 A." + std::string(47, ' '));
   // Escape at the name leaves the command.
-  EXPECT_NE(session.transcript.find("prompt:  Enter the name of the .REF file you want to make : \n"
-                                    "entered: \\ESCAPE\nprompt: Enter Number: \n"),
-            std::string::npos)
+  EXPECT_NE(session.transcript.find(name_prompt + "entered: \\ESCAPE\nprompt: Enter Number: \n"), std::string::npos)
       << session.transcript;
+
+  const auto replaced = sandbox.run(mckale_command("line 1\nline 8\n", "OLD\nbox yes", 29, 29, 1, shell) + "close\n");
+  ASSERT_EQ(replaced.status, 0) << replaced.transcript << replaced.errors;
+  EXPECT_NE(replaced.transcript.find(question + "yes\n"), std::string::npos) << replaced.transcript;
+  const RefFile old = read_ref(sandbox.work("OLD.REF"));
+  ASSERT_GT(old.lines.size(), 16u);
+  EXPECT_EQ(old.lines[16], " Constant Mean free path =  8.0 A." + std::string(47, ' '));
 }
 
 TEST_F(McKaleSession, ATableOfExactlyTheCapacityIsNotCut) {
