@@ -34,6 +34,7 @@
 #include "numeric/reference_cases.h"
 #include "plot/plot_session.h"
 #include "reduction/average/average_command.h"
+#include "reduction/average/average_dialogue.h"
 #include "support/captured_console.h"
 #include "support/work_dir.h"
 
@@ -578,9 +579,10 @@ TEST_F(AverageSession, TransformsAverageToTheComplexMeanAndSpread) {
   }
 }
 
-// The transform average offers its first file as the output's name: it
-// is refused and asked again, and No at the question about an existing
-// file brings the chooser back with the files still chosen.
+// The transform average refuses one of its files as the output; No at
+// the question about an existing file brings the chooser back on the
+// name typed, Cancel there goes back to the menu with the files still
+// chosen, and the name offered is accepted as offered.
 TEST_F(AverageSession, ATransformOutputThatIsAnAveragedFileIsAskedAgain) {
   const ReferenceCase& ref = reference("ft_three");
   const std::vector<double>& r = ref["r"];
@@ -589,21 +591,28 @@ TEST_F(AverageSession, ATransformOutputThatIsAnAveragedFileIsAskedAgain) {
   for (const char* name : {"A.FT", "B.FT"}) write_transform(name, r, values);
   TemporaryWorkDir::write(dir.work("OLD.FT"), "kept");
   const std::string first = TemporaryWorkDir::read(dir.work("A.FT"));
+  const std::string chooser = "chooser: Save averaged Fourier Transfor | *.FT|*.FT| -> ";
+  const std::string question = "box: VORN | OLD.FT already exists. Do you want to overwrite this file ? -> no\n";
   {
     PlotSession session(
         "file A.FT B.FT\nkey 13\nline 5\n"
-        "file\nbox ok\n"         // the name offered: the first file
-        "file OLD.FT\nbox no\n"  // not replaced: chosen again
-        "file AVG\n");
+        "file a.ft\nbox ok\n"     // one of the averaged files
+        "file OLD.FT\nbox no\n"   // not replaced: chosen again
+        "file\nbox no\n"          // the name typed, offered again
+        "file cancel\n"           // back to the menu
+        "line 5\nfile\n");        // the name offered
     reduction::AVGFT();
     EXPECT_TRUE(session.shows("box: VORN error | A.FT is one of the averaged files; choose another name -> ok"))
         << session.transcript();
-    EXPECT_TRUE(session.shows("box: VORN | OLD.FT already exists. Do you want to overwrite this file ? -> no"))
+    EXPECT_NE(session.transcript().find(chooser + dir.work("OLD.FT") + "\n" + question + chooser + dir.work("OLD.FT") +
+                                        "\n" + question + chooser + "cancel\n"),
+              std::string::npos)
         << session.transcript();
+    EXPECT_TRUE(session.shows(chooser + dir.work("A_AV.FT"))) << session.transcript();
   }
   EXPECT_EQ(TemporaryWorkDir::read(dir.work("A.FT")), first);
   EXPECT_EQ(TemporaryWorkDir::read(dir.work("OLD.FT")), "kept");
-  EXPECT_NE(TemporaryWorkDir::read(dir.work("AVG.FT")), "");
+  EXPECT_NE(TemporaryWorkDir::read(dir.work("A_AV.FT")), "");
 }
 
 TEST_F(AverageSession, PlotFlagsOfTransformsMoveWithTheirFilesOnExclude) {
@@ -736,6 +745,44 @@ TEST_F(AverageSession, AnExafsOutputInOtherLettersIsRefused) {
   }
   EXPECT_EQ(TemporaryWorkDir::read(dir.work("CU10K.CHI")), cu10k);
   EXPECT_FALSE(read_chi(dir, "AVG.CHI").k.empty());
+}
+
+// The name an average offers is one it accepts: the first file's base
+// followed by "_AV", cut to fit, and none when that is an averaged file.
+TEST_F(AverageSession, TheOfferedOutputNameIsNoneOfTheAveragedFiles) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> averaged;
+    const char* extension;
+    const char* offer;
+  };
+  const Case cases[] = {
+      {"chi", {"CU10K.CHI    ", "COPPER.CHI   "}, ".CHI", "CU10K_AV.CHI"},
+      {"transform", {"A.FT", "B.FT"}, ".FT", "A_AV.FT"},
+      {"filtered chi of a name without a dot", {"CU10K", "B.INF"}, ".INF", "CU10K_AV.INF"},
+      {"a base of six fits whole", {"ABCDEF.CHI", "B.CHI"}, ".CHI", "ABCDEF_AV.CHI"},
+      {"a base of seven is cut", {"ABCDEFG.CHI", "B.CHI"}, ".CHI", "ABCDEF_AV.CHI"},
+      {"the offer is an averaged file", {"CU.CHI", "cu_av.chi"}, ".CHI", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(reduction::average_output_offer(c.averaged, c.extension, 13), c.offer);
+  }
+}
+
+TEST_F(AverageSession, AnExafsAverageWritesTheNameOfferedOnReturn) {
+  write_chi(dir, "CU10K.CHI", "cu10k");
+  write_chi(dir, "COPPER.CHI", "copper");
+  {
+    PlotSession session("file CU10K.CHI COPPER.CHI\nkey 13\nline 6\nfile\nkey 13\n");
+    reduction::AVGCHI();
+    EXPECT_TRUE(session.shows("chooser: Save averaged data | EXAFS Data|*.CHI;*.INF;*.CAL;*.REF| -> " +
+                              dir.work("CU10K_AV.CHI")))
+        << session.transcript();
+  }
+  const ChiFile avg = read_chi(dir, "CU10K_AV.CHI");
+  EXPECT_FALSE(avg.k.empty());
+  EXPECT_TRUE(avg.lines.front().starts_with(" CU10K_AV.CHI")) << avg.lines.front();
 }
 
 TEST_F(AverageSession, ExafsGridStillRisesAfterTheLowestFileIsShiftedUp) {

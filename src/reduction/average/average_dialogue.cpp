@@ -1,6 +1,8 @@
 #include "reduction/average/average_dialogue.h"
 
+#include <algorithm>
 #include <array>
+#include <cassert>
 
 #include "core/blocks/capacity.h"
 #include "core/choosers/clashes.h"
@@ -9,12 +11,14 @@
 #include "core/console/askint.h"
 #include "core/console/askyn.h"
 #include "core/console/msglin.h"
+#include "core/files/textfile.h"
 #include "numeric/numfmt.h"
 
 namespace reduction {
 namespace {
 constexpr int kAccepted = 0;
 constexpr int kEscape = 1;
+constexpr char kAverageSuffix[] = "_AV";  // ends the base of the name an average offers
 }  // namespace
 
 bool choose_files(const std::string& prompt, std::span<const std::string> types,
@@ -80,6 +84,17 @@ std::string with_extension(const std::string& name, const std::string& extension
   return (numeric::without_trailing_blanks(name) + extension).substr(0, length);
 }
 
+std::string average_output_offer(std::span<const std::string> averaged, const std::string& extension,
+                                 std::size_t length) {
+  const std::string suffix = kAverageSuffix + extension;
+  assert(!averaged.empty() && suffix.size() <= length);
+  const std::string first = numeric::without_trailing_blanks(averaged.front());
+  const std::string base = first.substr(0, std::min(first.find('.'), length - suffix.size()));
+  const std::string offer = base + suffix;
+  if (!core::refusal_among(core::work_path(offer), averaged, "").empty()) return "";
+  return offer;
+}
+
 bool choose_average_output(const std::string& title, const std::string& extension, std::size_t length,
                            std::span<const std::string> averaged, std::string& name) {
   const auto refusal = [&](const std::string& path) {
@@ -88,7 +103,7 @@ bool choose_average_output(const std::string& title, const std::string& extensio
         numeric::without_trailing_blanks(with_extension(core::file_part(path), extension, length));
     return core::refusal_among(folder + written, averaged, "is one of the averaged files");
   };
-  std::string chosen = name;
+  std::string chosen = average_output_offer(averaged, extension, length);
   chosen.resize(length, ' ');
   int status = 0;
   core::GTFTYP(title, extension, chosen, status, {refusal});

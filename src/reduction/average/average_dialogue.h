@@ -54,12 +54,20 @@ void remove_ticked(std::vector<File>& files, std::span<const int> ticks, std::sp
 // it has no ".", within `length` characters.
 std::string with_extension(const std::string& name, const std::string& extension, std::size_t length);
 
+// The name an average offers for its output: the base of the first of
+// the `averaged` files (up to its first ".") followed by "_AV" and
+// `extension`, the base cut so that the name keeps within `length`; ""
+// (nothing offered) when that name stands for one of the averaged files.
+std::string average_output_offer(std::span<const std::string> averaged, const std::string& extension,
+                                 std::size_t length);
+
 // The choice of an average's output file: the chooser titled `title` for
-// `extension`, offering `name`; a name without "." is then given
-// `extension` (with_extension within `length`). A name that is one of the
-// `averaged` files (in the work directory) is refused with "<name> is one
-// of the averaged files" and asked again, and so is an existing file the
-// user does not want replaced. False when the chooser is cancelled.
+// `extension`, offering average_output_offer; a name without "." is then
+// given `extension` (with_extension within `length`). A name that is one
+// of the `averaged` files (in the work directory) is refused with "<name>
+// is one of the averaged files" and asked again, and so is an existing
+// file the user does not want replaced. `name` becomes the chosen name;
+// false when the chooser is cancelled.
 bool choose_average_output(const std::string& title, const std::string& extension, std::size_t length,
                            std::span<const std::string> averaged, std::string& name);
 

@@ -144,7 +144,7 @@ Next average_and_save(const std::vector<ExafsFile>& files, bool filtered, Range&
 
   std::vector<std::string> averaged;
   for (const ExafsFile& f : files) averaged.push_back(f.file_name);
-  std::string name = files.front().name;
+  std::string name;
   if (!choose_average_output("Save averaged data", filtered ? ".INF" : ".CHI", kNameLength, averaged, name))
     return Next::kMenu;
 

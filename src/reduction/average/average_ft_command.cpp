@@ -129,7 +129,7 @@ bool average_and_save(const std::vector<Transform>& files) {
 
   std::vector<std::string> averaged;
   for (const Transform& t : files) averaged.push_back(t.file_name);
-  std::string name = files.front().name;
+  std::string name;
   if (!choose_average_output("Save averaged Fourier Transfor", ".FT", kNameLength, averaged, name)) return false;
 
   std::vector<std::string> sources;
