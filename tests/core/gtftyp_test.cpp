@@ -41,6 +41,21 @@ TEST(Gtftyp, ReplacingAnIniRemovesItsJournalOnlyOnceTheNewOneIsWritten) {
                                       "\nbox: VORN | CU.INI already exists. Do you want to overwrite this file ? -> yes\n");
 }
 
+// The journal that goes with a replaced .INI is the one its name gives:
+// of A.B.INI that is A.JOU; a file A.B.JOU beside it is nobody's journal.
+TEST(Gtftyp, ReplacingAnIniRemovesOnlyTheJournalItsNameGives) {
+  TemporaryWorkDir dirs;
+  for (const char* file : {"A.B.INI", "A.JOU", "A.B.JOU"}) TemporaryWorkDir::write(dirs.work(file), "old");
+  ChooserSession session("file A.B.INI\nbox yes\n");
+  std::string name = "A.B.INI       ";
+  int status = -1;
+  core::GTFTYP("Averaged Data", ".INI", name, status);
+  ASSERT_EQ(status, core::kChosen);
+  write_pattern_ini(name);
+  EXPECT_FALSE(exists(dirs.work("A.JOU")));
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("A.B.JOU")), "old");
+}
+
 // A command that chose an existing .INI but ended without writing it
 // leaves no removal behind for the next command that writes that file.
 TEST(Gtftyp, AnUnwrittenChoiceDoesNotCostALaterCommandItsJournal) {

@@ -85,11 +85,13 @@ void GTFTYP(const std::string& title, const std::string& extension, std::string&
           status = kCancelled;
           return;
         }
-      }
-      const std::size_t dot = target.rfind('.');
-      if (type == ".INI" && dot != std::string::npos && dot > target.rfind('/')) {
-        const std::string journal = target.substr(0, dot + 1) + "JOU";
-        if (file_exists(journal)) schedule_journal_removal(target, resolve_file_name(journal));
+        // The journal of a replaced measurement is the one its name gives
+        // (journal_of), not any .JOU of its full name: of A.B.INI it is
+        // A.JOU, and a file A.B.JOU is nobody's journal and stays.
+        if (type == ".INI") {
+          const std::string journal = resolve_file_name(directory + journal_of(file_part(target)));
+          if (file_exists(journal)) schedule_journal_removal(target, journal);
+        }
       }
     }
     name = chosen;

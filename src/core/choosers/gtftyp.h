@@ -17,7 +17,7 @@ namespace core {
 // file ?" comes first: No opens the dialog again on the name just typed,
 // so that the command keeps what the user entered before; Cancel gives
 // kCancelled. A name longer than `name` brings the dialog back
-// (name_fits). For an .INI the journal beside an existing one goes once
+// (name_fits). For an .INI the journal of an existing one (journal_of) goes once
 // the new .INI is in place. `name` becomes the chosen name as typed
 // (status kChosen) or stays (kCancelled).
 // `rule` lets a command refuse names of its own (see OutputRule).
