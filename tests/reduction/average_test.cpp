@@ -423,7 +423,7 @@ TEST_F(AverageSession, AnOutputThatIsAnAveragedFileIsRefusedAndAskedAgain) {
         "file CU.INI C150.INI\nkey 13\nkey 13\n"
         "line 3\nline 2\nline 1.5\nkey 13\n"  // C150 shifted by 1.5 eV
         "line 5\nline 1\n"
-        "file\nbox ok\n"                 // the name offered: the first file
+        "file CU.INI\nbox ok\n"           // the first file
         "file c150.ini\nbox ok\n"        // the other, in small letters
         "file CU.XYZ\nbox ok\n"          // its journal would be CU.JOU
         "file AVERAGE000001.\nbox ok\n"  // its journal would have its name
@@ -450,6 +450,33 @@ TEST_F(AverageSession, AnOutputThatIsAnAveragedFileIsRefusedAndAskedAgain) {
   std::size_t i = 0;
   for (const char* name : {"CU.INI", "CU.JOU", "C150.INI", "C150.JOU"})
     EXPECT_EQ(TemporaryWorkDir::read(dir.work(name)), inputs[i++]) << name;
+}
+
+// The measurement average offers the first file's base with "_AV", which
+// RETURN accepts.
+TEST_F(AverageSession, AMeasurementAverageWritesTheNameOfferedOnReturn) {
+  write_cu();
+  write_xmu("C150.INI", "cu_150k.xmu");
+  {
+    PlotSession session("file CU.INI C150.INI\nkey 13\nkey 13\nline 5\nline 1\nfile\nbox no\nline\n");
+    reduction::AVGINI();
+    EXPECT_TRUE(session.shows("console: File CU_AV.INI created.")) << session.transcript();
+  }
+  EXPECT_EQ(read_measurement("CU_AV.INI").files, 2);
+}
+
+// A name the average would refuse (its journal another measurement's) is
+// not offered: RETURN on the chooser finds no name to take.
+TEST_F(AverageSession, AMeasurementAverageOffersNoNameItWouldRefuse) {
+  write_cu();
+  write_xmu("C150.INI", "cu_150k.xmu");
+  write_xmu("CU_AV.B.INI", "cu_150k.xmu");  // its journal is CU_AV.JOU
+  TemporaryWorkDir::write(dir.work("CU_AV.JOU"), " CU_AV.JOU\n");
+  PlotSession session("file CU.INI C150.INI\nkey 13\nkey 13\nline 5\nline 1\nfile\n");
+  EXPECT_THROW(reduction::AVGINI(), std::runtime_error);
+  EXPECT_TRUE(session.shows(R"(script: expected file [NAME] [type N]|cancel for the chooser "Averaged Data", found "file" (line 6))"))
+      << session.transcript();
+  EXPECT_EQ(TemporaryWorkDir::read(dir.work("CU_AV.JOU")), " CU_AV.JOU\n");
 }
 
 // A journal already in the work folder is another measurement's, and the

@@ -261,7 +261,14 @@ Next average_and_save(Session& s) {
   std::vector<float> averaged(grid.size());
   average_on_grid(grid, splines, averaged);
 
-  core::FileName name = s.files.front().file_name;
+  // Offered: a name the command takes (the first file's base with "_AV"),
+  // or none.
+  std::vector<std::string> file_names;
+  for (const Measurement& m : s.files) file_names.push_back(m.file_name.trimmed());
+  std::string offer = average_output_offer(file_names, ".INI", core::kFileNameLength);
+  if (!offer.empty() && !output_refusal(s, core::work_path(offer)).empty()) offer.clear();
+  core::FileName name;
+  name = offer;
   const core::OutputRule rule = {[&](const std::string& path) { return output_refusal(s, path); }};
   for (;;) {
     int status = 0;
