@@ -98,13 +98,20 @@ std::string journal_refusal(const std::string& ini_path) {
   return name + ": its journal " + journal_of(name) + " is the journal of the measurement " + other;
 }
 
-JournalAnswer ask_journal_replacement(const std::string& ini_path) {
-  const std::string journal = resolve_file_name(folder_of(ini_path) + journal_of(file_part(ini_path)));
-  if (!file_exists(journal) || file_exists(ini_path)) return JournalAnswer::kYes;
-  bool yes = false;
-  int cancel = 0;
-  ASKYN(file_part(journal) + " already exists. Do you want to overwrite this file", yes, cancel);
-  return cancel != 0 ? JournalAnswer::kCancel : yes ? JournalAnswer::kYes : JournalAnswer::kNo;
+bool choose_measurement_output(const std::string& title, FileName& name, const OutputRule& rule) {
+  for (;;) {
+    int status = 0;
+    GTFTYP(title, ".INI", name, status, rule);
+    if (status != kChosen) return false;
+    const std::string ini_path = resolve_file_name(work_path(name.trimmed()));
+    const std::string journal = resolve_file_name(folder_of(ini_path) + journal_of(file_part(ini_path)));
+    if (!file_exists(journal) || file_exists(ini_path)) return true;
+    bool yes = false;
+    int cancel = 0;
+    ASKYN(file_part(journal) + " already exists. Do you want to overwrite this file", yes, cancel);
+    if (cancel != 0) return false;
+    if (yes) return true;
+  }
 }
 
 }  // namespace core

@@ -5,6 +5,9 @@
 #include <span>
 #include <string>
 
+#include "core/blocks/ininam.h"
+#include "core/choosers/gtftyp.h"
+
 namespace core {
 
 // The position in `files` of the first path that is one file with `path`
@@ -34,12 +37,12 @@ std::string measurement_of_journal(const std::string& ini_path);
 // the journal of the measurement <other>"; "" when it may.
 std::string journal_refusal(const std::string& ini_path);
 
-// Whether the new journal of a measurement written at `ini_path` may
-// replace the journal there. With the .INI there, its replacement was
-// asked already and its journal goes with it; with a journal alone the
-// user is asked "<journal> already exists. Do you want to overwrite this
-// file".
-enum class JournalAnswer { kYes, kNo, kCancel };
-JournalAnswer ask_journal_replacement(const std::string& ini_path);
+// Lets the user name a new measurement: GTFTYP for ".INI" titled `title`
+// with `rule`, then, when the journal of the chosen name is there without
+// its .INI, the question "<journal> already exists. Do you want to
+// overwrite this file". No there opens the chooser again, Cancel leaves.
+// (With the .INI there, its replacement was asked already and its journal
+// goes with it.) `name` becomes the chosen name; false when the user left.
+bool choose_measurement_output(const std::string& title, FileName& name, const OutputRule& rule);
 
 }  // namespace core

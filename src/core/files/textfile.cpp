@@ -43,12 +43,16 @@ std::vector<std::string> split_text_lines(std::string_view bytes) {
   return lines;
 }
 
-FileStatus write_text_file(const std::string& path, const std::vector<std::string>& lines) {
+std::string joined_text_lines(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + '\n';
-  const auto* first = reinterpret_cast<const unsigned char*>(bytes.data());
+  return bytes;
+}
+
+FileStatus write_text_file(const std::string& path, const std::vector<std::string>& lines) {
+  const std::string bytes = joined_text_lines(lines);
   const std::string target = resolve_file_name(path);
-  if (int error_number = 0; !replace_file(target, std::span(first, bytes.size()), error_number))
+  if (int error_number = 0; !replace_file(target, bytes_of(bytes), error_number))
     return {false, write_failure_message(target, error_number)};
   return {};
 }

@@ -29,6 +29,10 @@ FileStatus read_text_file(const std::string& path, std::vector<std::string>& lin
 // The lines of a file's bytes, LF or CR LF ended, without their line ends.
 std::vector<std::string> split_text_lines(std::string_view bytes);
 
+// The bytes of a file of `lines`, each ended by LF, as the writers write
+// them.
+std::string joined_text_lines(const std::vector<std::string>& lines);
+
 // Writes `lines`, each ended by LF, in place of the file at `path` (found
 // in another letter case as resolve_file_name finds it) through a temporary file;
 // on failure the old file is left as it was.

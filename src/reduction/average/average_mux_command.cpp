@@ -270,15 +270,7 @@ Next average_and_save(Session& s) {
   core::FileName name;
   name = offer;
   const core::OutputRule rule = {[&](const std::string& path) { return output_refusal(s, path); }};
-  for (;;) {
-    int status = 0;
-    core::GTFTYP("Averaged Data", ".INI", name, status, rule);
-    if (status != core::kChosen) return Next::kEnd;
-    const core::JournalAnswer answer =
-        core::ask_journal_replacement(core::resolve_file_name(core::work_path(name.trimmed())));
-    if (answer == core::JournalAnswer::kCancel) return Next::kEnd;
-    if (answer == core::JournalAnswer::kYes) break;
-  }
+  if (!core::choose_measurement_output("Averaged Data", name, rule)) return Next::kEnd;
   core::ININAM.INIFNM = name;
   core::ININAM.JOUNAM = core::journal_of(name.trimmed());
   const std::string ini_name = core::ININAM.INIFNM.trimmed();
@@ -320,11 +312,9 @@ Next average_and_save(Session& s) {
   std::vector<float> signal2 = s.files.front().mux, signal3 = s.files.back().signal3;
   signal2.resize(grid.size(), 0.0f);
   signal3.resize(grid.size(), 0.0f);
-  std::string journal_text;
-  for (const std::string& line : journal) journal_text += line + '\n';
   core::write_new_measurement(
       ini_name, core::encode_ini("AVERAGED", grid, averaged, signal2, signal3, ipar, rpar, core::EQINI.XTAL.str()),
-      journal_name, journal_text);
+      journal_name, core::joined_text_lines(journal));
   core::MSGLIN("File " + ini_name + " created.");
   core::MSGLIN("File " + journal_name + " created.");
   core::PRSRET(1);

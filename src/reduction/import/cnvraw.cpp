@@ -356,15 +356,7 @@ std::string save_refusal(const std::string& ini_path) {
 // the chooser or the question about a journal already there.
 void save_import() {
   ImportState& s = state();
-  for (;;) {
-    int status = 0;
-    core::GTFTYP("Save Converted Data", ".INI", core::ININAM.INIFNM, status, {save_refusal});
-    if (status == core::kCancelled) return;
-    const core::JournalAnswer answer =
-        core::ask_journal_replacement(core::resolve_file_name(core::work_path(core::ININAM.INIFNM.trimmed())));
-    if (answer == core::JournalAnswer::kCancel) return;
-    if (answer == core::JournalAnswer::kYes) break;
-  }
+  if (!core::choose_measurement_output("Save Converted Data", core::ININAM.INIFNM, {save_refusal})) return;
   core::ININAM.JOUNAM = core::journal_of(core::ININAM.INIFNM.str());
   if (with_monitor()) {
     float shifted_to = 0.0f;

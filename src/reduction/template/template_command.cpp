@@ -211,12 +211,6 @@ std::string output_clash(const std::string& raw, const std::string& raw_path, co
   return "";
 }
 
-std::string joined_lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
 // One output written by the Run: its name and path, and the raw file it
 // was written for.
 struct WrittenOutput {
@@ -305,7 +299,7 @@ bool reduce_file(const Template& t, const std::string& raw, int last, const core
   const std::string journal =
       core::journal_head(names.journal, raw, header_lines, kExperimentTexts, kSourceNames, first_n(energy), notes,
                          core::clock_now()) +
-      joined_lines(reduced.journal);
+      core::joined_text_lines(reduced.journal);
   const std::vector<unsigned char> ini =
       core::encode_ini(raw, first_n(energy), first_n(columns[1]), first_n(columns[2]), first_n(columns[3]),
                        reduced.header.ipar, reduced.header.rpar, t.xtal.str());
@@ -314,7 +308,7 @@ bool reduce_file(const Template& t, const std::string& raw, int last, const core
       {core::resolve_file_name(core::work_path(names.ini)), std::string(ini.begin(), ini.end())}};
   if (last == last_step::kChi)
     files.push_back({core::resolve_file_name(core::work_path(names.chi)),
-                     joined_lines(core::chi_file_lines(names.chi, std::vector<double>(reduced.k.begin(), reduced.k.end()),
+                     core::joined_text_lines(core::chi_file_lines(names.chi, std::vector<double>(reduced.k.begin(), reduced.k.end()),
                                                        std::vector<double>(reduced.chi.begin(), reduced.chi.end()), {},
                                                        {}))});
   std::vector<core::FileReplacement> replacements;
