@@ -16,7 +16,6 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/file.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -27,6 +26,7 @@
 #include "support/captured_console.h"
 #include "support/child_process.h"
 #include "support/immutable.h"
+#include "support/small_disk.h"
 #include "support/work_dir.h"
 
 namespace {
@@ -1187,7 +1187,7 @@ TEST(ReplaceFile, SaysWhenTheDiskIsFullOrReadOnly) {
   TemporaryWorkDir dirs;
   const std::string disk = dirs.data("disk");
   fs::create_directory(disk);
-  if (::mount("vorn-test", disk.c_str(), "tmpfs", 0, "size=16k") == 0) {
+  if (const SmallDisk small(disk, "16k"); small.mounted) {
     const std::string file = disk + "/CU.INI";
     TemporaryWorkDir::write(file, "old");
     int error_number = 0;
@@ -1197,11 +1197,10 @@ TEST(ReplaceFile, SaysWhenTheDiskIsFullOrReadOnly) {
               "Error while writing file " + file + ": the disk is full.");
     EXPECT_EQ(TemporaryWorkDir::read(file), std::string(8 * 1024, 'n'));
     EXPECT_EQ(folder_contents(disk).size(), 1u);
-    ASSERT_EQ(::mount("vorn-test", disk.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=16k"), 0);
+    ASSERT_TRUE(small.make_read_only());
     EXPECT_FALSE(core::replace_file(file, core::bytes_of("new"), error_number));
     EXPECT_EQ(core::write_failure_message(file, error_number),
               "Error while writing file " + file + ": the disk is read-only.");
-    ::umount(disk.c_str());
   } else {
     std::cerr << "no file system of its own (mount refused): full and read-only disks left out\n";
   }

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <vector>
 
-#include <sys/mount.h>
 
 #include "core/startup/rdcfg.h"
+#include "support/small_disk.h"
 #include "support/vorn_session.h"
 
 namespace {
@@ -265,16 +265,20 @@ TEST(Session, TheTwoWindowsFirstOpenSideBySideOnTheScreen) {
 // false where this machine does not let the test mount one.
 struct ReadOnlyConfiguration {
   std::string folder;
+  SmallDisk disk;
   bool ready = false;
-  ReadOnlyConfiguration(const VornSandbox& sandbox, const std::string& content) : folder(sandbox.dir("ro")) {
-    fs::create_directories(folder);
-    if (::mount("vorn-test", folder.c_str(), "tmpfs", 0, "size=64k") != 0) return;
+  ReadOnlyConfiguration(const VornSandbox& sandbox, const std::string& content)
+      : folder(made_folder(sandbox.dir("ro"))), disk(folder, "64k") {
+    if (!disk.mounted) return;
     write_text_file(folder + "VORN.CFG", content);
-    ready = ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    ready = disk.make_read_only();
     fs::remove(sandbox.config_path());
     fs::create_symlink(folder + "VORN.CFG", sandbox.config_path());
   }
-  ~ReadOnlyConfiguration() { ::umount2(folder.c_str(), MNT_DETACH); }
+  static std::string made_folder(const std::string& folder) {
+    fs::create_directories(folder);
+    return folder;
+  }
 };
 
 TEST(Session, AConfigurationThatCannotBeWrittenEndsWithStatusTwo) {

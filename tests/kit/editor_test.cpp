@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 #include <cerrno>
 #include <cstring>
@@ -20,6 +19,7 @@
 #include "kit/session/replace_file.h"
 #include "scripted.h"
 #include "support/program_windows.h"
+#include "support/small_disk.h"
 #include "support/work_dir.h"
 
 TEST(Editor, AppendedLinesGrowTheTextAndReachTheTranscriptWhenEnded) {
@@ -201,12 +201,8 @@ TEST(Editor, SaveOnAFullDiskLeavesTheOldFileWhole) {
   open_program_windows();
   QTemporaryDir folder;
   const std::string disk = folder.path().toStdString();
-  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
-    GTEST_SKIP() << "no file system of its own here: " << std::strerror(errno);
-  struct Unmount {
-    std::string at;
-    ~Unmount() { ::umount(at.c_str()); }
-  } unmount{disk};
+  const SmallDisk small(disk, "64k");
+  if (!small.mounted) GTEST_SKIP() << "no file system of its own here: " << std::strerror(errno);
   const std::string path = disk + "/NOTES.TXT";
   const std::string old_text = WithoutCr(ConsoleText(13893, 'o'));
   TemporaryWorkDir::write(path, old_text);

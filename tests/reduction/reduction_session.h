@@ -3,8 +3,6 @@
 // measurement read and changed in this process, and a small disk.
 #pragma once
 #include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <sys/statvfs.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +16,7 @@
 #include "core/blocks/fixtext.h"
 #include "core/files/rnwini.h"
 #include "core/files/wnwini.h"
+#include "support/small_disk.h"
 #include "support/reduction_inis.h"
 #include "support/vorn_session.h"
 
@@ -80,33 +79,6 @@ class ReductionSandbox {
   VornSandbox sandbox_;
   RawSpectrum spectrum_;
   int points_ = 0;
-};
-
-// A tmpfs of `size` mounted on `folder` for the life of the object (the
-// tests run as root); `mounted` false where this machine refuses it.
-class SmallDisk {
- public:
-  SmallDisk(const std::string& folder, const std::string& size) : folder_(folder) {
-    mounted = ::mount("vorn-test", folder.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
-  }
-  ~SmallDisk() {
-    if (mounted) ::umount2(folder_.c_str(), MNT_DETACH);
-  }
-  SmallDisk(const SmallDisk&) = delete;
-  SmallDisk& operator=(const SmallDisk&) = delete;
-
-  // Fills the disk with the file FILLER so that `bytes` (whole pages) stay free.
-  void leave_free(std::uintmax_t bytes) const {
-    struct statvfs disk {};
-    ASSERT_EQ(::statvfs(folder_.c_str(), &disk), 0);
-    const std::uintmax_t free = std::uintmax_t(disk.f_bavail) * disk.f_frsize;
-    ASSERT_GT(free, bytes);
-    std::ofstream(folder_ + "FILLER", std::ios::binary) << std::string(free - bytes, 'x');
-  }
-  bool mounted = false;
-
- private:
-  std::string folder_;
 };
 
 // Leftovers of a replacement in the work folder: temporary files and
