@@ -377,10 +377,12 @@ int write_new_file(Replaced& file, std::span<const unsigned char> bytes) {
   return EEXIST;
 }
 
-// Copies the old file of `file` to the new name `to`, made only where no
-// entry has it; 0 or the error number (the partial copy removed).
-int copy_old(const Replaced& file, const std::string& to) {
-  const Descriptor in(::open(file.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+// Copies the regular file `from` (not a link) to the new name `to`, made
+// only where no entry has it, with `from`'s owner, permissions, access
+// list and attributes as give_mode gives them, its content forced to the
+// disk; 0 or the error number (the partial copy removed).
+int copy_regular(const std::string& from, const std::string& to) {
+  const Descriptor in(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat state {};
   if (in.fd() < 0) return errno;
   if (::fstat(in.fd(), &state) != 0) return errno;
@@ -398,7 +400,7 @@ int copy_old(const Replaced& file, const std::string& to) {
     if ((error = write_all(out.fd(), std::span(buffer, static_cast<std::size_t>(got)))) != 0) break;
   }
   if (error == 0) error = sync_content(out.fd(), to);
-  if (error == 0) give_mode(out.fd(), to, &state, file.path);
+  if (error == 0) give_mode(out.fd(), to, &state, from);
   if (const int closed = out.close(); error == 0) error = closed;
   if (error != 0) ::unlink(to.c_str());
   return error;
@@ -413,7 +415,8 @@ int keep_old(Replaced& file) {
         (attempt == 0 ? file.temporary : file.path + std::string(kMark) + random_part()) + std::string(kOldEnding);
     int error = take_step(ReplaceStep::kKeepOld, name,
                           [&] { return error_of(::link(file.path.c_str(), name.c_str())); });
-    if (error != 0 && error != EEXIST) error = take_step(ReplaceStep::kWrite, name, [&] { return copy_old(file, name); });
+    if (error != 0 && error != EEXIST)
+      error = take_step(ReplaceStep::kWrite, name, [&] { return copy_regular(file.path, name); });
     if (error == EEXIST) continue;
     if (error == 0) file.kept = name;
     return error;
@@ -541,6 +544,23 @@ bool replace_files(std::span<const FileReplacement> files, std::string& failed, 
   for (const Replaced& file : all)
     if (folders.insert(fs::path(file.path).parent_path().string()).second) sync_folder_of(file.path);
   for (const Replaced& file : all) remove_name(file.kept);
+  return true;
+}
+
+int replace_refusal(const std::string& path) {
+  Replaced file;
+  return prepare(path, file);
+}
+
+bool copy_file(const std::string& from, const std::string& to, int& error_number) {
+  const std::string paths[] = {from, to};
+  const SaveLock lock(paths);
+  std::string source;
+  error_number = followed(from, source);
+  if (error_number == 0)
+    error_number = take_step(ReplaceStep::kWrite, to, [&] { return copy_regular(source, to); });
+  if (error_number != 0) return false;
+  sync_folder_of(to);
   return true;
 }
 

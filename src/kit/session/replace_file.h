@@ -88,6 +88,22 @@ inline bool replace_files(std::span<const FileReplacement> files, std::string& f
   return replace_files(files, failed, error_number);
 }
 
+// 0 when replace_file would go on to write `path`, else the error number
+// it would refuse it with before writing anything (not a regular file,
+// write-protected, ...): for a command that makes other files before it
+// replaces this one.
+int replace_refusal(const std::string& path);
+
+// Makes `to`, a name no entry has (not even a link), a copy of the file
+// `from` (links followed as replace_file follows them): its content, and
+// its owner, permissions, access list and extended attributes as
+// replace_file gives a replaced file the old one's (private to its owner
+// while it is written). The copy and its folder reach the disk before
+// true is returned; on any failure the partial copy is removed and false
+// is returned with `error_number` (EEXIST where `to` is taken). Holds the
+// save lock of both folders meanwhile.
+bool copy_file(const std::string& from, const std::string& to, int& error_number);
+
 // The message of a save of `path` that failed with `error_number` (as
 // replace_file or replace_files gave it): "Error while writing file PATH"
 // and, where the error tells what to do, the reason in words after a
