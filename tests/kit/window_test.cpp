@@ -7,8 +7,10 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -186,5 +188,119 @@ TEST(Windows, TheOfferedAnswerIsSelectedSoTypingReplacesItAndReturnAcceptsIt) {
     kit::WEditGetCommand(command);
     EXPECT_EQ(command, c.command);
     kit::WEditPutCommand("");
+  }
+}
+
+// A console question asked while a dialog is shown (Refine's questions in
+// Multiple Shell Analysis): whatever key the user presses, wherever it
+// lands, and a close button pressed meanwhile leave the console waiting
+// with its command line open; the line answers it and the dialog waits
+// again. Keys and closes are real Qt events on the real widgets.
+TEST(Windows, NoKeyOrCloseTakesTheWaitFromAConsoleQuestionAskedInADialog) {
+  const int console = OpenProgramWindows();
+  QMainWindow* console_window = kit::internal::WindowWidget(console);
+  QMainWindow* plot = kit::internal::WindowWidget(0);
+  QLineEdit* entry = console_window->findChild<QLineEdit*>();
+  QPlainTextEdit* text = console_window->findChild<QPlainTextEdit*>();
+  ASSERT_NE(entry, nullptr);
+  ASSERT_NE(text, nullptr);
+  constexpr int kCloseButton = 0;
+  struct Case {
+    const char* what;
+    QWidget* at;
+    int key;
+  };
+  const Case cases[] = {
+      {"Escape in the entry", entry, Qt::Key_Escape},
+      {"Up in the entry", entry, Qt::Key_Up},
+      {"Down in the entry", entry, Qt::Key_Down},
+      {"PageUp in the entry", entry, Qt::Key_PageUp},
+      {"PageDown in the entry", entry, Qt::Key_PageDown},
+      {"F5 in the entry", entry, Qt::Key_F5},
+      {"a letter in the console's text", text, Qt::Key_A},
+      {"Return in the console's text", text, Qt::Key_Return},
+      {"Escape in the console's text", text, Qt::Key_Escape},
+      {"Escape in the plot window", plot, Qt::Key_Escape},
+      {"the console's close button", console_window, kCloseButton},
+      {"the plot's close button", plot, kCloseButton},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedKit session("windows\nline 0.5\nwindows\nbutton 2\n", true);
+    kit::WDialogLoad(126);
+    kit::WDialogShow(-1, -1, 0, 2);
+    kit::WEditPrompt("Enter a value for the error in your data: ");
+    QWidget* window = c.at->window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    c.at->setFocus(Qt::OtherFocusReason);
+    if (c.key == kCloseButton) {
+      window->close();
+    } else {
+      QTest::keyClick(c.at, static_cast<Qt::Key>(c.key));
+    }
+    // As the console's wait does: every event but a line is dropped.
+    int type = 0;
+    kit::MessageRecord record;
+    const int status = ScriptedKit::ExitStatusOf([&] {
+      do kit::WMessage(type, record);
+      while (type != kit::kCommandLine);
+      kit::WMessage(type, record);
+    });
+    const std::string t = session.transcript();
+    EXPECT_EQ(status, -1) << t;
+    EXPECT_EQ(type, kit::kPushButton) << "the dialog's button after the answer";
+    EXPECT_NE(t.find("front: VORN Console\ncommand line: on\nentered: 0.5\n"), std::string::npos) << t;
+    EXPECT_NE(t.find("front: VORN average type\ncommand line: off\n"), std::string::npos) << t;
+    kit::WDialogUnload(126);
+    kit::WEditPutCommand("");
+  }
+}
+
+// `press KEY` is a real key at the widget with the focus: at a console
+// question letters type into the entry and Return enters the line, while
+// Escape passes on to the console window as a key message.
+TEST(Windows, PressLinesAreRealKeysAtTheFocus) {
+  const int console = OpenProgramWindows();
+  ScriptedKit session("press 16777216\npress 66\npress 49\npress 16777220\npress 16777216\npress x\n");
+  kit::WEditPrompt("Enter number:");
+  int type = 0;
+  kit::MessageRecord record;
+  kit::WMessage(type, record);
+  EXPECT_EQ(type, kit::kKeyDown);
+  EXPECT_EQ(record.value1, Qt::Key_Escape);
+  EXPECT_EQ(record.win, console);
+  kit::WMessage(type, record);
+  EXPECT_EQ(type, kit::kCommandLine);
+  std::string command;
+  kit::WEditGetCommand(command);
+  EXPECT_EQ(command, "b1");
+  kit::WEditPutCommand("");
+  // The plot window has no widget with the focus: the window takes the key.
+  kit::WindowRaise(0);
+  kit::WMessage(type, record);
+  EXPECT_EQ(type, kit::kKeyDown);
+  EXPECT_EQ(record.win, 0);
+  EXPECT_EQ(record.value1, Qt::Key_Escape);
+  EXPECT_EQ(ScriptedKit::ExitStatusOf([&] { kit::WMessage(type, record); }), 4) << "no key code";
+  EXPECT_NE(session.transcript().find("entered: b1\nscript: expected press followed by a number, found \"press x\""),
+            std::string::npos)
+      << session.transcript();
+}
+
+// What the window system delivers during `idle` is its own, not the
+// script's: in a session where only the script speaks for the user, a
+// close that a timer of the windows makes is no close request.
+TEST(Windows, IdleDeliversTheWindowsEventsButTheyAreNoUsersWithoutUserEvents) {
+  OpenProgramWindows();
+  QMainWindow* plot = kit::internal::WindowWidget(0);
+  for (const bool user_events : {false, true}) {
+    SCOPED_TRACE(user_events);
+    ScriptedKit session("idle\nkey 13\n", user_events);
+    QTimer::singleShot(0, plot, [plot] { plot->close(); });
+    int type = 0;
+    kit::MessageRecord record;
+    kit::WMessage(type, record);
+    EXPECT_EQ(type, user_events ? kit::kCloseRequest : kit::kKeyDown);
   }
 }

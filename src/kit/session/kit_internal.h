@@ -42,8 +42,18 @@ void WaitForEvent(int& type, MessageRecord& record);
 // the queue is empty (the rest of a scripted click or drag), under the
 // enables in force then.
 void PostLater(int type, const MessageRecord& record);
+// Drops the queued events of type `type` from window or dialog `win`
+// (a resize that a later one replaces).
+void DropQueued(int type, int win);
 // Empties the queue.
 void ClearEvents();
+// The script line `idle`: the window system delivers what it has pending
+// (layouts, resizes, repaints, timers due), as while the user watches.
+void DeliverPendingEvents();
+// The script line `press KEY`: a real key press of Qt key code KEY at the
+// widget with the keyboard focus (else the active window), which takes
+// the key or passes it on to its window.
+void PressKey(int key);
 // The enables as at start.
 void ResetEnables();
 

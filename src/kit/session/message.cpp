@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMainWindow>
+#include <algorithm>
 #include <array>
 #include <deque>
 
@@ -79,8 +80,11 @@ bool TakeEvent(int& type, MessageRecord& record) {
     if (Enabled(event.type)) {
       type = event.type;
       record = event.record;
+      // A question in the console is answered by a line alone: its keys
+      // and its close button leave the question waiting.
       if (type == kCommandLine) NoteAnswered(ConsoleWindow());
-      if (type == kKeyDown || type == kCloseRequest) NoteAnswered(WindowWidget(record.win));
+      QWidget* window = WindowWidget(record.win);
+      if ((type == kKeyDown || type == kCloseRequest) && window != ConsoleWindow()) NoteAnswered(window);
       return true;
     }
   }
@@ -88,6 +92,19 @@ bool TakeEvent(int& type, MessageRecord& record) {
 }
 
 void PostLater(int type, const MessageRecord& record) { later().push_back({type, record}); }
+
+void DropQueued(int type, int win) {
+  auto& events = queue();
+  events.erase(std::remove_if(events.begin(), events.end(),
+                              [&](const QueuedEvent& e) { return e.type == type && e.record.win == win; }),
+               events.end());
+}
+
+void DeliverPendingEvents() {
+  // Bounded, so that widgets that never settle cannot hold the script.
+  constexpr int kMostMs = 2000;
+  QCoreApplication::processEvents(QEventLoop::AllEvents, kMostMs);
+}
 
 void ClearEvents() {
   queue().clear();
@@ -116,8 +133,8 @@ void WaitForEvent(int& type, MessageRecord& record) {
       const bool applied = ApplyScriptEvent(line);
       g_from_script = false;
       if (!applied) {
-        ScriptMismatch("an event line (menu, key, close, line, button, field, type, radio, option, "
-                       "focus, cell, typecell, check, tab, click, drag, resize)",
+        ScriptMismatch("an event line (menu, key, press, idle, close, line, button, field, type, radio, "
+                       "option, focus, cell, typecell, check, tab, click, drag, resize)",
                        line);
       }
     } else {
@@ -134,6 +151,21 @@ bool ApplyScriptEvent(const ScriptLine& line) {
     if (!ParseInt(argument, id)) ScriptMismatch(line.keyword + " followed by a number", line);
     record.value1 = id;
     PostEvent(line.keyword == "menu" ? kMenuSelect : kKeyDown, record);
+    return true;
+  }
+  if (line.keyword == "press") {
+    int key = 0;
+    if (!ParseInt(argument, key)) ScriptMismatch("press followed by a number", line);
+    PressKey(key);
+    return true;
+  }
+  if (line.keyword == "idle") {
+    // What the window system delivers meanwhile is its own, not the
+    // script's (in a test session whose widgets speak for the user, it
+    // counts as theirs).
+    g_from_script = false;
+    DeliverPendingEvents();
+    g_from_script = true;
     return true;
   }
   if (line.keyword == "close") {

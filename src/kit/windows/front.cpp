@@ -44,6 +44,9 @@ void NoteFront(QWidget* window) {
 void NoteAnswered(QWidget* window) {
   if (!window) return;
   Prune();
+  // Only the window that waits can be answered: a key or a close in any
+  // other window leaves the wait where it is.
+  if (window != WaitingWindow()) return;
   auto& order = front().order;
   const auto at = std::find(order.begin(), order.end(), window);
   if (at == order.end()) return;

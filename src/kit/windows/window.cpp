@@ -318,6 +318,16 @@ QMainWindow* WindowWidget(int handle) {
 
 int CurrentWindow() { return windows().current; }
 
+void PressKey(int key) {
+  QWidget* target = QApplication::focusWidget();
+  if (!target) target = QApplication::activeWindow();
+  if (!target) return;
+  // A printable key types its character, in lower case: no Shift is held.
+  const QString text = key >= 0x20 && key <= 0x7e ? QString(QChar(key)).toLower() : QString();
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(target, &press);
+}
+
 int WindowHandleOf(const QWidget* window) {
   for (const auto& [handle, open] : windows().by_handle) {
     if (open == window) return handle;
