@@ -113,10 +113,16 @@ TEST(Canvas, BadMouseLinesDoNotFit) {
 
 TEST(Canvas, ResizeLineSizesThePlotDrawingAndSendsResize) {
   OpenPlotWindow();
-  ScriptedKit session("resize 700 480\n");
-  const Message resized = Next();
-  EXPECT_EQ(resized.type, kit::kResize);
-  EXPECT_EQ(resized.record.win, 0);
+  // The same size again changes nothing to draw: no message, and the
+  // next line is the next event; one pixel more is a resize.
+  ScriptedKit session("resize 700 480\nresize 700 480\nresize 700 481\nresize 700 480\nmenu 40004\n");
+  for (const int height : {480, 481, 480}) {
+    const Message resized = Next();
+    EXPECT_EQ(resized.type, kit::kResize);
+    EXPECT_EQ(resized.record.win, 0);
+    EXPECT_EQ(resized.record.y, height);
+  }
+  EXPECT_EQ(Next().type, kit::kMenuSelect);
   kit::WindowSelect(0);
   EXPECT_EQ(kit::WInfoWindow(1), 700);
   EXPECT_EQ(kit::WInfoWindow(2), 480);
@@ -191,8 +197,17 @@ TEST(Toolbar, PlotToolbarSendsCommandsAndGreysWithTheMenu) {
   kit::WMenuSetState(40006, 1, 1);
   EXPECT_TRUE(bars[0]->actions()[1]->isEnabled());
 
+  // The same toolbar again is the one shown; another id takes it away.
+  kit::WMenuToolbar(30101);
+  EXPECT_EQ(window->findChildren<QToolBar*>(), bars);
+  kit::WMenuToolbar(30999);
+  EXPECT_TRUE(window->findChildren<QToolBar*>().isEmpty());
+  kit::WMenuToolbar(30101);
+  const auto again = window->findChildren<QToolBar*>();
+  ASSERT_EQ(again.size(), 1);
+
   ScriptedKit session("", true);  // the toolbar's own click speaks for the user
-  bars[0]->actions()[2]->trigger();
+  again[0]->actions()[2]->trigger();
   const Message zoom = Next();
   EXPECT_EQ(zoom.type, kit::kMenuSelect);
   EXPECT_EQ(zoom.record.value1, 40027);

@@ -21,6 +21,7 @@ namespace kit::internal {
 namespace {
 
 class Canvas;
+bool FollowsWindowSize();
 
 // Where the mouse messages of a target go: the window handle or the
 // dialog id, and the picture field (0 in a window).
@@ -105,20 +106,25 @@ class Canvas : public QWidget {
   }
 
   // In the program's own run the image follows the window's size, and the
-  // plot is told to draw again; a script sets the size itself (resize).
+  // plot is told to draw again; a script sets the size itself (resize),
+  // unless its session takes the widgets' own events as the user's. One
+  // message stands for the sizes of one wait: it replaces one not yet
+  // taken, and a size back at the one drawn asks for nothing.
   void resizeEvent(QResizeEvent* event) override {
-    if (!follows_ || ScriptMode() || event->size().isEmpty()) return;
-    const QImage& image = TargetOf(key_).image;
-    if (image.size() == event->size()) return;
+    if (!follows_ || !FollowsWindowSize() || event->size().isEmpty()) return;
+    const Target& target = TargetOf(key_);
+    if (target.image.size() == event->size()) return;
+    const QSize drawn = target.as_drawn.isNull() ? target.image.size() : target.as_drawn.size();
     StretchTarget(key_, event->size().width(), event->size().height());
     update();
-    if (isVisible()) {
-      MessageRecord record;
-      record.win = key_.id;
-      record.x = event->size().width();
-      record.y = event->size().height();
-      PostEvent(kResize, record);
-    }
+    if (!isVisible()) return;
+    DropQueued(kResize, key_.id);
+    if (event->size() == drawn) return;
+    MessageRecord record;
+    record.win = key_.id;
+    record.x = event->size().width();
+    record.y = event->size().height();
+    PostEvent(kResize, record);
   }
 
   void mousePressEvent(QMouseEvent* event) override {
@@ -142,6 +148,11 @@ class Canvas : public QWidget {
  public:
   QSize made_size;  // a picture's size as its field was made
 };
+
+// Whether the plot window's drawing follows the window's own size: in the
+// program's own run, and in a test session whose widgets speak for the
+// user; a script alone sets it with `resize`.
+bool FollowsWindowSize() { return !ScriptMode() || TestTakesUserEvents(); }
 
 // Numbers of a script line; false when there are not `count` of them.
 bool ParseNumbers(const std::string& text, std::vector<double>& numbers, std::size_t least, std::size_t most) {
@@ -205,9 +216,17 @@ bool WindowDrawingSize(int handle, int& width, int& height) {
   return true;
 }
 
+std::map<int, int>& window_clears() {
+  static std::map<int, int> counts;
+  return counts;
+}
+
+int WindowDrawingClears(int handle) { return window_clears()[handle]; }
+
 void ClearWindowDrawing(int handle) {
   int width, height;
   if (!WindowDrawingSize(handle, width, height)) return;
+  ++window_clears()[handle];
   Target& target = TargetOf({kTargetWindow, 0, handle});
   target.image.fill(Qt::white);
   TargetChanged(target);
@@ -245,12 +264,21 @@ bool ApplyGraphicsScriptEvent(const ScriptLine& line) {
     if (!ParseNumbers(arguments, n, 2, 2) || n[0] < 1 || n[1] < 1 || n[0] > 10000 || n[1] > 10000)
       ScriptMismatch("resize W H (pixels, 1 to 10000)", line);
     const int width = static_cast<int>(n[0]), height = static_cast<int>(n[1]);
-    ResizeTarget({kTargetWindow, 0, 0}, width, height);
-    if (QMainWindow* window = WindowWidget(0)) {
-      if (QWidget* area = window->centralWidget()) {
-        window->resize(window->size() - area->size() + QSize(width, height));
-      }
+    QMainWindow* window = WindowWidget(0);
+    QWidget* area = window ? window->centralWidget() : nullptr;
+    // Where the drawing follows the window, the window alone is resized,
+    // as a user's drag of its frame would.
+    if (area && FollowsWindowSize()) {
+      window->resize(window->size() - area->size() + QSize(width, height));
+      return true;
     }
+    const TargetKey key{kTargetWindow, 0, 0};
+    int old_width = 0, old_height = 0;
+    const bool sized = WindowDrawingSize(0, old_width, old_height);
+    ResizeTarget(key, width, height);
+    if (area) window->resize(window->size() - area->size() + QSize(width, height));
+    // The same size again changes nothing to draw.
+    if (sized && old_width == width && old_height == height) return true;
     MessageRecord record;
     record.win = 0;
     record.x = width;

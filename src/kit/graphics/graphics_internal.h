@@ -161,6 +161,9 @@ void DropPicture(int dialog, int field);
 bool WindowDrawingSize(int handle, int& width, int& height);
 // Clears window `handle`'s drawing, if it has one.
 void ClearWindowDrawing(int handle);
+// How often window `handle`'s drawing has been cleared so far: each
+// drawing of a plot begins so (for tests that count drawings).
+int WindowDrawingClears(int handle);
 // Shows cursor shape 0 (pointer) or 3 (cross-hair) over every drawing.
 void ApplyCursorShape(int shape);
 // The dialog (or tab page) that holds picture field `field`, as seen from

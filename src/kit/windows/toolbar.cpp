@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kIconSize = 16;
 constexpr const char* kToolbarName = "kit-toolbar";
+constexpr const char* kToolbarId = "kit-toolbar-id";  // its resource id
 
 enum class Glyph { kDisk, kPrinter, kMagnifier };
 
@@ -77,7 +78,12 @@ QIcon Icon(Glyph glyph) {
 void WMenuToolbar(int toolbar) {
   QMainWindow* window = internal::WindowWidget(internal::CurrentWindow());
   if (!window) return;
-  for (QToolBar* old : window->findChildren<QToolBar*>(kToolbarName)) {
+  // The same toolbar again stays as it is: a new one would change the
+  // size of the window's drawing area twice (gone, then back), and the
+  // plot would be drawn again for nothing.
+  const QList<QToolBar*> shown = window->findChildren<QToolBar*>(kToolbarName);
+  if (shown.size() == 1 && shown.front()->property(kToolbarId).toInt() == toolbar) return;
+  for (QToolBar* old : shown) {
     window->removeToolBar(old);
     delete old;
   }
@@ -86,6 +92,7 @@ void WMenuToolbar(int toolbar) {
     if (resource.id != toolbar) continue;
     QToolBar* bar = new QToolBar(window);
     bar->setObjectName(kToolbarName);
+    bar->setProperty(kToolbarId, toolbar);
     bar->setIconSize(QSize(kIconSize, kIconSize));
     bar->setMovable(false);
     for (const ToolButton& button : resource.buttons) {

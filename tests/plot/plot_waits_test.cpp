@@ -1,0 +1,177 @@
+// A plot that waits in the plot window as on the desktop: the windows
+// shown, Qt's own layout and resize events delivered (script line `idle`)
+// and the drawing following the window's size. A plot is drawn once per
+// real change and not again while it waits.
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <complex>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "kit/windows/toolbar.h"
+#include "plot/ftplo.h"
+#include "plot/mixplo.h"
+#include "plot_session.h"
+
+namespace {
+
+QWidget* drawing_area() { return kit::internal::WindowWidget(0)->centralWidget(); }
+
+// The plot window of the desktop: its menu and toolbar already there (as
+// after the first plot), the drawing at the size of its area, and the
+// widgets' own events the user's.
+class DesktopPlot {
+ public:
+  explicit DesktopPlot(const std::string& script) {
+    open_program_windows();
+    kit::WindowSelect(0);
+    kit::WMenu(30002);
+    kit::WMenuToolbar(30101);
+    QCoreApplication::processEvents();
+    kit::internal::ResizeTarget({kit::kTargetWindow, 0, 0}, drawing_area()->width(), drawing_area()->height());
+    kit::BeginTestSession(
+        script,
+        [](int status, const std::string& message) {
+          throw std::runtime_error("the program ended with " + std::to_string(status) + ": " + message);
+        },
+        true);
+    first_ = kit::internal::WindowDrawingClears(0);
+  }
+  ~DesktopPlot() { kit::EndTestSession(); }
+  DesktopPlot(const DesktopPlot&) = delete;
+  DesktopPlot& operator=(const DesktopPlot&) = delete;
+
+  int drawings() const { return kit::internal::WindowDrawingClears(0) - first_; }
+  std::string transcript() const { return kit::TestTranscript(); }
+
+ private:
+  int first_ = 0;
+};
+
+// Two transforms of 401 points over R = 0..10 A.
+struct TwoTransforms {
+  std::vector<double> r = std::vector<double>(5 * 4096, 0.0);
+  std::vector<std::complex<double>> cft = std::vector<std::complex<double>>(5 * 4096);
+  std::vector<int> n_r = {401, 401, 0, 0, 0}, flags = {1, 1, 0, 0, 0};
+  std::vector<std::string> names = {"FE_K.CHI    ", "FE_L.CHI    ", "", "", ""};
+  std::vector<double> kmin = {3.0, 2.5, 0, 0, 0}, kmax = {14.0, 12.0, 0, 0, 0};
+  TwoTransforms() {
+    for (int t = 0; t < 2; ++t) {
+      for (int i = 0; i < 401; ++i) {
+        r[t * 4096 + i] = 0.025 * i;
+        cft[t * 4096 + i] = std::polar(6.0 * std::exp(-(0.025 * i - 2.0 - t) * (0.025 * i - 2.0 - t) / 0.08), 0.175 * i);
+      }
+    }
+  }
+};
+
+struct PlotCase {
+  const char* what;
+  std::function<void()> show;
+};
+
+// Every kind of plot of the plot window, each shown until a key leaves it.
+std::vector<PlotCase> every_plot(ThreeCurves& curves, TwoTransforms& transforms) {
+  static const std::vector<std::string> names = {"SAMPLE01.CHI  ", "FE.CHI        ", "CU.CHI        "};
+  static const std::vector<std::string> legend = {"1Data", "2Fit", "0k-weight 2"};
+  static const std::vector<int> flags = {1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+  return {
+      {"several curves (chi, averages)",
+       [&] {
+         int status = 0;
+         plot::MIXPLO(curves.k, curves.chi, 4096, 3, curves.n_points, names, flags, "Chi * k ** 2", "k (1/\xC5)",
+                      "Amplitude", 0.0f, 100.0f, {}, 0, status);
+       }},
+      {"one curve",
+       [&] {
+         int status = 0;
+         plot::ONEPLO(curves.k, curves.chi, curves.n_points[0], "Chi", "k", "Amplitude", 0.0f, 100.0f, {}, 0, status);
+       }},
+      {"curves with a legend (the fit's plots)",
+       [&] {
+         int status = 0;
+         plot::LEGPLO(curves.k, curves.chi, 4096, 2, curves.n_points, legend, 3, "Fit", "k", "Amplitude", 0.0f,
+                      100.0f, {}, 0, status);
+       }},
+      {"a curve and its changes",
+       [&] {
+         int status = 0;
+         plot::MODPLO("SAMPLE01.INI", curves.k, curves.chi, 4096, curves.n_points[0], 0.0f, 100.0f, {}, 0, status);
+       }},
+      {"transforms",
+       [&] {
+         plot::FTPLO(2, transforms.n_r, transforms.names, transforms.r, transforms.cft, 3, transforms.kmin,
+                     transforms.kmax, 0, "", 2, 0.0, 6.0, transforms.flags);
+       }},
+  };
+}
+
+TEST(PlotWaits, EveryPlotIsDrawnOnceAndNotAgainWhileItWaits) {
+  ThreeCurves curves;
+  TwoTransforms transforms;
+  for (const PlotCase& c : every_plot(curves, transforms)) {
+    SCOPED_TRACE(c.what);
+    DesktopPlot desktop("idle\nidle\nidle\nidle\nkey 13\n");
+    c.show();
+    EXPECT_EQ(desktop.drawings(), 1) << desktop.transcript();
+  }
+}
+
+// The window resized to `size` (its drawing area), as a user's drag of
+// its frame does it.
+void resize_window(QSize size) {
+  QMainWindow* window = kit::internal::WindowWidget(0);
+  window->resize(window->size() - drawing_area()->size() + size);
+}
+
+// A real resize of the window (the window alone, the drawing following
+// through Qt's own resize event) draws once; sizes that come one after the
+// other before the plot takes them draw once, and a size back at the one
+// drawn not at all.
+TEST(PlotWaits, OneDrawingPerRealResize) {
+  open_program_windows();
+  // Sizes around the area's present one, whatever earlier sessions left.
+  const QSize first = drawing_area()->size(), wider = first + QSize(60, 40), narrower = first - QSize(40, 30);
+  const auto resize_line = [](QSize size) {
+    return "resize " + std::to_string(size.width()) + " " + std::to_string(size.height()) + "\n";
+  };
+  struct Case {
+    const char* what;
+    std::string script;
+    std::vector<QSize> in_one_wait;  // sizes the window takes one after the other while the plot waits
+    int drawings;
+    QSize last;
+  };
+  const Case cases[] = {
+      {"one resize", resize_line(wider) + "idle\nidle\n", {}, 2, wider},
+      {"two resizes, each waited for", resize_line(wider) + "idle\n" + resize_line(narrower) + "idle\n", {}, 3,
+       narrower},
+      {"the same size", resize_line(first) + "idle\n", {}, 1, first},
+      {"two sizes in one wait", "idle\n", {wider, narrower}, 2, narrower},
+      {"a size and back in one wait", "idle\n", {wider, first}, 1, first},
+  };
+  ThreeCurves curves;
+  TwoTransforms transforms;
+  const PlotCase plot = every_plot(curves, transforms).front();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DesktopPlot desktop(c.script + "key 13\n");
+    // Acts at the plot's first wait, after its first drawing.
+    QTimer::singleShot(0, [&c] {
+      for (const QSize& size : c.in_one_wait) resize_window(size);
+    });
+    plot.show();
+    EXPECT_EQ(desktop.drawings(), c.drawings) << desktop.transcript();
+    EXPECT_EQ(plot_drawing().size(), c.last);
+    EXPECT_EQ(drawing_area()->size(), c.last);
+    resize_window(first);
+    QCoreApplication::processEvents();
+  }
+}
+
+}  // namespace
