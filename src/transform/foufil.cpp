@@ -145,7 +145,8 @@ void FOUFIL() {
     columns.chi = signal.chi;
     columns.amplitude = signal.amplitude;
     columns.phase = signal.phase;
-    core::Dwrinf(columns, input.name, input.reference, signal.ranges);
+    core::Dwrinf(columns, input.name, input.reference, signal.ranges,
+                 transform_inputs_rule(input, "is the file being filtered"));
     return true;
   });
 }

@@ -3,11 +3,14 @@
 
 #include <array>
 
+#include "core/choosers/clashes.h"
 #include "core/choosers/gtfnam.h"
 #include "core/choosers/gtftyp.h"
 #include "core/console/askyn.h"
 #include "core/console/msglin.h"
 #include "core/console/rdansw.h"
+#include "core/files/rdref.h"
+#include "core/files/textfile.h"
 #include "core/files/wrftfl.h"
 #include "numeric/numfmt.h"
 #include "plot/ftplo.h"
@@ -46,6 +49,13 @@ bool read_transform_input(std::span<const std::string> extensions, TransformInpu
                                    reference))
       return true;
   }
+}
+
+core::OutputRule transform_inputs_rule(const TransformInput& input, const std::string& what) {
+  const std::string reference = numeric::without_trailing_blanks(input.reference);
+  return core::inputs_rule(
+      {{core::work_path(numeric::without_trailing_blanks(input.name)), what},
+       {input.kind != 0 && !reference.empty() ? core::rdref_path(reference) : "", "is the reference of the correction"}});
 }
 
 std::string ft_default_name(const std::string& source_name) {
@@ -95,7 +105,8 @@ void FOUTRA() {
       if (cancel != 0 || !save) return;
       std::string name = ft_default_name(numeric::without_trailing_blanks(input.name));
       name.resize(kFtNameLength, ' ');
-      core::GTFTYP("Fourier Transform Data", ".FT", name, status);
+      core::GTFTYP("Fourier Transform Data", ".FT", name, status,
+                   transform_inputs_rule(input, "is the file being transformed"));
       if (status != core::kChosen) return;
       const std::array<std::string, 1> sources = {input.name};
       const std::array<double, 1> k_lower = {input.kmin}, k_upper = {input.kmax};

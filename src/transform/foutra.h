@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/blocks/capacity.h"
+#include "core/choosers/gtftyp.h"
 #include "core/files/exafsfile.h"
 #include "transform/correction_reference.h"
 
@@ -32,6 +33,10 @@ struct TransformInput {
 // again. False when the user left FTINPT (escape or any status but 0).
 bool read_transform_input(std::span<const std::string> extensions, TransformInput& input,
                           CorrectionReference& reference);
+
+// The rule of a transform command's output chooser: the input file, "<name>
+// <what>", and the reference of a correction are refused (inputs_rule).
+core::OutputRule transform_inputs_rule(const TransformInput& input, const std::string& what);
 
 // Name offered for the transform of `source_name`: its text up to and
 // including the first "." followed by "FT" ("FT" alone without a ".").

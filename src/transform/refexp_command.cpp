@@ -65,7 +65,8 @@ bool save_reference(const TransformInput& input, const FilteredSignal& signal) {
     std::vector<std::string> comments;
     if (!ask_comments(comments)) continue;
     const core::ReferenceData data{n, r, 0.0, signal.k, signal.chi, ref.amplitude, ref.phase};
-    core::DWRREF(data, input.name, signal.ranges, comments);
+    core::DWRREF(data, input.name, signal.ranges, comments,
+                 transform_inputs_rule(input, "is the measured standard being filtered"));
     return true;
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/choosers/clashes.h"
 #include "core/choosers/datapath.h"
 #include "core/choosers/gtfnam.h"
 #include "core/console/askint.h"
@@ -189,7 +190,8 @@ void REFFEF() {
     const core::ReferenceData data{path.degeneracy, path.distance, 0.0, ref.k, ref.chi, ref.amplitude, ref.phase};
     const std::vector<std::string> comments(path.header.begin(),
                                             path.header.begin() + static_cast<std::ptrdiff_t>(n_header));
-    core::DWRREF(data, chosen, ranges, comments);
+    core::DWRREF(data, chosen, ranges, comments,
+                 core::inputs_rule({{core::work_path(chosen), "is the FEFF file of this reference"}}));
     return;
   }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/blocks/capacity.h"
+#include "core/choosers/clashes.h"
 #include "core/choosers/datapath.h"
 #include "core/console/askint.h"
 #include "core/console/askyn.h"
@@ -213,6 +214,16 @@ void REFMCK() {
       command_failed("File " + files[t] + " holds k values that do not ascend!!!");
       return;
     }
+  }
+
+  // The name was asked before the tables were known: a link could make
+  // the reference one of them.
+  std::vector<core::ReadFile> read;
+  for (const std::string& file : files) read.push_back({core::work_path(file), "is a McKale table of this reference"});
+  const std::string output = core::resolve_file_name(core::work_path(core::swrref_name(name)));
+  if (const std::string refused = core::inputs_rule(std::move(read)).refusal(output); !refused.empty()) {
+    command_failed(refused + ": no reference made!!!");
+    return;
   }
 
   if (!ask_value({" Enter the distance between the central atom and"}, " the backscatterer atom [A]: ",

@@ -45,6 +45,35 @@ std::string refusal_among(const std::string& path, std::span<const std::string> 
   return kept[found] + " " + what + why_one_file(file_part(path), kept[found]);
 }
 
+OutputRule inputs_rule(std::vector<ReadFile> inputs) {
+  return {[inputs = std::move(inputs)](const std::string& path) {
+    for (const ReadFile& input : inputs) {
+      if (!same_file(path, input.path)) continue;
+      const std::string name = file_part(path);
+      return name + " " + input.what + why_one_file(name, file_part(input.path));
+    }
+    return std::string();
+  }};
+}
+
+std::string name_with_ending(const std::string& name, const std::string& ending, std::size_t length) {
+  const std::size_t room = length > ending.size() ? length - ending.size() : 0;
+  return name.substr(0, std::min({name.find('.'), name.size(), room})) + ending;
+}
+
+std::string chosen_twice(std::span<const FileName> names) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string first = names[i].trimmed();
+    for (std::size_t j = i + 1; j < names.size(); ++j) {
+      const std::string second = names[j].trimmed();
+      if (first == second) return first + " is chosen twice";
+      if (same_file(work_path(first), work_path(second)))
+        return first + " and " + second + " are one file" + why_one_file(first, second);
+    }
+  }
+  return "";
+}
+
 namespace {
 
 std::string folder_of(const std::string& path) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/blocks/ininam.h"
 #include "core/choosers/gtftyp.h"
@@ -24,6 +25,30 @@ std::string why_one_file(const std::string& a, const std::string& b);
 // directory that one of `names` (blanks around them dropped) stands for,
 // "<that name> <what>" and why_one_file; "" when it is none of them.
 std::string refusal_among(const std::string& path, std::span<const std::string> names, const std::string& what);
+
+// A file a command reads: its full path ("" for none, which no output is)
+// and what it is to the command, as a refusal says it ("is the file being
+// transformed").
+struct ReadFile {
+  std::string path;
+  std::string what;
+};
+
+// The rule of an output chooser of a command that reads `inputs`: an
+// output that is one of them (same_file) is refused with "<the output's
+// name> <what>" and why_one_file, so that no command writes over what it
+// reads.
+OutputRule inputs_rule(std::vector<ReadFile> inputs);
+
+// The name an output offers when the plain one would fall on its input:
+// the part of `name` before its first "." (all of it without one), cut so
+// that the whole keeps within `length`, followed by `ending` ("_AV.CHI").
+std::string name_with_ending(const std::string& name, const std::string& ending, std::size_t length);
+
+// Two of `names`, the files of one choice (in the work directory), that
+// are one file: "<name> is chosen twice" when they are named alike, else
+// "<a> and <b> are one file" and why_one_file; "" when all differ.
+std::string chosen_twice(std::span<const FileName> names);
 
 // The measurement in the folder of `ini_path`, other than that file, whose
 // journal (journal_of) is the one `ini_path` would get: a file named .INI

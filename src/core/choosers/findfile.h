@@ -4,11 +4,9 @@
 
 namespace core {
 
-// `path` itself when it names an existing file or folder; otherwise the
-// single entry of its folder whose name matches the last part of `path`
-// without regard to ASCII letter case; otherwise `path` unchanged (so that
-// opening it fails as it would have). Several case-insensitive matches
-// and none are treated alike.
+// The file on disk that `path` stands for under the program's name rules
+// (kit::name_on_disk: the exact name first, else its one match in any
+// letter case, else `path` unchanged).
 std::string resolve_file_name(const std::string& path);
 
 }  // namespace core

@@ -37,6 +37,15 @@ Answer replace_answer(const std::string& path) {
   return cancel != 0 ? Answer::kCancel : answer ? Answer::kYes : Answer::kNo;
 }
 
+// Whether `rule` lets the output be written at `path`; when not, its
+// reason in an error box.
+bool allowed(const OutputRule& rule, const std::string& path) {
+  if (!rule.refusal) return true;
+  const std::string reason = rule.refusal(path);
+  if (!reason.empty()) ERRBOX(reason + "; choose another name");
+  return reason.empty();
+}
+
 }  // namespace
 
 void GTFTYP(const std::string& title, const std::string& extension, std::string& name, int& status) {
@@ -66,12 +75,7 @@ void GTFTYP(const std::string& title, const std::string& extension, std::string&
     std::string chosen = name;
     set_name(chosen, file_part(path));
     const std::string target = resolve_file_name(directory + trimmed(chosen));
-    if (rule.refusal) {
-      if (const std::string reason = rule.refusal(target); !reason.empty()) {
-        ERRBOX(reason + "; choose another name");
-        continue;
-      }
-    }
+    if (!allowed(rule, target)) continue;
     if (!log) {
       if (file_exists(target)) {
         // No keeps the command's values: the user names another file,
@@ -100,7 +104,7 @@ void GTFTYP(const std::string& title, const std::string& extension, std::string&
   }
 }
 
-void GTOUTF(const std::string& title, std::string& name, int& status) {
+void GTOUTF(const std::string& title, std::string& name, int& status, const OutputRule& rule) {
   const std::size_t dot = name.find('.');
   std::string type = dot == std::string::npos ? "    " : name.substr(dot, 4);
   UPCASE(type, static_cast<int>(type.size()));
@@ -128,6 +132,7 @@ void GTOUTF(const std::string& title, std::string& name, int& status) {
     std::string result = name;
     set_name(result, chosen);
     const std::string target = resolve_file_name(data_path(COMDIR.WRKDIR, COMDIR.LENWRK, result));
+    if (!allowed(rule, target)) continue;
     if (type != ".LOG" && file_exists(target)) {
       const Answer answer = replace_answer(target);
       if (answer == Answer::kNo) {

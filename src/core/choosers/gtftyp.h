@@ -41,8 +41,9 @@ struct OutputRule {
 // but ".LOG" an existing file (in any letter case) is replaced only after
 // the question "<name on disk> already exists. Do you want to overwrite
 // this file ?"; No opens the dialog again on the name just typed, Cancel
-// gives kCancelled; both leave the file alone.
-void GTOUTF(const std::string& title, std::string& name, int& status);
+// gives kCancelled; both leave the file alone. `rule` refuses names as
+// for GTFTYP.
+void GTOUTF(const std::string& title, std::string& name, int& status, const OutputRule& rule = {});
 
 // The same two for names kept as fixed text.
 template <std::size_t N>
@@ -53,9 +54,9 @@ void GTFTYP(const std::string& title, const std::string& extension, FixedText<N>
   name = text;
 }
 template <std::size_t N>
-void GTOUTF(const std::string& title, FixedText<N>& name, int& status) {
+void GTOUTF(const std::string& title, FixedText<N>& name, int& status, const OutputRule& rule = {}) {
   std::string text = name.str();
-  GTOUTF(title, text, status);
+  GTOUTF(title, text, status, rule);
   name = text;
 }
 

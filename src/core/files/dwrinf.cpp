@@ -55,11 +55,11 @@ FileStatus write_inf_file(const std::string& path, std::string_view source_name,
 }
 
 void Dwrinf(const FilteredColumns& columns, std::string_view source_name,
-            std::string_view reference_name, const FilterRanges& ranges) {
+            std::string_view reference_name, const FilterRanges& ranges, const OutputRule& inputs) {
   std::string name = inf_default_name(source_name);
   name.resize(kOutputNameLength, ' ');
   int status = kCancelled;
-  GTFTYP("Fourier Filtered EXAFS File", ".INF", name, status);
+  GTFTYP("Fourier Filtered EXAFS File", ".INF", name, status, inputs);
   if (status != kChosen) return;
   const auto [first, count] = inner_window(columns.k, ranges.k_min_forward, ranges.k_max_forward);
   FilteredColumns written = columns;

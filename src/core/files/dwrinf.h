@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/choosers/gtftyp.h"
 #include "core/files/exafsfile.h"
 #include "core/files/textfile.h"
 
@@ -42,7 +43,8 @@ FileStatus write_inf_file(const std::string& path, std::string_view source_name,
 // the points of `columns` inside the forward-transform k range; seven
 // columns when the first standard deviation of chi is not 0. Cancel
 // writes nothing; a failed write ends the command with its message.
+// `inputs` refuses the files the command read (inputs_rule).
 void Dwrinf(const FilteredColumns& columns, std::string_view source_name,
-            std::string_view reference_name, const FilterRanges& ranges);
+            std::string_view reference_name, const FilterRanges& ranges, const OutputRule& inputs = {});
 
 }  // namespace core

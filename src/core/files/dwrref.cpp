@@ -70,11 +70,11 @@ FileStatus write_ref_file(const std::string& path, std::string_view source_name,
 }
 
 void DWRREF(const ReferenceData& data, std::string_view source_name, const FilterRanges& ranges,
-            std::span<const std::string> comments) {
+            std::span<const std::string> comments, const OutputRule& inputs) {
   std::string name = ref_default_name(source_name);
   name.resize(kRefNameLength, ' ');
   int status = kCancelled;
-  GTFTYP("Reference File", ".REF", name, status);
+  GTFTYP("Reference File", ".REF", name, status, inputs);
   if (status != kChosen) return;
   const auto [first, count] = inner_window(data.k, ranges.k_min_forward, ranges.k_max_forward);
   ReferenceData written = data;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/choosers/gtftyp.h"
 #include "core/files/exafsfile.h"
 #include "core/files/textfile.h"
 
@@ -42,8 +43,9 @@ FileStatus write_ref_file(const std::string& path, std::string_view source_name,
 // writes the chosen .REF file into the reference directory with the points
 // of `data` inside the forward-transform k range and the chosen name on
 // line 12. Cancel writes nothing; a failed write ends the command.
+// `inputs` refuses the files the command read (inputs_rule).
 void DWRREF(const ReferenceData& data, std::string_view source_name, const FilterRanges& ranges,
-            std::span<const std::string> comments);
+            std::span<const std::string> comments, const OutputRule& inputs = {});
 
 // The name SWRREF writes for `name`: its text up to and including the
 // first "." followed by "REF" (after the whole name when it has no "."),

@@ -9,10 +9,13 @@
 
 #include "core/blocks/comdir.h"
 #include "core/blocks/fixtext.h"
+#include "core/choosers/clashes.h"
 #include "core/choosers/gtfnam.h"
 #include "core/choosers/gtftyp.h"
 #include "core/console/errbox.h"
 #include "core/console/msglin.h"
+#include "core/files/rdref.h"
+#include "core/files/textfile.h"
 #include "core/files/wrchi.h"
 #include "core/startup/failure.h"
 #include "fit/engine/fitlin.h"
@@ -325,9 +328,22 @@ void field_left(Fitmod& m, int field) {
   }
 }
 
+// The files a fit reads, which its outputs must not replace: the data and
+// the references of the correction and of the shells.
+core::OutputRule fit_inputs_rule() {
+  const Fitmod& m = FITMOD;
+  const std::string data = m.DATFIL.trimmed();
+  std::vector<core::ReadFile> inputs = {{data.empty() ? "" : core::work_path(data), "is the data being fitted"}};
+  for (int r = 0; r <= std::clamp(m.NSHELL, 0, kShells); ++r) {
+    const std::string reference = m.REFFIL[r].trimmed();
+    if (!reference.empty()) inputs.push_back({core::rdref_path(reference), "is a reference of this model"});
+  }
+  return core::inputs_rule(std::move(inputs));
+}
+
 void save_model() {
   int status = core::kCancelled;
-  core::GTFTYP("Model File", ".FIN", state.model_name, status);
+  core::GTFTYP("Model File", ".FIN", state.model_name, status, fit_inputs_rule());
   // The chooser has asked before an existing file is replaced.
   if (status == core::kChosen) WRSETF(state.model_name.trimmed(), true);
 }
@@ -509,7 +525,7 @@ void SAVCMB(int c) {
   std::string name = "*.CAL";
   name.resize(80, ' ');
   int status = core::kCancelled;
-  core::GTOUTF("Save Calculated EXAFS", name, status);
+  core::GTOUTF("Save Calculated EXAFS", name, status, fit_inputs_rule());
   if (status != core::kChosen) return;
   const auto coef = std::span<const std::int32_t>(m.COMB[c], kCombinationElements);
   const int n = m.IKR2;

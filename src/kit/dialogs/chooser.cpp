@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "kit/session/folder_names.h"
 #include "kit/session/kit_internal.h"
 #include "kit/dialogs/msgbox.h"
 #include "kit/session/session.h"
@@ -138,8 +139,9 @@ std::vector<std::string> ScriptAnswer(const std::string& filter, int flags, cons
     }
     if (names.size() == 1 && names[0] == "cancel") return {};
     if (offered) {
-      // As in the dialog, an open chooser refuses a name that is not there.
-      const std::string path = InFolder(folder, offered_name);
+      // As in the dialog, an open chooser refuses a name that is not there
+      // in any letter case.
+      const std::string path = name_on_disk(InFolder(folder, offered_name));
       if (!(flags & kChooseSave) && !QFileInfo(QString::fromLocal8Bit(path)).isFile()) {
         WMessageBox(kButtonsOk, kIconWarning, 0,
                     offered_name + "\nFile not found.\nPlease verify the correct file name was given.", title);
@@ -175,11 +177,21 @@ class ChooserDialog : public QFileDialog {
     connect(line, &QLineEdit::textChanged, this, [this] { OpenWhileNamed(); });
   }
 
+  // Makes the dialog of one file take a typed name in any letter case as
+  // the file of that name on disk (name_on_disk), as a script's answer is
+  // taken; Qt's own dialog knows only the exact name.
+  void TakeAnyCase() { any_case_ = true; }
+
   // The full paths of the names on the line when the dialog was accepted.
   const QStringList& chosen() const { return chosen_; }
 
  protected:
   void accept() override {
+    if (any_case_) {
+      TypedNameToDisk();
+      QFileDialog::accept();
+      return;
+    }
     if (open_ == nullptr) {
       QFileDialog::accept();
       return;
@@ -218,12 +230,29 @@ class ChooserDialog : public QFileDialog {
     return paths;
   }
 
+  // The name typed on the line, when it is not there as typed but in
+  // another letter case, is replaced on the line by the file on disk, so
+  // that the dialog's checks (a file to open is there, a file to replace
+  // is asked about) and its answer concern that file. A save dialog first
+  // gives a name without extension its default one, as it would.
+  void TypedNameToDisk() {
+    auto* line = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (line == nullptr) return;
+    QString path = directory().absoluteFilePath(line->text().trimmed());
+    if (acceptMode() == QFileDialog::AcceptSave && !defaultSuffix().isEmpty() &&
+        !QFileInfo(path).fileName().contains(u'.'))
+      path += u'.' + defaultSuffix();
+    const QString on_disk = QString::fromLocal8Bit(name_on_disk(path.toLocal8Bit().toStdString()));
+    if (on_disk != path) line->setText(on_disk);
+  }
+
   // The Open button can be pressed while the line names a file.
   void OpenWhileNamed() {
     if (!NamesOnLine().isEmpty()) open_->setEnabled(true);
   }
 
   QPushButton* open_ = nullptr;
+  bool any_case_ = false;
   QStringList chosen_;
 };
 
@@ -251,11 +280,13 @@ std::vector<std::string> DialogAnswer(const std::string& filter, int flags, cons
     };
     QObject::connect(&dialog, &QFileDialog::filterSelected, follow_type);
     follow_type(labels.value(0));
+    dialog.TakeAnyCase();
   } else {
     if (flags & kChooseSeveral) {
       dialog.ChooseSeveral();
     } else {
       dialog.setFileMode(QFileDialog::ExistingFile);
+      dialog.TakeAnyCase();
     }
   }
   std::vector<std::string> chosen;
@@ -291,6 +322,9 @@ void WSelectFile(const std::string& filter, int flags, std::string& filename,
   if ((flags & kChooseSave) && chosen.size() == 1) {
     chosen.front() = WithExtension(chosen.front(), DefaultExtension(filter, type));
   }
+  // One file chosen is the file on disk that its name stands for, in any
+  // letter case, as the dialog answers.
+  if (chosen.size() == 1) chosen.front() = name_on_disk(chosen.front());
   std::string answer = "cancel";
   if (!chosen.empty()) {
     if (chosen.size() == 1) {

@@ -277,4 +277,17 @@ std::vector<std::string> names_starting_with(const std::string& folder, const st
   return kept_listings().find(folder, [&](const NamesByLowered& names) { return starting_with(names, prefix); });
 }
 
+std::string name_on_disk(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path given(path);
+  if (fs::exists(given, error)) return path;
+  const std::string wanted = given.filename().string();
+  if (wanted.empty()) return path;
+  const fs::path folder = given.has_parent_path() ? given.parent_path() : fs::path(".");
+  const CaseMatches found = case_insensitive_matches(folder.string(), wanted);
+  if (found.count != 1) return path;
+  return given.has_parent_path() ? (given.parent_path() / found.name).string() : found.name;
+}
+
 }  // namespace kit

@@ -22,6 +22,14 @@ struct CaseMatches {
 };
 CaseMatches case_insensitive_matches(const std::string& folder, const std::string& name);
 
+// The file a name stands for under the program's name rules: `path`
+// itself when it names an existing file or folder; otherwise the single
+// entry of its folder whose name matches the last part of `path` without
+// regard to ASCII letter case; otherwise `path` unchanged (so that opening
+// it fails as it would have). Several case-insensitive matches and none
+// are treated alike.
+std::string name_on_disk(const std::string& path);
+
 // The entries of `folder` whose names begin with `prefix` in its letter
 // case, from the same kept listings; none where the folder cannot be
 // listed.

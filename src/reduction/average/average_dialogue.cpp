@@ -10,6 +10,7 @@
 #include "core/choosers/gtftyp.h"
 #include "core/console/askint.h"
 #include "core/console/askyn.h"
+#include "core/console/errbox.h"
 #include "core/console/msglin.h"
 #include "core/files/textfile.h"
 #include "numeric/numfmt.h"
@@ -28,6 +29,12 @@ bool choose_files(const std::string& prompt, std::span<const std::string> types,
     int count = 0, status = 0;
     core::GTFNMS(prompt, types, static_cast<int>(core::kMaxCurves), count, chosen, status);
     if (status != core::kChosen) return false;
+    // One file named twice would weigh twice and count as two.
+    const std::span<const core::FileName> picked(chosen.data(), static_cast<std::size_t>(count));
+    if (const std::string twice = core::chosen_twice(picked); !twice.empty()) {
+      core::ERRBOX(twice + "; choose the files again");
+      continue;
+    }
     if (count >= 2) {
       names.assign(chosen.begin(), chosen.begin() + count);
       return true;
@@ -88,9 +95,8 @@ std::string average_output_offer(std::span<const std::string> averaged, const st
                                  std::size_t length) {
   const std::string suffix = kAverageSuffix + extension;
   assert(!averaged.empty() && suffix.size() <= length);
-  const std::string first = numeric::without_trailing_blanks(averaged.front());
-  const std::string base = first.substr(0, std::min(first.find('.'), length - suffix.size()));
-  const std::string offer = base + suffix;
+  const std::string offer =
+      core::name_with_ending(numeric::without_trailing_blanks(averaged.front()), suffix, length);
   if (!core::refusal_among(core::work_path(offer), averaged, "").empty()) return "";
   return offer;
 }

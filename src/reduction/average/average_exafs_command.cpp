@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/blocks/capacity.h"
+#include "core/choosers/clashes.h"
 #include "core/choosers/gtfnam.h"
 #include "core/choosers/gtftyp.h"
 #include "core/console/askyn.h"
@@ -185,7 +186,9 @@ Next average_and_save(const std::vector<ExafsFile>& files, bool filtered, Range&
                                       std::span(avg.sd_chi).first(n),
                                       std::span(avg.sd_amplitude).first(n),
                                       std::span(avg.sd_phase).first(n)};
-  core::Dwrinf(columns, name, "average", ranges);
+  core::Dwrinf(columns, name, "average", ranges, {[&](const std::string& path) {
+                 return core::refusal_among(path, averaged, "is one of the averaged files");
+               }});
   return Next::kEnd;
 }
 

@@ -16,6 +16,14 @@
 
 namespace reduction {
 
+std::string feff_chi_offer(const std::string& input, const core::OutputRule& rule) {
+  for (const std::string& name :
+       {feff_chi_default_name(input), core::name_with_ending(input, "_F.CHI", core::FileName::capacity)}) {
+    if (rule.refusal(core::resolve_file_name(core::work_path(name))).empty()) return name;
+  }
+  return "";
+}
+
 void CNVFCH() {
   core::CLRCON();
   core::MSGLIN("     C O N V E R T   F E F F   T O   V O R N");
@@ -38,21 +46,28 @@ void CNVFCH() {
   }
   // The name is only known once chosen; the lines are made again below.
   if (const FeffChiConversion probe = convert_feff_chi(feff, ""); !probe.ok) {
-    core::MSGLIN(probe.header > 0 ? "File " + input + " has no points after its column heading."
-                                  : "File " + input + " is not a FEFF chi.dat file.");
+    // What the conversion expects, and where this file differs: a
+    // commented line that names the chi column is taken as the heading.
+    core::MSGLIN("File " + input + " is not a FEFF chi.dat file.");
+    core::MSGLIN("In a FEFF chi.dat file the first line from line 5 on that holds \"chi\"");
+    core::MSGLIN("is the column heading, and lines of the numbers k and chi follow it.");
+    const auto line = [](int number) { return "line " + std::to_string(number); };
+    if (probe.header == 0) {
+      core::MSGLIN("No line of this file from line 5 on holds \"chi\".");
+    } else if (static_cast<std::size_t>(probe.header) == feff.size()) {
+      core::MSGLIN("In this file that is " + line(probe.header) + ", its last line.");
+    } else {
+      core::MSGLIN("In this file that is " + line(probe.header) + ", and " + line(probe.header + 1) +
+                   " holds no numbers k and chi.");
+    }
     core::PRSRET(1);
     return;
   }
 
-  core::FileName chosen(feff_chi_default_name(input));
   // Written over its source, a conversion would leave no FEFF file behind.
-  const std::string source = core::resolve_file_name(core::work_path(input));
-  const auto not_the_source = [&](const std::string& path) {
-    const std::string name = core::file_part(path);
-    return core::same_file(path, source)
-               ? name + " is the FEFF file being converted" + core::why_one_file(name, core::file_part(source))
-               : std::string();
-  };
+  const core::OutputRule not_the_source =
+      core::inputs_rule({{core::resolve_file_name(core::work_path(input)), "is the FEFF file being converted"}});
+  core::FileName chosen(feff_chi_offer(input, not_the_source));
   core::GTFTYP("Name of VORN .CHI file", ".CHI", chosen, status, {not_the_source});
   if (status == core::kCancelled) return;
   const std::string output = chosen.trimmed();

@@ -6,6 +6,7 @@
 
 #include "core/blocks/capacity.h"
 #include "core/blocks/eqini.h"
+#include "core/choosers/clashes.h"
 #include "core/choosers/gtfnam.h"
 #include "core/choosers/gtftyp.h"
 #include "core/console/msglin.h"
@@ -59,7 +60,9 @@ void FINCHI() {
   const std::size_t dot = ini.find('.');
   core::FileName name((dot == std::string::npos ? ini + "." : ini.substr(0, dot + 1)) + "CHI");
   int chosen = core::kCancelled;
-  core::GTFTYP("EXAFS Data File", ".CHI", name, chosen);
+  core::GTFTYP("EXAFS Data File", ".CHI", name, chosen,
+               core::inputs_rule({{core::work_path(ini), "is the measurement of this chi"},
+                                  {core::work_path(journal_name()), "is the journal of this measurement"}}));
   if (chosen != core::kChosen) return;
   const std::string file = name.trimmed();
   const core::FileStatus written =
