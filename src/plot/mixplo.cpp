@@ -60,8 +60,12 @@ void MIXPLO(std::span<const float> x, std::span<const float> y, int ndim, int nc
     status = kit::InfoError();
     if (status != 0) core::ERRNUM("Winteracter", status);
     int code = 0;
-    PLEVNT(code);
-    if (code == kLeavePlot) return;
+    bool escaped = false;
+    PLEVNT(code, escaped);
+    if (code == kLeavePlot) {
+      if (escaped) status = kPlotEscaped;
+      return;
+    }
     if (code == kSaveData) {
       const std::array<int, 1> part = {1};
       core::Wrasci(plotted_curves(x, y, ndim, ncurv, n_points, names), low, high, part, flags.first(ncurv));

@@ -16,8 +16,10 @@ std::string curve_key(const std::string& name);
 // k-1; drawn curves need ndim 4096) with keys from `names`, over
 // XMIN..XMAX cut to the flagged curves' data, and `n_annotations` records
 // of `annotations`. Serves the plot window until the user leaves it or
-// saves the data. `status` gets the kit's error code of the last drawing.
-// No flagged curve: returns at once, drawing nothing.
+// saves the data. `status` gets the kit's error code of the last drawing
+// (drawing sets no field-read error, so never 1), or kPlotEscaped when the
+// user left the plot with the Escape key. No flagged curve: returns at
+// once, drawing nothing.
 void MIXPLO(std::span<const float> x, std::span<const float> y, int ndim, int ncurv, std::span<const int> n_points,
             std::span<const std::string> names, std::span<const int> flags, const std::string& title,
             const std::string& xlabel, const std::string& ylabel, float xmin, float xmax,
@@ -51,6 +53,8 @@ void LEGBOX(int nleg, std::span<const std::string> legend);
 
 // One measured curve (Y column 1) and its proposed new values (column 2,
 // marked), with a numbered table of the points when few are shown.
+// `status` gets the last range entry's (1 escape), and kPlotEscaped when
+// the user left the plot with the Escape key.
 void MODPLO(const std::string& name, std::span<const float> x, std::span<const float> y, int ndim, int n_points,
             float xmin, float xmax, std::span<const float> annotations, int n_annotations, int& status);
 // The title of MODPLO: the name (at most 24 characters) and ": Modify",

@@ -72,8 +72,12 @@ void MODPLO(const std::string& name, std::span<const float> x, std::span<const f
     }
     if (n_annotations > 0) PLANNO(annotations, n_annotations);
     int code = 0;
-    PLEVNT(code);
-    if (code == kLeavePlot) return;
+    bool escaped = false;
+    PLEVNT(code, escaped);
+    if (code == kLeavePlot) {
+      if (escaped) status = kPlotEscaped;
+      return;
+    }
     if (code == kSaveData) {
       const std::array<int, 1> part = {1}, flag = {1}, count = {n_points};
       const std::array<std::string, 1> names = {title};

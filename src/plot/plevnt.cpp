@@ -17,6 +17,7 @@ constexpr int kSaveGraph = 40004;
 constexpr int kPrint = 40006;
 constexpr int kPageSetup = 40012;
 constexpr int kOkButton = 1;
+constexpr int kEscapeKey = 0x01000000;  // the key code of Escape
 
 void set_plot_items(int state) {
   for (int item : {kSaveGraph, kSaveData, kPrint}) kit::WMenuSetState(item, 1, state);
@@ -34,12 +35,19 @@ void save_graph() {
 }  // namespace
 
 void PLEVNT(int& code) {
+  bool escaped = false;
+  PLEVNT(code, escaped);
+}
+
+void PLEVNT(int& code, bool& escaped) {
+  escaped = false;
   set_plot_items(1);
   for (;;) {
     int type = 0;
     kit::MessageRecord record;
     kit::WMessage(type, record);
     if (type == kit::kKeyDown || type == kit::kCloseRequest) {
+      escaped = type == kit::kKeyDown && record.value1 == kEscapeKey;
       code = kLeavePlot;
       break;
     }

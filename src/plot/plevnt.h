@@ -13,6 +13,10 @@ inline constexpr int kSaveData = 40010;
 inline constexpr int kEnterRange = 40026;
 inline constexpr int kGraphicalZoom = 40027;
 
+// The status a plot routine gives when the user left the plot with the
+// Escape key: the console's escape status.
+inline constexpr int kPlotEscaped = 1;
+
 // Serves the plot window until the user leaves the plot (a key, the OK
 // button, a close request: code 0), the window was exposed or resized
 // (7: cleared, to be drawn again), or asked for Save Data, Enter Range or
@@ -20,6 +24,9 @@ inline constexpr int kGraphicalZoom = 40027;
 // Help are served here. Save Graph, Save Data and Print are enabled while
 // the plot is open and greyed when it is left.
 void PLEVNT(int& code);
+// The same; `escaped` tells whether the plot was left with the Escape key
+// (false for any other way out or any other code).
+void PLEVNT(int& code, bool& escaped);
 
 // Console dialogue for a new x range: shows DLO..DHI and the present
 // XMIN, XMAX and asks for both; they change only when both answers are

@@ -29,6 +29,7 @@
 #include "numeric/csakm.h"
 #include "numeric/numfmt.h"
 #include "plot/mixplo.h"
+#include "plot/plevnt.h"
 #include "reduction/average/average.h"
 #include "reduction/average/average_command.h"
 #include "reduction/average/average_dialogue.h"
@@ -100,8 +101,9 @@ void recompute(Session& s) {
   std::fill_n(s.flags.begin(), s.files.size(), 1);
 }
 
-// The multi-curve plot of the flagged files over [low, high].
-void plot_files(const Session& s, std::span<const int> flags, float low, float high) {
+// The multi-curve plot of the flagged files over [low, high]; the plot's
+// status (plot::kPlotEscaped when the user left it with Escape).
+int plot_files(const Session& s, std::span<const int> flags, float low, float high) {
   std::vector<float> x(kMaxCurves * kMaxPoints, 0.0f), y(kMaxCurves * kMaxPoints, 0.0f);
   std::vector<int> n_points(kMaxCurves, 0);
   std::vector<std::string> names(kMaxCurves);
@@ -115,6 +117,7 @@ void plot_files(const Session& s, std::span<const int> flags, float low, float h
   int status = 0;
   plot::MIXPLO(x, y, kMaxPoints, static_cast<int>(s.files.size()), n_points, names, flags, "AVERAGE",
                "Energy (eV)", "MuX", low, high, {}, 0, status);
+  return status;
 }
 
 std::vector<std::string> titles_of(const Session& s) {
@@ -148,11 +151,12 @@ void AVGPLT(Session& s) {
           "One file will be plotted with all other files, one by one. Enter number of this one file.");
       std::int32_t k = 0;
       if (!ask_file_number("Enter number: ", n, k)) continue;
+      // Escape on any plot of the series ends it.
       for (int i = 1; i <= n; ++i) {
         if (i == k) continue;
         std::array<int, kMaxCurves> pair = {};
         pair[k - 1] = pair[i - 1] = 1;
-        plot_files(s, pair, s.window_low, s.window_high);
+        if (plot_files(s, pair, s.window_low, s.window_high) == plot::kPlotEscaped) break;
       }
     } else if (choice == 2) {
       int selection = 0;
