@@ -152,6 +152,10 @@ void RAWDLG() {
   kit::WDialogPutOption(kSourceField, source_option(EQINI.IPAR[ipar::kSource]));
   kit::WDialogPutOption(kMonitorField, monitor());
   kit::WDialogPutOption(kUnitField, s.energy_unit);
+  // A file read as millidegrees whatever the unit shows that unit, and
+  // the list cannot be set to another.
+  const bool unit_fixed = energies_always_millidegrees(EQINI.IPAR[ipar::kSource], s.lines);
+  kit::WDialogFieldState(kUnitField, unit_fixed ? kit::kFieldDisabled : kit::kFieldEnabled);
   if (with_monitor()) {
     show_monitor_fields();
     put_monitor_column();
