@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
 #include <bit>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "core/choosers/datapath.h"
 #include "core/files/clock.h"
@@ -15,6 +22,7 @@
 #include "core/files/rnwini.h"
 #include "ini_pattern.h"
 #include "support/captured_console.h"
+#include "support/child_process.h"
 #include "chooser_session.h"
 
 namespace {
@@ -222,6 +230,178 @@ TEST(Cnvrti, UnreadableBackgroundPointsAreReportedAndTheFileStillConverted) {
   EXPECT_EQ(session.boxes(), std::vector<std::string>{error_box_line("I/O error -1 while reading file OLD.INI")});
   EXPECT_EQ(core::EQINI.IPAR[core::ipar::kBackgroundCount], 0);
   EXPECT_EQ(core::EQINI.IPAR[core::ipar::kPoints], 4);
+}
+
+// The names of the kept originals of OLD_FLUO.INI in the work folder.
+std::vector<std::string> kept_originals(const TemporaryWorkDir& dirs) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dirs.work("")))
+    if (entry.path().filename().string().starts_with("OLD_FLUO.INI.")) names.push_back(entry.path().filename());
+  return names;
+}
+
+// Converts OLD_FLUO.INI; the message that ended the conversion ("" when
+// none did).
+std::string convert_old_fluorescence() {
+  CapturedConsole console;
+  core::FixedText<14> title;
+  try {
+    read_into_eqini("OLD_FLUO.INI", title);
+  } catch (const FatalExit& end) {
+    return end.message;
+  }
+  return "";
+}
+
+// Gives the work folder's tree to the user "nobody" where the suite runs
+// as root, for a run as that ordinary user.
+void give_to_nobody(const TemporaryWorkDir& dirs) {
+  if (::geteuid() != 0) return;
+  const std::filesystem::path root = std::filesystem::path(dirs.work("")).parent_path().parent_path();
+  ASSERT_EQ(::chown(root.c_str(), kNobody, kNobody), 0);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0);
+}
+
+// The access list of `path` as the system stores it ("" for none).
+std::string access_list(const std::string& path) {
+  std::string value(1024, '\0');
+  const ssize_t size = ::getxattr(path.c_str(), "system.posix_acl_access", value.data(), value.size());
+  return size < 0 ? "" : value.substr(0, static_cast<std::size_t>(size));
+}
+
+// Runs `work` as the suite's user and then as an ordinary user, each in a
+// child process on a fresh work folder made by `setup`.
+void both_ways(const std::function<void(const TemporaryWorkDir&)>& setup,
+               const std::function<bool(const TemporaryWorkDir&)>& work) {
+  for (const bool ordinary : {false, true}) {
+    SCOPED_TRACE(ordinary ? "an ordinary user" : "the suite's user");
+    TemporaryWorkDir dirs;
+    install_old_fluorescence(dirs, true);
+    if (ordinary) give_to_nobody(dirs);
+    const auto run = [&] {
+      setup(dirs);
+      return work(dirs);
+    };
+    EXPECT_TRUE(ordinary ? as_ordinary_user(run) : in_child(run));
+  }
+}
+
+// The copy kept before the conversion is the old file's own in every
+// respect a reader checks: owner, group, permissions and access list
+// (a private file stays private), and it is on the disk before the
+// converted file takes the old one's place.
+TEST(Cnvrti, TheKeptOriginalHasTheOwnerGroupModeAndAccessListOfTheFile) {
+  // Owner, group, permissions; an access list giving another user reading.
+  const std::string reader_list = [] {
+    std::string bytes;
+    const auto put = [&](unsigned value, int size) {
+      for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    put(2, 4);
+    const std::pair<unsigned, unsigned> entries[] = {{1, 6}, {2, 4}, {4, 0}, {0x10, 4}, {0x20, 0}};
+    for (const auto& [tag, permissions] : entries)
+      put(tag, 2), put(permissions, 2), put(tag == 2 ? 1001u : 0xFFFFFFFFu, 4);
+    return bytes;
+  }();
+  struct Case {
+    const char* what;
+    unsigned mode;
+    bool listed;
+  };
+  const Case cases[] = {{"private", 0600, false}, {"group and others may read", 0644, false},
+                        {"group may read and write", 0660, false}, {"another user may read", 0600, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    both_ways(
+        [&](const TemporaryWorkDir& dirs) {
+          ASSERT_EQ(::chmod(dirs.work("OLD_FLUO.INI").c_str(), c.mode), 0);
+          // Where the file system keeps no access lists, the case is one of permissions alone.
+          if (c.listed) {
+            (void)!::setxattr(dirs.work("OLD_FLUO.INI").c_str(), "system.posix_acl_access", reader_list.data(),
+                              reader_list.size(), 0);
+          }
+        },
+        [&](const TemporaryWorkDir& dirs) {
+          const std::string original = dirs.work("OLD_FLUO.INI"), copy = original + ".before-conversion";
+          struct stat before {};
+          EXPECT_EQ(::stat(original.c_str(), &before), 0);
+          const std::string list = access_list(original);
+          std::vector<std::string> steps;
+          core::set_replace_check([&](core::ReplaceStep step, const std::string& path) {
+            if (step == core::ReplaceStep::kSync && path.starts_with(copy)) steps.push_back("copy synced");
+            if (step == core::ReplaceStep::kSync && path + "/" == dirs.work("")) steps.push_back("folder synced");
+            if (step == core::ReplaceStep::kPutInPlace)
+              steps.push_back(path == copy ? "copy in place" : path == original ? "converted" : path);
+            return 0;
+          });
+          EXPECT_EQ(convert_old_fluorescence(), "");
+          core::set_replace_check({});
+          struct stat kept {};
+          EXPECT_EQ(::stat(copy.c_str(), &kept), 0);
+          EXPECT_EQ(kept.st_mode & 07777, before.st_mode & 07777);
+          EXPECT_EQ(kept.st_uid, before.st_uid);
+          EXPECT_EQ(kept.st_gid, before.st_gid);
+          EXPECT_EQ(access_list(copy), list);
+          EXPECT_EQ(TemporaryWorkDir::read(copy), fixture("old_fluo.ini"));
+          const std::vector<std::string> order = {"copy synced", "copy in place", "folder synced", "converted"};
+          EXPECT_EQ(std::vector<std::string>(steps.begin(), steps.begin() + std::min(order.size(), steps.size())),
+                    order);
+          EXPECT_EQ(kept_originals(dirs), std::vector<std::string>{"OLD_FLUO.INI.before-conversion"});
+          return true;
+        });
+  }
+}
+
+// A conversion that will be refused (the old file or its journal
+// write-protected, either changed by another program since it was read)
+// is refused before a copy is kept: it leaves no copy, the files as they
+// were, and its reason; a write-protected file tried twice, the same.
+TEST(Cnvrti, AConversionThatWillBeRefusedKeepsNoCopy) {
+  struct Case {
+    const char* what;
+    const char* protected_file;  // made read-only for everyone
+    const char* changed_file;    // changed when the conversion takes its time
+  };
+  const Case cases[] = {{"the old file write-protected", "OLD_FLUO.INI", ""},
+                        {"its journal write-protected", "OLD_FLUO.JOU", ""},
+                        {"its journal lengthened by another program", "", "OLD_FLUO.JOU"},
+                        {"the old file changed by another program", "", "OLD_FLUO.INI"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    both_ways(
+        [&](const TemporaryWorkDir& dirs) {
+          if (*c.protected_file) {
+            ASSERT_EQ(::chmod(dirs.work(c.protected_file).c_str(), 0444), 0);
+          }
+        },
+        [&](const TemporaryWorkDir& dirs) {
+          const std::string ini = TemporaryWorkDir::read(dirs.work("OLD_FLUO.INI"));
+          const std::string changed = *c.changed_file ? dirs.work(c.changed_file) : "";
+          std::string journal = TemporaryWorkDir::read(dirs.work("OLD_FLUO.JOU"));
+          if (changed.ends_with("JOU")) journal += " CREATE CHI\n";
+          const std::string changed_ini = changed.ends_with("INI") ? ini.substr(0, ini.size() - 1) + "x" : ini;
+          core::set_clock([&] {
+            if (!changed.empty())
+              TemporaryWorkDir::write(changed, changed.ends_with("JOU") ? journal : changed_ini);
+            return core::ClockTime{2026, 12, 4, 9, 5, 7};
+          });
+          const std::string message =
+              *c.protected_file ? core::write_failure_message(dirs.work(c.protected_file), EPERM)
+                                : changed + " was changed by another program since this step read it: nothing of "
+                                            "this step was saved. Run the step again.";
+          // A change is made once: a second attempt would start from it.
+          for (int attempt = 1; attempt <= (*c.protected_file ? 2 : 1); ++attempt) {
+            SCOPED_TRACE(attempt);
+            EXPECT_EQ(convert_old_fluorescence(), message);
+            EXPECT_EQ(kept_originals(dirs), std::vector<std::string>{});
+            EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD_FLUO.INI")), changed_ini);
+            EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD_FLUO.JOU")), journal);
+          }
+          core::set_clock(nullptr);
+          return true;
+        });
+  }
 }
 
 }  // namespace

@@ -121,14 +121,23 @@ TEST(Crjou, ReplacesAnOldJournalAndCancelsItsScheduledRemoval) {
   EXPECT_TRUE(journal.starts_with(" A.JOU         \n")) << journal;
 }
 
-// Lines appended behind one blank, to a journal there or a new one; the
-// journal is replaced whole, so a failed write leaves it as it was.
+// Lines appended behind one blank, to a journal there or a new one (the
+// console then says that the journal was missing); the journal is
+// replaced whole, so a failed write leaves it as it was.
 TEST(Crjou, AppendsSectionLinesBehindOneBlank) {
   TemporaryWorkDir dirs;
   TemporaryWorkDir::write(dirs.work("A.JOU"), " A.JOU\n");
-  core::append_to_journal("A.JOU", {"PREEDGE", "", "  x"});
+  {
+    CapturedConsole console;
+    core::append_to_journal("A.JOU", {"PREEDGE", "", "  x"});
+    EXPECT_EQ(console.text(), "");
+  }
   EXPECT_EQ(TemporaryWorkDir::read(dirs.work("A.JOU")), " A.JOU\n PREEDGE\n \n   x\n");
-  core::append_to_journal("NEW.JOU", {"x"});
+  {
+    CapturedConsole console;
+    core::append_to_journal("NEW.JOU", {"x"});
+    EXPECT_EQ(console.text(), "NEW.JOU was missing: a new journal is started with this step only.\n");
+  }
   EXPECT_EQ(TemporaryWorkDir::read(dirs.work("NEW.JOU")), " x\n");
 
   core::set_replace_check([](core::ReplaceStep step, const std::string&) {

@@ -24,6 +24,8 @@
 #include "core/files/wnwini.h"
 #include "numeric/bragsc.h"
 #include "numeric/drank.h"
+#include "numeric/report.h"
+#include "kit/session/replace_file.h"
 
 namespace core {
 namespace {
@@ -110,23 +112,19 @@ bool plausible_old_measurement(const OldIni& file) {
 // 18 can never be one of its own files.
 constexpr char kOriginalSuffix[] = ".before-conversion";
 
-// Writes `bytes` into a new file beside `path` whose name ends in the
-// suffix above (then "-2", "-3", ... when taken); never replaces a file.
+// Keeps a copy of the old file at `path` in a new file beside it whose
+// name ends in the suffix above (then "-2", "-3", ... when taken), with
+// the file's owner, group, permissions and access list, on the disk
+// before the conversion is written; never replaces a file.
 // The name of the file written, or "" when none could be written.
-std::string keep_original(const std::string& path, std::span<const unsigned char> bytes) {
+std::string keep_original(const std::string& path) {
   for (int attempt = 1; attempt <= 100; ++attempt) {
     // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
     const std::string copy =
         path + kOriginalSuffix + (attempt > 1 ? std::string("-").append(std::to_string(attempt)) : "");
-    std::FILE* file = std::fopen(copy.c_str(), "wbx");
-    if (!file) {
-      if (errno == EEXIST) continue;
-      return "";
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (std::fclose(file) == 0 && written) return copy.substr(copy.find_last_of('/') + 1);
-    std::remove(copy.c_str());
-    return "";
+    int error = 0;
+    if (kit::copy_file(path, copy, error)) return copy.substr(copy.find_last_of('/') + 1);
+    if (error != EEXIST) return "";
   }
   return "";
 }
@@ -215,6 +213,11 @@ int CNVRTI(const std::string& ini_name) {
   std::array<float, 16>& old = old_file.header;
   const std::string journal = journal_of(ini_name);
   const std::string journal_path = data_path(COMDIR.WRKDIR, COMDIR.LENWRK, journal);
+  // What the conversion starts from; it is written only while both files
+  // are still these.
+  MeasurementFiles read{bytes, std::nullopt};
+  if (!read_journal(resolve_file_name(journal_path), read.journal))
+    numeric::fatal_exit("Error while reading file " + resolve_file_name(journal_path));
   if (old[old::kDSpacing] == 0.0f || old[old::kUnsetDSpacingFlag] != 0.0f) {
     std::fill(old.begin() + old::kDSpacing, old.begin() + old::kDSpacing + 4, 0.0f);
     for (const std::string& line : read_lines(journal_path, 81, std::size_t(-1))) {
@@ -310,27 +313,42 @@ int CNVRTI(const std::string& ini_name) {
       signal2[i] = old_file.mux[i];
     }
   }
-  // The conversion replaces the file: its bytes are kept beside it first.
-  const std::string original = keep_original(path, file);
+  // The conversion replaces the file: its bytes are kept beside it first,
+  // once nothing that would stop the conversion is known. Both are done
+  // while no other save enters the folder.
+  const std::string paths[] = {path, resolve_file_name(journal_path)};
+  const ClockTime now = clock_now();
+  std::string original;
+  {
+    const SaveLock lock(paths);
+    require_unchanged(paths[0], paths[1], read);
+    for (const std::string& replaced : paths)
+      if (const int refused = kit::replace_refusal(replaced))
+        numeric::fatal_exit(write_failure_message(replaced, refused));
+    original = keep_original(path);
+    if (!original.empty()) {
+      // A conversion rewrites the same measurement: its journal stays,
+      // whatever an earlier choice had left due for removal.
+      forget_scheduled_journals();
+      std::string date = date_mmddyy(now);
+      date.resize(9, ' ');
+      // The converted measurement and the line saying so in its journal
+      // are one change.
+      rewrite_measurement(paths[0],
+                          encode_ini("CONVERTED", old_file.energy, signal1, signal2, signal3, ipar, rpar,
+                                     FixedText<4>().str()),
+                          paths[1],
+                          {" " + date + "     " + time_hhmmss(now) +
+                           ": Converted .INI file to version 3.0; the original is kept as " + original},
+                          read);
+    }
+  }
   if (original.empty()) {
     ERRBOX("File " + path + " was not converted: a copy of it could not be kept beside it.");
     return kIniUnreadable;
   }
   ININAM.RAWNAM = old_file.raw_name;
   for (std::size_t i = 0; i < old_file.names.size(); ++i) ININAM.NAMLST[i] = old_file.names[i];
-  // A conversion rewrites the same measurement: its journal stays, whatever
-  // an earlier choice had left due for removal.
-  forget_scheduled_journals();
-  const ClockTime now = clock_now();
-  std::string date = date_mmddyy(now);
-  date.resize(9, ' ');
-  // The converted measurement and the line saying so in its journal are
-  // one change.
-  rewrite_measurement(resolve_file_name(data_path(COMDIR.WRKDIR, COMDIR.LENWRK, ini_name)),
-                      encode_ini("CONVERTED", old_file.energy, signal1, signal2, signal3, ipar, rpar, FixedText<4>().str()),
-                      resolve_file_name(journal_path),
-                      {" " + date + "     " + time_hhmmss(now) +
-                       ": Converted .INI file to version 3.0; the original is kept as " + original});
   return kIniRead;
 }
 

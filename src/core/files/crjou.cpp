@@ -127,17 +127,34 @@ void Crjou(const std::string& journal_name, const std::string& raw_name,
     it = it->second == path ? scheduled_removals().erase(it) : std::next(it);
 }
 
-std::string lengthened_journal(const std::string& path, const std::vector<std::string>& records) {
+bool read_journal(const std::string& path, std::optional<std::string>& journal) {
+  journal.reset();
+  if (!file_exists(path)) return true;
   std::string bytes;
-  if (file_exists(path) && !read_file(path, bytes)) numeric::fatal_exit("Error while reading file " + path);
+  if (!read_file(path, bytes)) return false;
+  journal = std::move(bytes);
+  return true;
+}
+
+std::string lengthened_journal(const std::optional<std::string>& journal, const std::vector<std::string>& records) {
+  std::string bytes = journal.value_or("");
   for (const std::string& record : records) bytes += record + '\n';
   return bytes;
 }
 
+void tell_journal_started(const std::string& path) {
+  if (numeric::reporter().console_line)
+    numeric::reporter().console_line(path.substr(path.find_last_of('/') + 1) +
+                                     " was missing: a new journal is started with this step only.");
+}
+
 void lengthen_journal(const std::string& path, const std::vector<std::string>& records) {
   const SaveLock lock(path);
-  const std::string bytes = lengthened_journal(path, records);
+  std::optional<std::string> journal;
+  if (!read_journal(path, journal)) numeric::fatal_exit("Error while reading file " + path);
+  const std::string bytes = lengthened_journal(journal, records);
   if (int error = 0; !replace_file(path, bytes_of(bytes), error)) numeric::fatal_exit(write_failure_message(path, error));
+  if (!journal) tell_journal_started(path);
 }
 
 void append_to_journal(const std::string& journal_name, const std::vector<std::string>& lines) {

@@ -2,6 +2,7 @@
 // appending the sections of later steps.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -36,14 +37,21 @@ std::string journal_head(const std::string& journal_name, const std::string& raw
 // the message of the failure.
 void append_to_journal(const std::string& journal_name, const std::vector<std::string>& lines);
 
-// The content of the journal at `path` lengthened by `records` (whole
-// lines, each beginning with its blank); a journal not there yet starts
-// empty. Ends the command with a message when it cannot be read. The
-// caller holds a SaveLock on `path` from this read to its write.
-std::string lengthened_journal(const std::string& path, const std::vector<std::string>& records);
+// Reads the journal at `path` into `journal`, none when it is not there;
+// false when it is there but cannot be read.
+bool read_journal(const std::string& path, std::optional<std::string>& journal);
+
+// The journal `journal` lengthened by `records` (whole lines, each
+// beginning with its blank); a journal not there starts empty.
+std::string lengthened_journal(const std::optional<std::string>& journal, const std::vector<std::string>& records);
+
+// Says on the console that the journal at `path` was missing and that the
+// one now written holds only this step and those after it.
+void tell_journal_started(const std::string& path);
 
 // Lengthens the journal at `path` by `records` (whole lines, each
-// beginning with its blank) as append_to_journal does.
+// beginning with its blank) as append_to_journal does; a journal that was
+// missing is told of (tell_journal_started).
 void lengthen_journal(const std::string& path, const std::vector<std::string>& records);
 
 // The journal of an .INI: its name up to and including the first "."

@@ -13,8 +13,7 @@
 namespace core {
 namespace {
 
-DecodedIni decode_file(const std::string& path, std::size_t max_points) {
-  std::string bytes;
+DecodedIni decode_file(const std::string& path, std::size_t max_points, std::string& bytes) {
   if (!read_file(path, bytes)) return {IniFraming::kDamaged, {}};
   return decode_ini(std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), max_points);
 }
@@ -23,7 +22,7 @@ DecodedIni decode_file(const std::string& path, std::size_t max_points) {
 
 int RNWINI(const std::string& ini_name, FixedText<14>& title, std::span<float> energy,
            std::span<float> signal1, std::span<float> signal2, std::span<float> signal3,
-           std::span<std::int32_t> ipar, std::span<float> rpar, FixedText<4>& xtal) {
+           std::span<std::int32_t> ipar, std::span<float> rpar, FixedText<4>& xtal, std::string* bytes_read) {
   assert(ipar.size() >= kIparSize && rpar.size() >= kRparSize);
   const std::string path = data_path(COMDIR.WRKDIR, COMDIR.LENWRK, ini_name);
   if (!file_exists(path)) {
@@ -32,18 +31,20 @@ int RNWINI(const std::string& ini_name, FixedText<14>& title, std::span<float> e
   }
   const std::size_t max_points =
       std::min({energy.size(), signal1.size(), signal2.size(), signal3.size(), kMaxPoints});
-  DecodedIni file = decode_file(path, max_points);
+  std::string bytes;
+  DecodedIni file = decode_file(path, max_points, bytes);
   if (file.framing == IniFraming::kNotCurrent) {
     // Only an unframed old-format file is converted, once; CNVRTI reports
     // everything it refuses.
     if (CNVRTI(ini_name) != kIniRead) return kIniUnreadable;
-    file = decode_file(path, max_points);
+    file = decode_file(path, max_points, bytes);
   }
   if (file.framing != IniFraming::kCurrent) {
     ERRBOX("File " + path + " is damaged or not a measurement file; it was not read.");
     return kIniUnreadable;
   }
 
+  if (bytes_read) *bytes_read = std::move(bytes);
   const IniContent& content = file.content;
   title = content.title;
   // The whole header is cleared first: slots a version 2.3 file does not

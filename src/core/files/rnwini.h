@@ -20,9 +20,11 @@ inline constexpr int kIniUnreadable = 2;  // damaged or foreign (error box shown
 // a monitor 3 of versions 2.3 and 3.0 reads as 4 (none). An unframed file
 // in the old format is first converted in place (CNVRTI). On any failure an
 // error box names the file, and the caller's arrays and the file stay as
-// they were.
+// they were. Read, `bytes_read` (when given) gets the bytes of the file
+// that were read: after a conversion, those of the converted file.
 int RNWINI(const std::string& ini_name, FixedText<14>& title, std::span<float> energy,
            std::span<float> signal1, std::span<float> signal2, std::span<float> signal3,
-           std::span<std::int32_t> ipar, std::span<float> rpar, FixedText<4>& xtal);
+           std::span<std::int32_t> ipar, std::span<float> rpar, FixedText<4>& xtal,
+           std::string* bytes_read = nullptr);
 
 }  // namespace core

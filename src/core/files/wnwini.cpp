@@ -32,15 +32,41 @@ void write_new_measurement(const std::string& ini_name, std::span<const unsigned
   forget_scheduled_journals();
 }
 
+MeasurementFiles measurement_files(const std::string& ini_path, const std::string& journal_path) {
+  MeasurementFiles now;
+  if (file_exists(ini_path)) {
+    now.ini.emplace();
+    if (!read_file(ini_path, *now.ini)) numeric::fatal_exit("Error while reading file " + ini_path);
+  }
+  if (!read_journal(journal_path, now.journal)) numeric::fatal_exit("Error while reading file " + journal_path);
+  return now;
+}
+
+void require_unchanged(const std::string& ini_path, const std::string& journal_path, const MeasurementFiles& read) {
+  const MeasurementFiles now = measurement_files(ini_path, journal_path);
+  std::vector<std::string> changed;
+  if (now.ini != read.ini) changed.push_back(ini_path);
+  if (now.journal != read.journal) changed.push_back(journal_path);
+  if (changed.empty()) return;
+  const bool both = changed.size() == 2;
+  numeric::fatal_exit(changed.front() + (both ? " and " + changed.back() + " were" : " was") +
+                      " changed by another program since this step read " + (both ? "them" : "it") +
+                      ": nothing of this step was saved. Run the step again.");
+}
+
 void rewrite_measurement(const std::string& ini_path, std::span<const unsigned char> ini,
-                         const std::string& journal_path, const std::vector<std::string>& records) {
+                         const std::string& journal_path, const std::vector<std::string>& records,
+                         MeasurementFiles& read) {
   const std::string paths[] = {ini_path, journal_path};
   const SaveLock lock(paths);
-  const std::string journal = lengthened_journal(journal_path, records);
+  require_unchanged(ini_path, journal_path, read);
+  const std::string journal = lengthened_journal(read.journal, records);
   // The measurement and its record of how it was made change together.
   const FileReplacement files[] = {{ini_path, ini}, {journal_path, bytes_of(journal)}};
   std::string failed;
   if (int error = 0; !replace_files(files, failed, error)) numeric::fatal_exit(write_failure_message(failed, error));
+  if (!read.journal) tell_journal_started(journal_path);
+  read = {std::string(ini.begin(), ini.end()), journal};
 }
 
 }  // namespace core

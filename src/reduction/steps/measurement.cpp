@@ -30,8 +30,16 @@ Measurement::Measurement()
 int Measurement::points() const { return EQINI.IPAR[core::ipar::kPoints]; }
 
 bool read_measurement(Measurement& m) {
-  return core::RNWINI(ini_name(), m.title, m.energy, m.signal1, m.signal2, m.signal3,
-                      std::span(EQINI.IPAR), std::span(EQINI.RPAR), EQINI.XTAL) == core::kIniRead;
+  std::string bytes;
+  if (core::RNWINI(ini_name(), m.title, m.energy, m.signal1, m.signal2, m.signal3, std::span(EQINI.IPAR),
+                   std::span(EQINI.RPAR), EQINI.XTAL, &bytes) != core::kIniRead)
+    return false;
+  // Read after the .INI: a step saved meanwhile by another program changed
+  // the .INI too, which its save finds. A journal that cannot be read is
+  // told of by the save.
+  m.read_as.ini = std::move(bytes);
+  (void)core::read_journal(core::resolve_file_name(core::work_path(journal_name())), m.read_as.journal);
+  return true;
 }
 
 void derive(const Measurement& m, int xkind, int ykind, std::span<float> x, std::span<float> y) {
@@ -69,7 +77,7 @@ void save_step(const Measurement& m, const std::vector<std::string>& records) {
       core::encode_ini(m.title.str(), m.energy, m.signal1, m.signal2, m.signal3, std::span(EQINI.IPAR),
                        std::span(EQINI.RPAR), EQINI.XTAL.str());
   core::rewrite_measurement(core::resolve_file_name(core::work_path(ini_name())), ini,
-                            core::resolve_file_name(core::work_path(journal_name())), records);
+                            core::resolve_file_name(core::work_path(journal_name())), records, m.read_as);
 }
 
 void append_journal(const std::vector<std::string>& records) {

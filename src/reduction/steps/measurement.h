@@ -8,6 +8,7 @@
 
 #include "core/blocks/fixtext.h"
 #include "core/files/clock.h"
+#include "core/files/wnwini.h"
 
 namespace reduction {
 
@@ -16,12 +17,16 @@ namespace reduction {
 struct Measurement {
   core::FixedText<14> title;
   std::vector<float> energy, signal1, signal2, signal3;
+  // The .INI and its journal as read_measurement read them, and as a save
+  // of the step left them since.
+  mutable core::MeasurementFiles read_as;
   Measurement();
   int points() const;
 };
 
 // Reads the .INI named by INIFNM from the work directory into `m` and the
-// header into EQINI; false (after the reader's box) when it cannot.
+// header into EQINI, and keeps the bytes of the .INI and of its journal
+// (JOUNAM) read then; false (after the reader's box) when it cannot.
 bool read_measurement(Measurement& m);
 
 // The x array of kind `xkind` and the y array of kind `ykind` of the
@@ -45,11 +50,14 @@ std::string journal_heading(std::string_view keyword, int date_column, const cor
 // Saves a reduction step: the .INI with the header in EQINI and the
 // journal lengthened by `records` (each as written, beginning with its
 // blank), as one change: both are written to temporary files before
-// either is put in place. The journal is read for this and written back
-// while other saves, also of other program instances, are kept out of
-// its folder, so that no section is lost. When either cannot be written
-// or put in place, both stay byte for byte as they were and the command
-// ends with the message of the failed save.
+// either is put in place. Both are checked to be still what the step read
+// and written back while other saves, also of other program instances,
+// are kept out of their folder: when another program changed either since
+// (another window's step), nothing is written and the command ends with a
+// message naming the file and asking to run the step again. A journal
+// that was missing is started with this step and the console says so.
+// When either cannot be written or put in place, both stay byte for byte
+// as they were and the command ends with the message of the failed save.
 void save_step(const Measurement& m, const std::vector<std::string>& records);
 
 // Lengthens the journal alone by `records`, read and replaced under the
