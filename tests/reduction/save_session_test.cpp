@@ -1,15 +1,25 @@
 // Whole sessions that save a measurement and its journal: the import over
 // a reduced measurement on a full disk, an import whose journal is already
-// in the work folder, and two program instances lengthening one journal.
+// in the work folder, two program instances saving steps of one
+// measurement, and two lengthening one journal.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/startup/rdcfg.h"
+#include "kit/session/replace_file.h"
 #include "reduction/reduction_session.h"
 
 namespace {
@@ -150,19 +160,140 @@ int journal_lines(const ReductionSandbox& box, const std::string& start) {
   return count;
 }
 
-// Two instances of the program on one work folder, each saving 40
-// PreEdge steps on CU.INI at once: every section reaches the journal,
-// the import's head and 80 PREEDGE sections.
-TEST(SaveSession, TwoInstancesSavingStepsOnOneMeasurementLoseNoSection) {
+// A program instance started on `script` with the sandbox `sandbox`'s
+// program and folders, as VornSandbox::run starts it, running while the
+// test goes on; ended when it goes, should the test fail first.
+class RunningInstance {
+ public:
+  RunningInstance(const VornSandbox& sandbox, const std::string& script)
+      : transcript_(sandbox.root() / "transcript.txt") {
+    write_text_file(sandbox.root() / "script.txt", script);
+    fs::remove(transcript_);
+    const std::string program = (sandbox.root() / "bin" / "vorn").string();
+    std::vector<std::string> settings = {"HOME=" + sandbox.home(), "QT_QPA_PLATFORM=offscreen",
+                                         "VORN_KIT_SCRIPT=" + (sandbox.root() / "script.txt").string(),
+                                         "VORN_KIT_TRANSCRIPT=" + transcript_.string()};
+    for (char** entry = environ; *entry; ++entry)
+      if (!std::string(*entry).starts_with("HOME=") && !std::string(*entry).starts_with("VORN_KIT_"))
+        settings.push_back(*entry);
+    std::vector<char*> environment;
+    for (std::string& setting : settings) environment.push_back(setting.data());
+    environment.push_back(nullptr);
+    const std::string errors = (sandbox.root() / "stderr.txt").string(), home = sandbox.home();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int out = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0 || ::chdir(home.c_str()) != 0) ::_exit(127);
+      char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+      ::execve(program.c_str(), arguments, environment.data());
+      ::_exit(127);
+    }
+  }
+  ~RunningInstance() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  RunningInstance(const RunningInstance&) = delete;
+  RunningInstance& operator=(const RunningInstance&) = delete;
+
+  // Waits until the transcript holds `line` (true), or the instance ended
+  // or 20 s passed first (false).
+  bool reaches(const std::string& line) const {
+    for (int poll = 0; poll < 2000; ++poll) {
+      if (read_text_file(transcript_).find(line + "\n") != std::string::npos) return true;
+      if (::waitpid(pid_, nullptr, WNOHANG) != 0) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  void pause() const { ::kill(pid_, SIGSTOP); }
+  void resume() const { ::kill(pid_, SIGCONT); }
+
+  // Waits for the end of the instance (20 s at most): its status and
+  // transcript.
+  VornSandbox::Result end() {
+    VornSandbox::Result result;
+    int status = 0;
+    for (int poll = 0; poll < 2000 && pid_ > 0; ++poll) {
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = 0;
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    result.transcript = read_text_file(transcript_);
+    return result;
+  }
+
+ private:
+  fs::path transcript_;
+  pid_t pid_ = -1;
+};
+
+// A sandbox for a second program instance whose data, reference and work
+// folders are those of `box`.
+void share_folders(const VornSandbox& other, const ReductionSandbox& box) {
+  core::DirectoryEntries entries;
+  entries.DATDIR = box.dir("DATA");
+  entries.HLPDIR = other.program_dir();
+  entries.REFDIR = box.dir("REF");
+  entries.WRKDIR = box.dir("WORK");
+  write_text_file(other.config_path(), core::format_directories_group(entries));
+}
+
+// Edge Position and PreEdge in two program instances on one CU.INI, both
+// having read it before either saves (a save lock held by the test keeps
+// both from saving until each has given its last answer), 4 rounds, each
+// of the two steps saving first in turn: the step saved first is in both
+// files; the later one is refused with a box naming both files and saying
+// to run the step again, and nothing of it is written. The .INI and the
+// journal never disagree about the steps done.
+TEST(SaveSession, TwoInstancesWithStepsOnOneMeasurementLoseNothingAndSayWhy) {
   ReductionSandbox box(kCopperFoil);
-  box.change([](StoredMeasurement& m) { m.ipar[6] = 1; });  // every run asks to continue
-  constexpr int kSteps = 40;
-  std::string script;
-  for (int i = 0; i < kSteps; ++i) script += command(40016, "CU.INI") + "box yes\nkey 13\nline 0\nline\n";
-  run_two_instances(box, script, script);
-  EXPECT_EQ(journal_lines(box, " INITIALISATION"), 1);
-  EXPECT_EQ(journal_lines(box, " PREEDGE "), 2 * kSteps);
-  EXPECT_EQ(box.load().ipar[6], 1);
+  ASSERT_EQ(box.run(kPreEdge).status, 0);
+  VornSandbox preedge_side(VORN_BINARY), edge_side(VORN_BINARY);
+  share_folders(preedge_side, box);
+  share_folders(edge_side, box);
+  const std::string refused = "box: VORN error | " + box.work("CU.INI") + " and " + box.work("CU.JOU") +
+                              " were changed by another program since this step read them: nothing of this step was "
+                              "saved. Run the step again. -> ok";
+  int preedge_sections = 1, edge_sections = 0;
+  for (int round = 1; round <= 4; ++round) {
+    SCOPED_TRACE(round);
+    const bool preedge_first = round % 2 == 1;
+    const bool edge_asks = box.load().ipar[6] >= 2;  // Edge Position done: it asks to go on
+    const std::string ini = box.bytes("CU.INI"), journal = box.bytes("CU.JOU");
+    // Up to the last answer, after which the step saves; then RETURN for
+    // the saved step, or the box of the refused one.
+    const std::string preedge = command(40016, "CU.INI") + "box yes\nkey 13\nline 0\n" +
+                                (preedge_first ? "line\n" : "box ok\n") + "close\n";
+    const std::string edge = command(40017, "CU.INI") + (edge_asks ? "box yes\n" : "") + "key 13\nline 0\n" +
+                             (preedge_first ? "box ok\n" : "line\n") + "close\n";
+    std::optional<kit::SaveLock> lock(std::in_place, box.work("CU.INI"));
+    RunningInstance preedge_run(preedge_side, preedge), edge_run(edge_side, edge);
+    ASSERT_TRUE(preedge_run.reaches("entered: 0"));
+    ASSERT_TRUE(edge_run.reaches("entered: 0"));
+    RunningInstance& first = preedge_first ? preedge_run : edge_run;
+    RunningInstance& later = preedge_first ? edge_run : preedge_run;
+    later.pause();
+    lock.reset();
+    const VornSandbox::Result saved = first.end();
+    later.resume();
+    const VornSandbox::Result refused_run = later.end();
+    EXPECT_EQ(saved.status, 0) << saved.transcript;
+    EXPECT_EQ(refused_run.status, 0) << refused_run.transcript;
+    EXPECT_TRUE(shows(saved, "console: *** The files CU.INI and CU.JOU were updated. ***")) << saved.transcript;
+    EXPECT_TRUE(shows(refused_run, refused)) << refused_run.transcript;
+    EXPECT_FALSE(shows(refused_run, "console: *** The files CU.INI and CU.JOU were updated. ***"));
+    (preedge_first ? preedge_sections : edge_sections) += 1;
+    EXPECT_EQ(journal_lines(box, " PREEDGE "), preedge_sections);
+    EXPECT_EQ(journal_lines(box, " InnerPotential Determination"), edge_sections);
+    EXPECT_EQ(box.load().ipar[6], preedge_first ? 1 : 2);
+    EXPECT_TRUE(box.bytes("CU.JOU").starts_with(journal));
+    EXPECT_NE(box.bytes("CU.INI"), ini);
+  }
 }
 
 // The same for the journal alone: two instances each calculating 20
