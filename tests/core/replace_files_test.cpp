@@ -422,8 +422,8 @@ TEST(ReplaceFile, RemovesASecondNameThatIsTheFileItself) {
 // goes once it has ended. That user, in turn, leaves alone a stopped
 // temporary file it may not open. Needs root, to become another user.
 // That user's save of A.INI runs in a folder it may not read, so it
-// takes no save lock there and root's save goes on meanwhile, as beside
-// a save on a file system without locks.
+// locks a file of its own instead of the folder, and root's save goes on
+// meanwhile, as beside a save on a file system without locks.
 TEST(ReplaceFile, TellsAnotherUsersLiveSaveFromAStoppedOne) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a save as another user";
   TemporaryWorkDir dirs;
@@ -439,9 +439,12 @@ TEST(ReplaceFile, TellsAnotherUsersLiveSaveFromAStoppedOne) {
   int stopped[2], go_on[2];
   ASSERT_EQ(::pipe(stopped), 0);
   ASSERT_EQ(::pipe(go_on), 0);
+  // That user's lock file for the folder it cannot read goes here.
+  ASSERT_EQ(::chmod(dirs.ref("").c_str(), 0777), 0);
   const pid_t child = ::fork();
   if (child == 0) {
     if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(3);
+    ::setenv("XDG_RUNTIME_DIR", dirs.ref("").c_str(), 1);
     // B.INI first: root's leftover is not this user's to open.
     if (!core::replace_file(dirs.work("B.INI"), core::bytes_of("nobody's B"))) ::_exit(4);
     core::set_replace_check([&](ReplaceStep step, const std::string&) {
@@ -1090,7 +1093,8 @@ TEST(ReplaceFile, SaysWhenTheDiskIsFullOrReadOnly) {
   ::chmod(folder.c_str(), 0755);
   EXPECT_EQ(TemporaryWorkDir::read(folder + "/CU.INI"), "old");
   // Root is refused only by a folder or a file made immutable: the first
-  // cannot be written, the second is write-protected.
+  // cannot be written, the second is write-protected (before anything is
+  // written).
   if (::geteuid() != 0) return;
   struct Case {
     std::string immutable, message;
@@ -1106,8 +1110,11 @@ TEST(ReplaceFile, SaysWhenTheDiskIsFullOrReadOnly) {
       continue;
     }
     int error_number = 0;
+    FailingSteps recording({});
     EXPECT_FALSE(core::replace_file(folder + "/CU.INI", core::bytes_of("new"), error_number));
     set_immutable(c.immutable, false);
+    // An immutable file is refused before a temporary file is made.
+    EXPECT_EQ(recording.taken.empty(), c.immutable != folder);
     EXPECT_EQ(core::write_failure_message(folder + "/CU.INI", error_number), c.message);
     EXPECT_EQ(TemporaryWorkDir::read(folder + "/CU.INI"), "old");
     EXPECT_EQ(folder_contents(folder).size(), 1u);

@@ -3,19 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "kit/session/replace_file.h"
+#include "support/captured_console.h"
 #include "support/child_process.h"
 #include "support/work_dir.h"
 
@@ -25,10 +32,10 @@ namespace fs = std::filesystem;
 using core::ReplaceStep;
 using core::SaveLock;
 
-// True when another holder has the save lock of `folder`: a lock of our
-// own on a descriptor of its own is refused.
+// True when another holder has the save lock of `folder` (or of a lock
+// file): a lock of our own on a descriptor of its own is refused.
 bool locked_elsewhere(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool refused = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   ::close(fd);
@@ -152,26 +159,242 @@ TEST(SaveLock, TakesSeveralFoldersInOneOrder) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-// A folder the user may not read cannot be locked: it is passed over, the
-// other folders are locked, and the save in it goes on. Run as an
-// ordinary user (dropped to one where the suite runs as root: root reads
-// every folder).
-TEST(SaveLock, PassesOverAFolderItCannotOpen) {
-  TemporaryWorkDir dirs;
-  const std::string closed = dirs.work("closed");
-  fs::create_directory(closed);
-  ASSERT_EQ(::chmod(closed.c_str(), 0333), 0);
-  EXPECT_TRUE(as_ordinary_user([&] {
-    const std::vector<std::string> paths = {closed + "/A.INI", dirs.data("B.INI")};
-    bool held = false;
-    {
-      const SaveLock lock(paths);
-      held = locked_elsewhere(dirs.data(""));
+// Runs `work` as an ordinary user (see as_ordinary_user) whose own lock
+// files go to `runtime` (as XDG_RUNTIME_DIR; unset where empty), in a
+// child that waits up to `seconds`.
+bool with_lock_place(const std::string& runtime, const std::function<bool()>& work, unsigned seconds = 5) {
+  return in_child(
+      [&] {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+          return false;
+        if (runtime.empty())
+          ::unsetenv("XDG_RUNTIME_DIR");
+        else
+          ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        return work();
+      },
+      seconds);
+}
+
+// A folder the user may write but not read cannot be locked itself: it is
+// locked by a file of the user's own named after the folder's identity,
+// in a folder of the user's alone ("$XDG_RUNTIME_DIR/vorn-save-locks",
+// else "$TMPDIR/vorn-save-locks-<uid>"), and the other folders as ever;
+// nothing is added to the user's folder. Run as an ordinary user (root
+// reads every folder).
+TEST(SaveLock, LocksAFolderItCannotReadByAFileOfItsOwn) {
+  for (const bool runtime : {true, false}) {
+    SCOPED_TRACE(runtime ? "XDG_RUNTIME_DIR" : "TMPDIR");
+    TemporaryWorkDir dirs;
+    const std::string closed = dirs.work("closed"), place = dirs.ref("");
+    fs::create_directory(closed);
+    ASSERT_EQ(::chmod(closed.c_str(), 0333), 0);
+    ASSERT_EQ(::chmod(place.c_str(), 0777), 0);
+    struct stat state {};
+    ASSERT_EQ(::stat(closed.c_str(), &state), 0);
+    char name[48];
+    std::snprintf(name, sizeof name, "%llx-%llx", static_cast<unsigned long long>(state.st_dev),
+                  static_cast<unsigned long long>(state.st_ino));
+    EXPECT_TRUE(with_lock_place(runtime ? place : "", [&] {
+      if (!runtime) ::setenv("TMPDIR", place.c_str(), 1);
+      const std::string own =
+          place + (runtime ? "vorn-save-locks/" : "vorn-save-locks-" + std::to_string(::geteuid()) + "/") + name;
+      const std::vector<std::string> paths = {closed + "/A.INI", dirs.data("B.INI")};
+      bool held = false;
+      {
+        const SaveLock lock(paths);
+        held = lock.held() && locked_elsewhere(dirs.data("")) && locked_elsewhere(own);
+      }
+      struct stat folder {};
+      EXPECT_EQ(::stat(fs::path(own).parent_path().c_str(), &folder), 0);
+      EXPECT_EQ(folder.st_mode & 0777, 0700u);
+      return held && !locked_elsewhere(own) && core::replace_file(closed + "/A.INI", core::bytes_of("new"));
+    }));
+    ASSERT_EQ(::chmod(closed.c_str(), 0755), 0);
+    EXPECT_EQ(TemporaryWorkDir::read(closed + "/A.INI"), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(closed), fs::directory_iterator()), 1);
+  }
+}
+
+// Where the user's own lock file cannot be had (its folder is not the
+// user's alone, or cannot be made), a folder the user cannot read is not
+// locked: the console says so once for that folder, and the saves go on.
+TEST(SaveLock, SaysOnceWhereAFolderCannotBeLocked) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& runtime)> make;  // as the user
+    bool locked;
+  };
+  const Case cases[] = {
+      {"the place is the user's alone",
+       [](const std::string& runtime) {
+         fs::create_directory(runtime + "/vorn-save-locks");
+         ::chmod((runtime + "/vorn-save-locks").c_str(), 0700);
+       },
+       true},
+      {"others may enter the place",
+       [](const std::string& runtime) {
+         fs::create_directory(runtime + "/vorn-save-locks");
+         ::chmod((runtime + "/vorn-save-locks").c_str(), 0710);
+       },
+       false},
+      {"the place is a link to a folder of the user's",
+       [](const std::string& runtime) {
+         fs::create_directory(runtime + "/elsewhere");
+         ::chmod((runtime + "/elsewhere").c_str(), 0700);
+         fs::create_symlink(runtime + "/elsewhere", runtime + "/vorn-save-locks");
+       },
+       false},
+      {"the place is a file", [](const std::string& runtime) { TemporaryWorkDir::write(runtime + "/vorn-save-locks", ""); },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryWorkDir dirs;
+    const std::string closed = dirs.work("closed"), runtime = dirs.ref("runtime");
+    fs::create_directory(closed);
+    fs::create_directory(runtime);
+    ASSERT_EQ(::chmod(closed.c_str(), 0333), 0);
+    ASSERT_EQ(::chmod(runtime.c_str(), 0777), 0);
+    EXPECT_TRUE(with_lock_place(runtime, [&] {
+      c.make(runtime);
+      CapturedConsole console;
+      for (int save = 0; save < 2; ++save) EXPECT_TRUE(core::replace_file(closed + "/A.INI", core::bytes_of("new")));
+      EXPECT_EQ(console.text(), c.locked ? "" : closed + " cannot be read: saves there are not kept apart from other programs' saves.\n");
+      return true;
+    }));
+  }
+}
+
+// Two processes that each lengthen one journal many times, each holding
+// the save lock from the read to the write, lose no line: in a folder
+// they may read, and in one they may only write (locked by their own
+// lock file). Run as an ordinary user.
+TEST(SaveLock, TwoProcessesLengtheningOneJournalLoseNothing) {
+  constexpr int kLines = 150;
+  for (const unsigned mode : {0700u, 0300u}) {
+    SCOPED_TRACE(mode);
+    TemporaryWorkDir dirs;
+    const std::string folder = dirs.work("jou"), runtime = dirs.ref("");
+    ASSERT_EQ(::chmod(dirs.work("").c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(runtime.c_str(), 0777), 0);
+    const std::string journal = folder + "/CU.JOU";
+    EXPECT_TRUE(with_lock_place(runtime, [&] {
+      fs::create_directory(folder);
+      ::chmod(folder.c_str(), mode);
+      kit::set_replace_sync(false);  // what is tested here is not the disk
+      pid_t writers[2];
+      for (int writer = 0; writer < 2; ++writer) {
+        writers[writer] = ::fork();
+        if (writers[writer] != 0) continue;
+        for (int line = 0; line < kLines; ++line) {
+          const SaveLock lock(journal);
+          const std::string text = TemporaryWorkDir::read(journal) + std::to_string(writer) + " " + std::to_string(line) + "\n";
+          if (!core::replace_file(journal, core::bytes_of(text))) ::_exit(1);
+        }
+        ::_exit(0);
+      }
+      bool done = true;
+      for (const pid_t writer : writers) {
+        int status = -1;
+        done = done && writer > 0 && ::waitpid(writer, &status, 0) == writer && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
+      }
+      return done;
+    }, 20));
+    ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+    std::set<std::string> lines;
+    std::istringstream text(TemporaryWorkDir::read(journal));
+    for (std::string line; std::getline(text, line);) lines.insert(line);
+    EXPECT_EQ(lines.size(), 2u * kLines);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  }
+}
+
+// Another program (one that only reads the folder may take its lock) holds
+// a folder's lock: a save waits, says after about a second that another
+// program is saving there, and gives up at the bound with its reason,
+// nothing of it written; a save under a lock already given up gives up
+// at once. A holder that lets go in time lets the save through without a
+// word.
+TEST(SaveLock, SaysWhenAnotherProgramHoldsTheFolderAndGivesUp) {
+  struct Case {
+    const char* what;
+    int bound_ms;
+    int held_ms;  // how long the holder keeps the lock; -1 past the bound
+    bool told;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"given up before a second", 400, -1, false, false},
+      {"given up after a second", 1500, -1, true, false},
+      {"let go in time", 3000, 200, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryWorkDir dirs;
+    const std::string folder = dirs.work(""), file = dirs.work("CU.INI");
+    TemporaryWorkDir::write(file, "old");
+    const std::string absolute_folder = fs::path(folder).parent_path().string();
+    int holding[2];
+    ASSERT_EQ(::pipe(holding), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+      ::alarm(10);
+      const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+      if (fd < 0 || ::flock(fd, LOCK_SH) != 0) ::_exit(1);
+      (void)!::write(holding[1], "h", 1);
+      ::usleep(static_cast<useconds_t>(c.held_ms < 0 ? 5000000 : c.held_ms * 1000));
+      ::_exit(0);
     }
-    return held && core::replace_file(closed + "/A.INI", core::bytes_of("new"));
-  }));
-  ASSERT_EQ(::chmod(closed.c_str(), 0755), 0);
-  EXPECT_EQ(TemporaryWorkDir::read(closed + "/A.INI"), "new");
+    ASSERT_GT(holder, 0);
+    char byte = 0;
+    ASSERT_EQ(::read(holding[0], &byte, 1), 1);
+    kit::set_save_lock_bound(std::chrono::milliseconds(c.bound_ms));
+    {
+      CapturedConsole console;
+      // A console that saves what it shows (a log) is not kept waiting by
+      // the save that speaks.
+      numeric::reporter().console_line = [&, shown = numeric::reporter().console_line](const std::string& line) {
+        shown(line);
+        core::replace_file(dirs.data("SHOWN.TXT"), core::bytes_of(line));
+      };
+      int error_number = 0;
+      EXPECT_EQ(core::replace_file(file, core::bytes_of("new"), error_number), c.saved);
+      EXPECT_EQ(error_number, c.saved ? 0 : kit::kFolderBusy);
+      const std::string notice = "Another program is saving in " + absolute_folder + "; waiting...\n";
+      EXPECT_EQ(console.text(), c.told ? notice : "");
+      if (!c.saved) {
+        EXPECT_EQ(core::write_failure_message(file, error_number),
+                  "Error while writing file " + file + ": another program is still saving in its folder, so nothing is written.");
+        // Under a lock given up (after a wait of its own), a save gives up
+        // at once, without a word.
+        const SaveLock outer(file);
+        EXPECT_FALSE(outer.held());
+        EXPECT_EQ(outer.busy_path(), file);
+        CapturedConsole inner_console;
+        const core::FileReplacement files[] = {{dirs.data("B.JOU"), core::bytes_of("B")},
+                                               {file, core::bytes_of("new")}};
+        std::string failed;
+        EXPECT_FALSE(core::replace_files(files, failed, error_number));
+        EXPECT_EQ(failed, file);
+        EXPECT_EQ(error_number, kit::kFolderBusy);
+        EXPECT_FALSE(kit::copy_file(file, dirs.data("COPY.INI"), error_number));
+        EXPECT_EQ(error_number, kit::kFolderBusy);
+        EXPECT_EQ(inner_console.text(), "");
+      }
+    }
+    kit::set_save_lock_bound({});
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ::close(holding[0]);
+    ::close(holding[1]);
+    EXPECT_EQ(TemporaryWorkDir::read(file), c.saved ? "new" : "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    EXPECT_FALSE(fs::exists(dirs.data("B.JOU")));
+    EXPECT_FALSE(fs::exists(dirs.data("COPY.INI")));
+    EXPECT_EQ(TemporaryWorkDir::read(dirs.data("SHOWN.TXT")), c.told ? "Another program is saving in " + absolute_folder + "; waiting..." : "");
+  }
 }
 
 // Every step of a save is taken with the folders of its files locked (a

@@ -1,10 +1,14 @@
 // Safe replacement of files: every writer of the program (data files, the
 // configuration, images) puts new content in place this way.
 #pragma once
+#include <chrono>
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace kit {
 
@@ -16,6 +20,15 @@ namespace kit {
 // outputs that must not overwrite each other or their inputs.
 bool same_file(const std::string& a, const std::string& b);
 
+// The program's own reasons for refusing a save, given where a system
+// error number would be: numbers beyond every system one.
+enum SaveRefusal : int {
+  kForeignLink = 0x10000,  // another user's link in a shared folder
+  kForeignFile,            // another user's file in a shared folder
+  kUnreadable,             // an old file that can be neither read nor linked
+  kFolderBusy,             // another program held the folder's lock too long
+};
+
 // Replaces the file at `path` by `bytes`. They go to a temporary file
 // beside it, "<file>.~vorn-<12 random hex digits>", made only where no
 // entry of that name exists (a taken name means another name, never a
@@ -26,20 +39,32 @@ bool same_file(const std::string& a, const std::string& b);
 // user may give it, else the group where the user may give that, then
 // the mode: a change of owner clears the set-id bits), and its access
 // list and extended attributes. No one gains access by a save: where the
-// group cannot be given, the user's group gets no more than others had;
-// a list the folder gives new files goes where the old file had none;
-// where the old list cannot be given, the file is its owner's alone. A
-// new file gets what the process's file mask allows. A symbolic link (or
-// a chain of them, relative ones from their own folder) is followed: the
-// file it names is replaced in its own folder, and the link stays; a
-// link to nothing gets that file made. Refused, with a line on the
+// group cannot be given, the user's group gets no more than others had,
+// in the permissions and in the access list's group entry; a list the
+// folder gives new files goes where the old file had none; where the old
+// list cannot be given, the file is its owner's alone. A new file gets
+// what a file made there by any program gets: the folder's default access
+// list, else what the process's file mask allows. A symbolic link (or a
+// chain of them, relative ones from their own folder) is followed: the
+// file it names is replaced in its own folder, and the link stays; a link
+// to nothing gets that file made. In a folder that others may write and
+// that has the sticky bit (a shared folder such as /tmp), a link is
+// followed only when it is the user's own or the folder owner's, as the
+// system itself follows links there; another user's link is refused
+// (kForeignLink) with nothing written. Refused, with a line on the
 // console, when the file is there but not a regular file (a folder, a
-// FIFO, a device). Refused too, with EPERM and nothing written, when the
-// file is there and write-protected: the user may not write it (by its
-// permissions and access list; for root, it has no write permission at
-// all). On any failure the temporary file is removed, `path` is left as
-// it was, and false is returned with `error_number` the system's error
-// number of the step that failed.
+// FIFO, a device). Refused too, with nothing written, when the file is
+// there and write-protected (EPERM): the user may not write it (by its
+// permissions and access list, or it is immutable; for root, it has no
+// write permission at all); and when it is another user's file in a
+// folder with the sticky bit whose owner the user is not (kForeignFile),
+// which the system lets no one but root replace. On any failure the
+// temporary file is removed, `path` is left as it was, and false is
+// returned with `error_number` the system's error number of the step that
+// failed, or the program's reason.
+//
+// The save holds the save lock of the file's folder (see SaveLock); where
+// another program held it too long, nothing is written (kFolderBusy).
 //
 // Before that, what stopped replacements of the same file left beside it
 // is looked at: a temporary file whose lock no process holds goes; a
@@ -65,7 +90,8 @@ struct FileReplacement {
 // Replaces several files as one change, each as replace_file does. A list
 // that names one file twice (see same_file) is refused before anything is
 // touched, with `failed` naming the second of the two, and so is one that
-// holds a file that is not a regular file or is write-protected, with
+// holds a file that replace_file would refuse, or another user's old file
+// the user cannot read (kUnreadable: it could get no second name), with
 // `failed` naming the first such file. Every new content
 // goes to a temporary file and every old file gets a second name (a hard
 // link, or a copy where the file system has none, made only where no
@@ -109,7 +135,7 @@ bool copy_file(const std::string& from, const std::string& to, int& error_number
 // and, where the error tells what to do, the reason in words after a
 // colon (the disk is full, the folder cannot be written, the name is too
 // long); for a file the user may not write, "PATH is write-protected: it
-// is not replaced."
+// is not replaced.", and the program's own reasons (SaveRefusal) in words.
 std::string write_failure_message(const std::string& path, int error_number);
 
 // Keeps every other save of the program, in this process and in others,
@@ -118,6 +144,21 @@ std::string write_failure_message(const std::string& path, int error_number);
 // themselves while they run; a command that reads a file, changes it and
 // writes it back (a journal lengthened) holds it from the read to the
 // write. Held by this process already, it is taken again at no cost.
+//
+// A folder is locked by a lock on the folder itself; one the user may
+// write but not read, by a lock on a file of this user's own named after
+// the folder's identity, in "$XDG_RUNTIME_DIR/vorn-save-locks" or, where
+// that is not set, "${TMPDIR:-/tmp}/vorn-save-locks-<uid>" (a folder of
+// the user's alone, else none is used): the user's own program windows
+// then still save there one at a time. Where no such file can be had the
+// console says once that saves in that folder are not kept apart.
+//
+// It never waits without a word: when another program holds a folder for
+// about a second, the console says "Another program is saving in FOLDER;
+// waiting..."; when it holds it longer than kSaveLockBound, the lock is
+// given up (held() false) and every save under it fails with kFolderBusy,
+// nothing of it written; a lock taken again under a given-up one is
+// given up at once.
 class SaveLock {
  public:
   explicit SaveLock(std::span<const std::string> paths);
@@ -126,9 +167,23 @@ class SaveLock {
   SaveLock(const SaveLock&) = delete;
   SaveLock& operator=(const SaveLock&) = delete;
 
+  // False when the lock of a folder was given up: `busy_path()` is then
+  // the first of the paths in that folder.
+  bool held() const { return busy_path_.empty(); }
+  const std::string& busy_path() const { return busy_path_; }
+
  private:
-  std::vector<int> held_;  // what this lock holds, released when it goes
+  std::vector<std::pair<dev_t, ino_t>> held_;  // the folders this lock holds, let go when it goes
+  std::string busy_path_;
 };
+
+// How long a save waits for another program's save in the same folder
+// before it is given up.
+inline constexpr std::chrono::milliseconds kSaveLockBound{20000};
+
+// For tests: the wait before a save is given up, instead of
+// kSaveLockBound (which a zero or negative `bound` puts back).
+void set_save_lock_bound(std::chrono::milliseconds bound);
 
 // The steps of a replacement on the disk. Each is announced, before it is
 // taken, to the check set by set_replace_check (tests): a nonzero answer
