@@ -330,20 +330,18 @@ void give_list(int fd, const std::string& made, const std::string& list, mode_t 
 // no mask), else the permissions the file mask leaves.
 void give_new_file_mode(int fd, const std::string& made) {
   std::string list = list_of(parent_of(made).string(), kDefaultList);
-  const int owner = list_permissions(list, kOwnerEntry), others = list_permissions(list, kOthersEntry);
-  const int group = list_permissions(list, kGroupEntry), mask = list_permissions(list, kMaskEntry);
-  if (owner < 0 || group < 0 || others < 0) {
+  const int owner = list_permissions(list, kOwnerEntry);
+  if (owner < 0 || list_permissions(list, kGroupEntry) < 0 || list_permissions(list, kOthersEntry) < 0) {
     (void)!::fchmod(fd, new_file_mode());
     return;
   }
   constexpr unsigned kReadWrite = 06;
   limit_list_entry(list, kOwnerEntry, kReadWrite);
   limit_list_entry(list, kOthersEntry, kReadWrite);
-  limit_list_entry(list, mask >= 0 ? kMaskEntry : kGroupEntry, kReadWrite);
-  const unsigned group_class = static_cast<unsigned>(mask >= 0 ? mask : group) & kReadWrite;
-  give_list(fd, made, list,
-            static_cast<mode_t>((static_cast<unsigned>(owner) & kReadWrite) << 6 | group_class << 3 |
-                                (static_cast<unsigned>(others) & kReadWrite)));
+  limit_list_entry(list, list_permissions(list, kMaskEntry) >= 0 ? kMaskEntry : kGroupEntry, kReadWrite);
+  // The list sets the permissions; these are what stays where it cannot
+  // be given.
+  give_list(fd, made, list, static_cast<mode_t>((static_cast<unsigned>(owner) & kReadWrite) << 6));
 }
 
 // Gives the file `made`, open as `fd`, the owner, permissions, access list
