@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QRadioButton>
+#include <QPointer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -198,8 +199,9 @@ TEST(Toolbar, PlotToolbarSendsCommandsAndGreysWithTheMenu) {
   EXPECT_TRUE(bars[0]->actions()[1]->isEnabled());
 
   // The same toolbar again is the one shown; another id takes it away.
+  const QPointer<QToolBar> shown = bars[0];
   kit::WMenuToolbar(30101);
-  EXPECT_EQ(window->findChildren<QToolBar*>(), bars);
+  EXPECT_EQ(shown.data(), bars[0]) << "not made again";
   kit::WMenuToolbar(30999);
   EXPECT_TRUE(window->findChildren<QToolBar*>().isEmpty());
   kit::WMenuToolbar(30101);

@@ -229,6 +229,7 @@ TEST(Windows, NoKeyOrCloseTakesTheWaitFromAConsoleQuestionAskedInADialog) {
     ScriptedKit session("windows\nline 0.5\nwindows\nbutton 2\n", true);
     kit::WDialogLoad(126);
     kit::WDialogShow(-1, -1, 0, 2);
+    kit::WindowRaise(0);  // a plot of the dialog, left shown
     kit::WEditPrompt("Enter a value for the error in your data: ");
     QWidget* window = c.at->window();
     window->activateWindow();
@@ -276,7 +277,7 @@ TEST(Windows, PressLinesAreRealKeysAtTheFocus) {
   kit::WEditGetCommand(command);
   EXPECT_EQ(command, "b1");
   kit::WEditPutCommand("");
-  // The plot window has no widget with the focus: the window takes the key.
+  // In the plot window the key reaches the window.
   kit::WindowRaise(0);
   kit::WMessage(type, record);
   EXPECT_EQ(type, kit::kKeyDown);

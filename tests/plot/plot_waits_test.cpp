@@ -129,10 +129,10 @@ void resize_window(QSize size) {
   window->resize(window->size() - drawing_area()->size() + size);
 }
 
-// A real resize of the window (the window alone, the drawing following
-// through Qt's own resize event) draws once; sizes that come one after the
-// other before the plot takes them draw once, and a size back at the one
-// drawn not at all.
+// A real resize of the window (Qt's own resize events, the drawing
+// following) draws once, as the script's resize does; sizes that come one
+// after the other before the plot takes them draw once, and a size back at
+// the one drawn not at all.
 TEST(PlotWaits, OneDrawingPerRealResize) {
   open_program_windows();
   // Sizes around the area's present one, whatever earlier sessions left.
@@ -148,10 +148,11 @@ TEST(PlotWaits, OneDrawingPerRealResize) {
     QSize last;
   };
   const Case cases[] = {
-      {"one resize", resize_line(wider) + "idle\nidle\n", {}, 2, wider},
-      {"two resizes, each waited for", resize_line(wider) + "idle\n" + resize_line(narrower) + "idle\n", {}, 3,
-       narrower},
-      {"the same size", resize_line(first) + "idle\n", {}, 1, first},
+      {"the script's resize", resize_line(wider) + "idle\nidle\n", {}, 2, wider},
+      {"two of the script's, each waited for", resize_line(wider) + "idle\n" + resize_line(narrower) + "idle\n",
+       {}, 3, narrower},
+      {"the script's to the same size", resize_line(first) + "idle\n", {}, 1, first},
+      {"the window resized", "idle\n", {wider}, 2, wider},
       {"two sizes in one wait", "idle\n", {wider, narrower}, 2, narrower},
       {"a size and back in one wait", "idle\n", {wider, first}, 1, first},
   };

@@ -264,19 +264,14 @@ bool ApplyGraphicsScriptEvent(const ScriptLine& line) {
     if (!ParseNumbers(arguments, n, 2, 2) || n[0] < 1 || n[1] < 1 || n[0] > 10000 || n[1] > 10000)
       ScriptMismatch("resize W H (pixels, 1 to 10000)", line);
     const int width = static_cast<int>(n[0]), height = static_cast<int>(n[1]);
-    QMainWindow* window = WindowWidget(0);
-    QWidget* area = window ? window->centralWidget() : nullptr;
-    // Where the drawing follows the window, the window alone is resized,
-    // as a user's drag of its frame would.
-    if (area && FollowsWindowSize()) {
-      window->resize(window->size() - area->size() + QSize(width, height));
-      return true;
-    }
-    const TargetKey key{kTargetWindow, 0, 0};
     int old_width = 0, old_height = 0;
     const bool sized = WindowDrawingSize(0, old_width, old_height);
-    ResizeTarget(key, width, height);
-    if (area) window->resize(window->size() - area->size() + QSize(width, height));
+    ResizeTarget({kTargetWindow, 0, 0}, width, height);
+    if (QMainWindow* window = WindowWidget(0)) {
+      if (QWidget* area = window->centralWidget()) {
+        window->resize(window->size() - area->size() + QSize(width, height));
+      }
+    }
     // The same size again changes nothing to draw.
     if (sized && old_width == width && old_height == height) return true;
     MessageRecord record;

@@ -51,8 +51,8 @@ void ClearEvents();
 // (layouts, resizes, repaints, timers due), as while the user watches.
 void DeliverPendingEvents();
 // The script line `press KEY`: a real key press of Qt key code KEY at the
-// widget with the keyboard focus (else the active window), which takes
-// the key or passes it on to its window.
+// widget with the keyboard focus, which takes the key or passes it on to
+// its window.
 void PressKey(int key);
 // The enables as at start.
 void ResetEnables();

@@ -320,7 +320,6 @@ int CurrentWindow() { return windows().current; }
 
 void PressKey(int key) {
   QWidget* target = QApplication::focusWidget();
-  if (!target) target = QApplication::activeWindow();
   if (!target) return;
   // A printable key types its character, in lower case: no Shift is held.
   const QString text = key >= 0x20 && key <= 0x7e ? QString(QChar(key)).toLower() : QString();
