@@ -382,4 +382,44 @@ TEST(MulshlSession, RefusalsReachTheLastShellTheLastParameterAndAFirstLimit) {
   }
 }
 
+// Refine's two console questions (the error of the data, and the pause
+// after a parameter stopped at its limit) with the keys that reach the
+// console pressed first, each a real key at the console's entry: the
+// console keeps waiting with its command line open, answers still come,
+// and the program leaves normally.
+TEST(MulshlSession, NoKeyStrandsRefinesConsoleQuestions) {
+  CopperSandbox box;
+  struct Key {
+    const char* name;
+    int code;
+  };
+  const Key keys[] = {{"Escape", 16777216}, {"Up", 16777235},       {"Down", 16777237}, {"PageUp", 16777238},
+                      {"PageDown", 16777239}, {"F5", 16777268}, {"a letter", 65}};
+  std::string presses;
+  for (const Key& key : keys) presses += "press " + std::to_string(key.code) + "\nwindows\n";
+  constexpr const char* kReturn = "press 16777220\n";
+  const auto run = box.sandbox.run(kCuModel +
+                                   "tab 1050 108\ncell 1052 1 5 10.5\ntab 1050 106\ncell 1052 1 5 9.5\n"
+                                   "button 1089\n" + presses + kReturn + "windows\nline 0.001\nfile CU10K.LOG\n" +
+                                   presses + kReturn + "box no\nbutton 8\nclose\n");
+  ASSERT_EQ(run.status, 0) << run.transcript << run.errors;
+  const std::string& t = run.transcript;
+  const std::size_t asked = t.find("prompt: Enter a value for the error in your data: \n");
+  const std::size_t paused = t.find("prompt: Press <RETURN> to continue... \n");
+  ASSERT_NE(asked, std::string::npos) << t;
+  ASSERT_NE(paused, std::string::npos) << t;
+  EXPECT_LT(asked, paused);
+  // Each look after a key: the console waits, its command line open.
+  std::size_t looks = 0;
+  for (std::size_t at = t.find("front: "); at != std::string::npos; at = t.find("front: ", at + 1)) {
+    ++looks;
+    const std::string waits = "front: VORN Console\ncommand line: on\n";
+    EXPECT_EQ(t.compare(at, waits.size(), waits), 0) << t.substr(at, 80);
+  }
+  EXPECT_EQ(looks, 2 * std::size(keys) + 1);
+  EXPECT_EQ(t.find("command line refused"), std::string::npos) << t;
+  EXPECT_NE(t.find("entered: a\n"), std::string::npos) << "the letter typed, refused as no number\n" << t;
+  EXPECT_NE(read_text_file(box.work + "CU10K.LOG").find(" Results: "), std::string::npos);
+}
+
 }  // namespace
