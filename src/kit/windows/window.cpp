@@ -320,7 +320,13 @@ int CurrentWindow() { return windows().current; }
 
 void PressKey(int key) {
   QWidget* target = QApplication::focusWidget();
-  if (!target) return;
+  if (!target) {
+    // The window that waits is raised and activated for the user; its
+    // activation may not have arrived yet.
+    QWidget* window = QApplication::activeWindow() ? QApplication::activeWindow() : WaitingWindow();
+    if (!window) return;
+    target = window->focusWidget() ? window->focusWidget() : window;
+  }
   // A printable key types its character, in lower case: no Shift is held.
   const QString text = key >= 0x20 && key <= 0x7e ? QString(QChar(key)).toLower() : QString();
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
