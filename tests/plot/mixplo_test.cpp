@@ -5,11 +5,13 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/blocks/comdir.h"
 #include "kit/graphics/pgraph.h"
+#include "plot/plevnt.h"
 #include "plot_session.h"
 #include "support/saved_curves.h"
 #include "support/vorn_session.h"
@@ -152,6 +154,46 @@ TEST(MIXPLO, PageSetupPortraitThenPrintGivesAPortraitPage) {
   PlotSession session("menu 40012\npagesetup portrait\nmenu 40006\nprint " + pdf + "\nkey 13\n");
   show_three(curves);
   EXPECT_EQ(pdf_page_orientation(pdf), "portrait");
+}
+
+// How the user left a plot, as MIXPLO and MODPLO report it: the Escape
+// key, and no other way out, gives the escape status; MODPLO also keeps
+// the escape of its range entry, MIXPLO the status of its last drawing.
+TEST(PlotStatus, OnlyTheEscapeKeyReportsAnEscape) {
+  struct Case {
+    const char* how;
+    const char* script;
+    int mixplo, modplo;
+  };
+  const Case cases[] = {
+      {"Escape", "key 16777216\n", plot::kPlotEscaped, plot::kPlotEscaped},
+      {"Tab, the key after Escape", "key 16777217\n", 0, 0},
+      {"RETURN", "key 13\n", 0, 0},
+      {"the close button", "close\n", 0, 0},
+      {"Save Data", "menu 40010\nfile PLOT.ASC\n", 0, 0},
+      {"RETURN after an escape at Enter Range", "menu 40026\nline \\ESCAPE\nkey 13\n", 0, 1},
+  };
+  TemporaryWorkDir dirs;
+  ThreeCurves curves;
+  const std::vector<int> flags = {1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    int status = -1;
+    {
+      PlotSession session(c.script);
+      plot::MIXPLO(curves.k, curves.chi, 4096, 3, curves.n_points, kNames, flags, "t", "x", "y", 0, 100, {}, 0,
+                   status);
+    }
+    EXPECT_EQ(status, c.mixplo) << "MIXPLO";
+    std::filesystem::remove(dirs.work("PLOT.ASC"));  // else MODPLO's Save Data asks to replace it
+    status = -1;
+    {
+      PlotSession session(c.script);
+      plot::MODPLO("CU.INI", std::span<const float>(curves.k).first(4096), curves.chi, 4096, 241, 0, 100, {}, 0,
+                   status);
+    }
+    EXPECT_EQ(status, c.modplo) << "MODPLO";
+  }
 }
 
 }  // namespace

@@ -407,6 +407,47 @@ TEST_F(AverageSession, ManualThenAutomaticShiftsAlignTheEdges) {
   EXPECT_NE(c150_shift, 10.0);
 }
 
+// The plotting menu's "Plot files in pairs": file 1 with each other file
+// in turn. Escape on any plot of the series goes back to the plotting
+// menu at once; RETURN goes on to the next pair.
+TEST_F(AverageSession, EscapeEndsThePairsSeriesAndReturnGoesOn) {
+  write_cu();
+  write_xmu("C150.INI", "cu_150k.xmu");
+  write_xmu("CUX.INI", "cu.xmu");
+  write_xmu("CUY.INI", "cu.xmu");
+  struct Case {
+    const char* how;
+    std::string leaves;                  // each way out followed by "windows"
+    std::vector<std::string> waits;      // the window that waits after each
+  };
+  const std::string escape = "key 16777216\nwindows\n", enter = "key 13\nwindows\n";
+  const Case cases[] = {
+      {"Escape on the first pair", escape, {"VORN Console"}},
+      {"RETURN, then Escape on the second pair", enter + escape, {"VORN Plot", "VORN Console"}},
+      {"RETURN on every pair", enter + enter + enter, {"VORN Plot", "VORN Plot", "VORN Console"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    PlotSession session("file CU.INI C150.INI CUX.INI CUY.INI\nkey 13\nkey 13\n"
+                        "line 1\nline 1\nline 1\n" +  // Plotting, in pairs, with file 1
+                        c.leaves + "line 0\nline 0\n");  // Ready with plotting; Escape from average
+    reduction::AVGINI();
+    const std::string t = session.transcript();
+    std::vector<std::string> waits;
+    std::istringstream lines(t);
+    for (std::string line; std::getline(lines, line);)
+      if (line.starts_with("front: ")) waits.push_back(line.substr(7));
+    EXPECT_EQ(waits, c.waits) << t;
+    // The plotting menu before the series and once after it, waiting
+    // when the console's turn came.
+    const std::string menu_end = "console:   3.  Plot all files.\nconsole: \nprompt: Enter number: \n";
+    int menus = 0;
+    for (std::size_t at = t.find(menu_end); at != std::string::npos; at = t.find(menu_end, at + 1)) ++menus;
+    EXPECT_EQ(menus, 2) << t;
+    EXPECT_LT(t.rfind(menu_end), t.rfind("front: VORN Console")) << t;
+  }
+}
+
 // An average is never written over a file it averages, nor over the
 // journal of one, nor with a journal of its own name: each such name is
 // refused with its reason and asked again, as is an existing file the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,28 @@ TEST(DeGlitch, SelectsTheBadPointsWithTwoClicksInEitherOrder) {
   const std::size_t again = t.rfind("console: Options:");
   ASSERT_NE(again, std::string::npos);
   EXPECT_EQ(t.find("status: ", again), std::string::npos) << t;
+}
+
+// "Automatic plotting in parts": the whole range, then six parts. Escape
+// on any plot of the series goes back to the options at once, on the
+// whole range as on a part; RETURN goes on to the next plot.
+TEST(DeGlitch, EscapeEndsThePlotsInPartsAndReturnGoesOn) {
+  EdgeFixture fixture;
+  const std::string escape = "key 16777216\nwindows\n", enter = "key 13\nwindows\n";
+  std::string every_plot;
+  for (int i = 0; i < 7; ++i) every_plot += enter;
+  const auto session = fixture.sandbox.run(kDeglitch + "line 2\n" + escape +       // on the whole range
+                                           "line 2\n" + enter + enter + escape +  // on the second part
+                                           "line 2\n" + every_plot + "line 5\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  std::vector<std::string> waits;
+  std::istringstream lines(session.transcript);
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("front: ")) waits.push_back(line.substr(7));
+  std::vector<std::string> expected = {"VORN Console", "VORN Plot", "VORN Plot", "VORN Console"};
+  expected.insert(expected.end(), 6, "VORN Plot");
+  expected.push_back("VORN Console");
+  EXPECT_EQ(waits, expected) << session.transcript;
 }
 
 }  // namespace
