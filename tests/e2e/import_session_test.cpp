@@ -374,6 +374,46 @@ TEST(ImportSession, SoftXrayDaresburyFileInElectronVolts) {
   EXPECT_NEAR(m.energy[204], 1850.01, kEnergyTolerance);
 }
 
+// A Daresbury file without "SOX1" in line 3 is read as millidegrees
+// whatever unit the list holds, so its list shows "mdeg" and cannot be set
+// to another; the soft X-ray file (with "SOX1") and the other sources keep
+// a list the user sets.
+TEST(ImportSession, TheUnitListShowsMillidegreesWhereTheImportAlwaysUsesThem) {
+  struct Case {
+    const char* raw;
+    const char* name;
+    const char* shown;  // the unit option the list shows
+    bool fixed;
+  };
+  const Case cases[] = {
+      {"raw/srs9.dat", "SRS9.DAT", "4", true},
+      {"raw/dubble.dat", "DUBBLE.DAT", "4", true},
+      {"raw/srsc.dat", "SRSC.DAT", "4", false},
+      {"raw/PFBL12C_2005.dat", "PFBL.DAT", "3", false},
+      {"raw/cu.012", "CU.012", "1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportSandbox box;
+    box.link_data(c.raw, c.name);
+    const auto session = box.run(import_of(c.name) + "option 1189 2\nbutton 2\n");
+    EXPECT_TRUE(shows(session, std::string("dialog 103 field 1189 = ") + c.shown)) << session.transcript;
+    const bool refused = session.transcript.find("script: expected an enabled field 1189 of dialog 103, found "
+                                                 "\"option 1189 2\"") != std::string::npos;
+    EXPECT_EQ(refused, c.fixed) << session.transcript;
+    EXPECT_EQ(session.status, c.fixed ? 4 : 0) << session.transcript;
+  }
+
+  // Read and saved as shown: 15220 mdeg on Si(111) is 7532.28 eV.
+  ImportSandbox box;
+  box.link_data("raw/srs9.dat", "SRS9.DAT");
+  const auto session = box.run(import_of("SRS9.DAT") + "field 1041 111\nbutton 1069\nbutton 1070\nfile SRS9.INI\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const Stored m = box.load("SRS9.INI");
+  ASSERT_GT(m.points(), 0);
+  EXPECT_NEAR(m.energy[0], 7532.28, kEnergyTolerance);
+}
+
 TEST(ImportSession, OnA1024By768ScreenTheDialogsOpenInsideIt) {
   ImportSandbox box;
   box.link_data("raw/cu.012", "CU.012");
