@@ -107,7 +107,7 @@ TEST(Swrref, WritesNearestPointsReportsOnChannel2AndPauses) {
     ASSERT_FALSE(console.prompts.empty());
     EXPECT_EQ(console.prompts.back().rfind("Press <RETURN> to continue...", 0), 0u);
   }
-  const std::string channel_2 = TemporaryWorkDir::read(file_test::root_of(dirs) + "fort.2");
+  const std::string channel_2 = TemporaryWorkDir::read(file_test::root_of(dirs) + "vorn-channel-2.txt");
   std::filesystem::current_path(previous);
   EXPECT_EQ(TemporaryWorkDir::read(dirs.work("SFE.REF")), golden("exafs_files_reference.txt", "ref single"));
   const std::string full = std::filesystem::absolute(dirs.work("SFE.REF")).string();

@@ -9,10 +9,14 @@
 #include <filesystem>
 #include <numbers>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/file_helpers.h"
 #include "core/files/rdref.h"
 #include "reference_session.h"
 #include "support/captured_console.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -293,6 +297,69 @@ TEST_F(McKaleSession, ATableOfExactlyTheCapacityIsNotCut) {
         << session.transcript;
     EXPECT_EQ(read_ref(sandbox.work("ZN.REF")).points.size(), 4096u);
   }
+}
+
+// The report lines the reference writer sends to its channel go to the
+// program's own file in the current directory (the sessions start in
+// home/), appended to: a fort.2 of the user's there is never touched, a
+// link planted at the program's name is not followed, and the reference
+// is made each time without a box about that file.
+TEST_F(McKaleSession, TheReportLinesNeverTouchTheUsersFilesInTheCurrentDirectory) {
+  const std::string home = sandbox.home() + "/";
+  const std::string users = "the user's own fort.2\n";
+  write_text_file(home + "fort.2", users);
+  write_text_file(home + "vorn-channel-2.txt", "an earlier run\n");
+  const std::string command =
+      mckale_command("line 1\nline 6\n", "CU", 29, 29, 1, "line 2.5\nline 12\nline 0.004\nline 0.9\n");
+  const auto session = sandbox.run(command + "close\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  EXPECT_EQ(session.transcript.find("box:"), std::string::npos) << session.transcript;
+  EXPECT_EQ(read_text_file(home + "fort.2"), users);
+  const std::string report = read_text_file(home + "vorn-channel-2.txt");
+  EXPECT_TRUE(report.starts_with("an earlier run\n")) << report;
+  EXPECT_NE(report.find("CU.REF"), std::string::npos) << report;
+  EXPECT_NE(report.find("has been created. ***\n"), std::string::npos) << report;
+  EXPECT_GT(read_ref(sandbox.work("CU.REF")).points.size(), 0u);
+
+  std::filesystem::remove(home + "vorn-channel-2.txt");
+  write_text_file(home + "thesis.txt", "thesis\n");
+  std::filesystem::create_symlink(home + "thesis.txt", home + "vorn-channel-2.txt");
+  std::filesystem::remove(sandbox.work("CU.REF"));
+  const auto linked = sandbox.run(command + "close\n");
+  ASSERT_EQ(linked.status, 0) << linked.transcript << linked.errors;
+  EXPECT_EQ(linked.transcript.find("box:"), std::string::npos) << linked.transcript;
+  EXPECT_EQ(read_text_file(home + "thesis.txt"), "thesis\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(home + "vorn-channel-2.txt"));
+  EXPECT_GT(read_ref(sandbox.work("CU.REF")).points.size(), 0u);
+}
+
+// A current directory the user may not write: the reference is made all
+// the same, no box names a file the user never chose. Run as an ordinary
+// user (root writes any folder): the sandbox is that user's.
+TEST_F(McKaleSession, ACurrentDirectoryThatCannotBeWrittenStillGivesTheReference) {
+  const std::string home = sandbox.home() + "/";
+  if (::geteuid() == 0) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sandbox.root()))
+      ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown(sandbox.root().c_str(), kNobody, kNobody), 0);
+  }
+  ASSERT_EQ(::chmod(home.c_str(), 0555), 0);
+  VornSandbox::Result session;
+  EXPECT_TRUE(in_child(
+      [&] {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+          return false;
+        session = sandbox.run(mckale_command("line 1\nline 6\n", "CU", 29, 29, 1,
+                                             "line 2.5\nline 12\nline 0.004\nline 0.9\n") +
+                              "close\n");
+        EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
+        EXPECT_EQ(session.transcript.find("box:"), std::string::npos) << session.transcript;
+        return true;
+      },
+      25));
+  ::chmod(home.c_str(), 0755);
+  EXPECT_FALSE(std::filesystem::exists(home + "vorn-channel-2.txt"));
+  EXPECT_GT(read_ref(sandbox.work("CU.REF")).points.size(), 0u);
 }
 
 }  // namespace

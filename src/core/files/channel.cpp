@@ -1,9 +1,14 @@
 #include "core/files/channel.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <map>
 
-#include "numeric/report.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/choosers/datapath.h"
 
 namespace core {
 namespace {
@@ -13,12 +18,64 @@ std::map<int, std::FILE*>& open_files() {
   return files;
 }
 
+// Opens `path` for appending, made when missing (with the permissions a
+// new file gets there); no wait on a FIFO. The descriptor, or -1 with
+// errno set.
+int open_for_appending(const std::string& path, int extra_flags) {
+  return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | extra_flags, 0666);
+}
+
+// 0 when the file open on `fd` may take the lines of a log the user
+// chose: a regular file the user may write. EPERM for one the safe
+// writer would refuse as write-protected (root may open any file, but
+// not one without any write permission); EINVAL for a folder, a FIFO or
+// a device.
+int channel_refusal(int fd) {
+  struct stat state {};
+  if (::fstat(fd, &state) != 0) return errno;
+  if (!S_ISREG(state.st_mode)) return EINVAL;
+  if (::geteuid() == 0 && (state.st_mode & 0222) == 0) return EPERM;
+  return 0;
+}
+
+// Adds `line` and LF to the default file of `unit` in the current
+// directory, and only to the user's own file of one name (a link is never
+// followed; a FIFO without a reader, a folder or a device cannot be
+// opened so, or is not the user's own).
+void write_default_line(int unit, std::string_view line) {
+  const int fd = open_for_appending(default_channel_name(unit), O_NOFOLLOW);
+  if (fd < 0) return;
+  struct stat state {};
+  const bool own = ::fstat(fd, &state) == 0 && state.st_nlink == 1 && state.st_uid == ::geteuid();
+  if (own) {
+    std::string bytes(line);
+    bytes.push_back('\n');
+    // A short or failed write loses this line only: nobody asked for it.
+    [[maybe_unused]] const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+  }
+  ::close(fd);
+}
+
 }  // namespace
 
-bool open_channel(int unit, const std::string& path, bool append) {
+bool open_channel(int unit, const std::string& path, bool append, int& error_number) {
   close_channel(unit);
-  std::FILE* file = std::fopen(path.c_str(), append ? "ab" : "wb");
-  if (!file) return false;
+  error_number = 0;
+  if (!append && !replace_file(path, {}, error_number)) return false;
+  const int fd = open_for_appending(path, 0);
+  if (fd < 0) {
+    // Refused by the file's permissions or access list: write-protected.
+    error_number = errno == EACCES ? EPERM : errno;
+    return false;
+  }
+  error_number = channel_refusal(fd);
+  if (error_number == 0 && ::fcntl(fd, F_SETFL, O_APPEND) != 0) error_number = errno;
+  std::FILE* file = error_number == 0 ? ::fdopen(fd, "ab") : nullptr;
+  if (!file) {
+    if (error_number == 0) error_number = errno;
+    ::close(fd);
+    return false;
+  }
   open_files()[unit] = file;
   return true;
 }
@@ -32,12 +89,12 @@ void close_channel(int unit) {
 
 bool channel_is_open(int unit) { return open_files().count(unit) > 0; }
 
+std::string default_channel_name(int unit) { return "vorn-channel-" + std::to_string(unit) + ".txt"; }
+
 void write_channel_line(int unit, std::string_view line) {
   if (!channel_is_open(unit)) {
-    const std::string default_name = "fort." + std::to_string(unit);
-    if (!open_channel(unit, default_name, false)) {
-      numeric::fatal_exit("Cannot open file " + default_name + " for writing.");
-    }
+    write_default_line(unit, line);
+    return;
   }
   std::FILE* file = open_files()[unit];
   std::fwrite(line.data(), 1, line.size(), file);
