@@ -129,25 +129,26 @@ TEST(MulshlRefineSession, TransformDataRefinedTwiceGiveTheSameFit) {
       EXPECT_NEAR(std::stod(second.figures[f]), misfit, 0.01 * misfit) << "figure " << f;
     }
 
-    // The Progress page shows the figures as the log writes them: the
-    // goodness with 4 decimals, the misfits with 6, each in ten
-    // characters; after the second fit its "previous" column holds the
-    // first fit's figures.
+    // The Progress page shows the figures as numbers in the grid's own
+    // format; after the second fit its "previous" column holds the first
+    // fit's figures, which the log rounds to 4 (goodness) or 6 decimals.
     const auto cells = progress_cells(run.transcript);
     ASSERT_FALSE(cells.empty());
-    const std::regex goodness("-?[0-9]+\\.[0-9]{4}"), misfit("-?[0-9]+\\.[0-9]{6}");
-    for (const auto& [row, column, value] : cells) {
-      SCOPED_TRACE("row " + row + " column " + column);
-      EXPECT_LE(value.size(), 10u) << value;
-      EXPECT_TRUE(std::regex_match(value, row == "1" ? goodness : misfit)) << value;
-    }
+    const auto last_shown = [&](int row, int column) {
+      std::string value;
+      for (const auto& cell : cells)
+        if (cell[0] == std::to_string(row) && cell[1] == std::to_string(column)) value = cell[2];
+      return value;
+    };
     // Rows 1-5: goodness, k0, k-fit, FT Abs (magnitude), FT Im; the log
     // writes Im before Magnitude.
     const std::size_t log_field[] = {0, 1, 2, 4, 3};
     for (int row = 1; row <= 5; ++row) {
-      const std::string previous = "dialog 114 grid 1052 cell " + std::to_string(row) + " 2 = " +
-                                   first.figures[log_field[row - 1]] + "\n";
-      EXPECT_NE(run.transcript.rfind(previous), std::string::npos) << previous;
+      SCOPED_TRACE("row " + std::to_string(row));
+      const std::string previous = last_shown(row, 2);
+      ASSERT_FALSE(previous.empty());
+      EXPECT_NEAR(std::stod(previous), std::stod(first.figures[log_field[row - 1]]), row == 1 ? 0.5e-4 : 0.5e-6)
+          << previous;
     }
   }
 }

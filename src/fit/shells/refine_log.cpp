@@ -1,12 +1,15 @@
 // The fit log and the Progress page of the Refine button.
 #include "fit/shells/refine_log.h"
 
+#include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "core/blocks/comdir.h"
 #include "core/choosers/datapath.h"
+#include "core/choosers/findfile.h"
 #include "core/choosers/gtfnam.h"
 #include "core/choosers/gtftyp.h"
 #include "core/console/errbox.h"
@@ -19,12 +22,23 @@ namespace fit {
 
 namespace {
 
-// Why the fit log must not be appended to the file at `path`: it exists
-// and holds something else than a log (the data being fitted, a
-// reference, any other file). An empty file and a new name are fine.
+// True when the name of `path` ends in ".LOG", in any letter case.
+bool named_as_log(const std::string& path) {
+  const std::string name = core::file_part(path);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return false;
+  std::string extension = name.substr(dot);
+  for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return extension == ".LOG";
+}
+
+// Why the fit log must not be appended to the file at `path`: it exists,
+// is not named as a log, and holds something else than a log (the data
+// being fitted, a reference, any other file). An existing .LOG file (the
+// user's notes too), an empty file and a new name are fine.
 std::string log_refusal(const std::string& path) {
   std::error_code error;
-  if (!core::file_exists(path) || std::filesystem::file_size(path, error) == 0) return "";
+  if (named_as_log(path) || !core::file_exists(path) || std::filesystem::file_size(path, error) == 0) return "";
   std::ifstream in(path, std::ios::binary);
   std::string first, second;
   std::getline(in, first);
@@ -43,9 +57,13 @@ bool open_fit_log(std::string_view data_file) {
   core::GTFTYP("Logfile", ".LOG", name, status, core::OutputRule{log_refusal});
   if (status != core::kChosen) return false;
   std::string file = name.substr(0, name.find_last_not_of(' ') + 1);
-  const std::string path = core::COMDIR.WRKDIR.trimmed() + file;
-  if (!core::open_channel(kLogChannel, path, true)) {
-    core::ERRBOX("File " + file + " cannot be opened.");
+  // The file the chooser checked: a name typed in another letter case is
+  // the log on disk, never a second log beside it.
+  const std::string path = core::resolve_file_name(core::COMDIR.WRKDIR.trimmed() + file);
+  int error_number = 0;
+  if (!core::open_channel(kLogChannel, path, true, error_number)) {
+    core::ERRBOX(error_number == EPERM ? core::write_failure_message(path, error_number)
+                                       : "File " + file + " cannot be opened.");
     return false;
   }
   return true;
@@ -55,14 +73,11 @@ void show_figures(const FigureHistory& history) {
   constexpr int kProgressPage = 114, kGrid = 1052;
   kit::WDialogSelect(kProgressPage);
   kit::WDialogClearField(kGrid);
-  // The figures as the log's value line writes them, so that each fits
-  // its cell.
+  // In the grid's own number format: every figure readable, however
+  // large or small.
   for (int column = 1; column <= kFitsKept; ++column)
-    for (int row = 1; row <= kFigures; ++row) {
-      std::string field = figure_field(row - 1, history[row - 1][column - 1]);
-      field.erase(0, field.find_first_not_of(' '));
-      kit::WGridPutCellString(kGrid, column, row, field);
-    }
+    for (int row = 1; row <= kFigures; ++row)
+      kit::WGridPutCellDouble(kGrid, column, row, history[row - 1][column - 1]);
 }
 
 }  // namespace fit

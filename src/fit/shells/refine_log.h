@@ -9,16 +9,19 @@ namespace fit {
 inline constexpr int kLogChannel = 4;  // output channel of the fit log
 
 // Asks for the fit log ("Logfile", proposing the data file's name with
-// "LOG") after closing the one open, and opens it in the work directory:
-// an existing log is appended to, never replaced. An existing file that
-// is not empty and does not begin as a log is refused ("NIO.CHI is not a
-// fit log; choose another name") and the name asked again. False when the
-// user cancelled or the file cannot be opened (no log is open then).
+// "LOG") after closing the one open, and opens it in the work directory
+// (a name typed in another letter case is the file on disk): an existing
+// log is appended to, never replaced; so is any existing .LOG file. An
+// existing file of another extension that is not empty and does not
+// begin as a log is refused ("NIO.CHI is not a fit log; choose another
+// name") and the name asked again. A write-protected log is refused with
+// the write-protected message of every save. False when the user
+// cancelled or the file cannot be opened (no log is open then).
 bool open_fit_log(std::string_view data_file);
 
 // The figures of the current fit and the three before it, columns
-// "current" to "3 before", on the Progress page's grid, each written as
-// the log's value line writes it (leading blanks cut).
+// "current" to "3 before", on the Progress page's grid, in the grid's own
+// number format.
 void show_figures(const FigureHistory& history);
 
 }  // namespace fit
