@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "core/files/wrchi.h"
 #include "transform/reference_session.h"
 #include "transform/transform_cases.h"
@@ -216,6 +218,50 @@ TEST(CompareSession, CopperFoilOneAndTwoShells) {
       // gave its parameters (tests/fit/fixtures/cu_foil_log.txt); the
       // .FIN keeps the parameters rounded.
       EXPECT_NEAR(std::stod(line.substr(24, 10)), 1315.2546, 0.01 * 1315.2546);
+    }
+  }
+}
+
+// A write-protected log is refused with the message of every save, for
+// either way of writing it, and keeps its bytes and mode; the next name
+// asked is taken. A name typed in another letter case is the log on disk.
+TEST(CompareSession, TheLogHonoursProtectionAndTheNameOnDisk) {
+  struct Case {
+    const char* what;
+    const char* on_disk;
+    unsigned mode;
+    const char* answers;  // after the log chooser's first answer CMPSYN.LOG
+    bool refused;
+  };
+  const Case cases[] = {
+      {"write-protected, appended to", "CMPSYN.LOG", 0444, "line 1\nbox ok\nfile NEW.LOG\n", true},
+      {"write-protected, made new", "CMPSYN.LOG", 0444, "line 2\nbox ok\nfile NEW.LOG\n", true},
+      {"in small letters on disk, appended to", "cmpsyn.log", 0644, "line 1\n", false},
+      {"in small letters on disk, made new", "cmpsyn.log", 0644, "line 2\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CompareSandbox sandbox;
+    const std::string log = sandbox.work(c.on_disk);
+    write_text_file(log, "old\n");
+    ASSERT_EQ(::chmod(log.c_str(), c.mode), 0);
+    const auto session = sandbox.run_at_ten("menu 40057\nfile ONE.FIN\nfile CMPSYN.LOG\n" + std::string(c.answers) +
+                                            "line CROSS\nline READY\nclose\n");
+    ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+    const std::string& t = session.transcript;
+    EXPECT_EQ(has(t, "box: VORN error | " + log + " is write-protected: it is not replaced. -> ok\n"), c.refused) << t;
+    if (std::string(c.on_disk) == "cmpsyn.log") {
+      EXPECT_FALSE(std::filesystem::exists(sandbox.work("CMPSYN.LOG"))) << "one log, not two";
+    }
+    struct stat state {};
+    ASSERT_EQ(::stat(log.c_str(), &state), 0);
+    EXPECT_EQ(state.st_mode & 07777, c.mode);
+    if (c.refused) {
+      EXPECT_EQ(read_text_file(log), "old\n");
+      EXPECT_EQ(read_text_file(sandbox.work("NEW.LOG")), kStamp);
+    } else {
+      const bool appended = std::string(c.answers) == "line 1\n";
+      EXPECT_EQ(read_text_file(log), (appended ? "old\n" : "") + kStamp);
     }
   }
 }

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <string>
 #include <utility>
 
 #include "core/blocks/capacity.h"
 #include "core/choosers/datapath.h"
+#include "core/choosers/findfile.h"
 #include "core/choosers/gtfnam.h"
 #include "core/choosers/gtftyp.h"
 #include "core/console/askint.h"
 #include "core/console/askyn.h"
+#include "core/console/errbox.h"
 #include "core/console/msglin.h"
 #include "core/console/optmnu.h"
 #include "core/files/channel.h"
@@ -145,7 +148,8 @@ bool open_compare_log(std::string_view data_file) {
     core::GTOUTF("Logfile", name, status);
     if (status != core::kChosen) name = proposed;
     name = trimmed(name);
-    const std::string path = core::work_path(name);
+    // The file on disk when the name differs from it in letter case only.
+    const std::string path = core::resolve_file_name(core::work_path(name));
     bool append = false;
     if (core::file_exists(path)) {
       core::MSGLIN(name + " already exists!");
@@ -155,10 +159,12 @@ bool open_compare_log(std::string_view data_file) {
       if (choice == 3) continue;
       append = choice == 1;
     }
-    if (!core::open_channel(kCompareLog, path, append)) {
-      numeric::fatal_exit("The log file " + path + " cannot be opened.");
-    }
-    return true;
+    // A new log replaces the old one whole or not at all.
+    int error_number = 0;
+    if (core::open_channel(kCompareLog, path, append, error_number)) return true;
+    if (error_number != EPERM) numeric::fatal_exit("The log file " + path + " cannot be opened.");
+    // A log the user may not write keeps its bytes; another name is asked.
+    core::ERRBOX(core::write_failure_message(path, error_number));
   }
 }
 

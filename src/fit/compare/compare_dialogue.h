@@ -33,9 +33,12 @@ void FTSTMD(int m1, int m2, std::string_view data_file, std::span<const CompareS
 
 // Chooses and opens the comparison log for the data file `data_file`: the
 // proposed name is the data file's up to its first "." and "LOG"; an
-// existing file is appended to, started anew or another name is asked for.
-// False when the user escapes from that menu (no log open then). A log
-// that cannot be opened ends the command with a message.
+// existing file (in any letter case) is appended to, replaced by a new
+// log (whole or not at all: a failure leaves the old one) or another name
+// is asked for. False when the user escapes from that menu (no log open
+// then). A write-protected log is refused with the write-protected
+// message of every save and keeps its bytes; the name is asked again.
+// A log that cannot be opened otherwise ends the command with a message.
 bool open_compare_log(std::string_view data_file);
 
 // The stamp before CROSS, STDEV and FTEST, when the log is open.
