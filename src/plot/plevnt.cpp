@@ -29,7 +29,7 @@ void save_graph() {
   constexpr int kSaveKeepingFolder = 43;
   std::string name;
   kit::WSelectFile("Windows Bitmap|*.bmp|Paintbrush Image|*.pcx|", kSaveKeepingFolder, name, "Save Graph");
-  kit::IGrSaveImage(name);
+  save_image(name);  // a cancelled dialog leaves the name blank: nothing saved
 }
 
 }  // namespace

@@ -39,8 +39,14 @@ void ASKXRG(float dlo, float dhi, float& xmin, float& xmax, int& status);
 void PLPICK(float& x, float& y);
 
 // "Save Plot" of the plot dialogs: the save dialog in the work directory,
-// then the drawing selected last as a PNG, BMP or PCX file.
+// then the drawing selected last as a PNG, BMP or PCX file (save_image).
+// A plot not saved leaves the status "Status: the plot was not saved".
 void SAVEPLOT();
+
+// Saves the drawing selected last as the image `name` (IGrSaveImage);
+// one that was not written (write-protected among them) is said in the
+// error box with the reason, and false returned.
+bool save_image(const std::string& name);
 
 // "Save Data" of the plot dialogs: the flagged curves of XCOL and YCOL
 // over XMIN..XMAX as .ASC columns, named by `legends`.

@@ -1,11 +1,14 @@
 // Saving the plot of a dialog, and its numbers.
 #include "core/blocks/comdir.h"
 #include "core/blocks/eqini.h"
+#include "core/choosers/datapath.h"
+#include "core/console/errbox.h"
 #include "core/files/wrasci.h"
 #include "kit/dialogs/chooser.h"
 #include "kit/dialogs/dialog.h"
 #include "kit/graphics/graphics.h"
 #include "plot/plcurv.h"
+#include "plot/plot_dialog.h"
 #include "plot/plevnt.h"
 
 namespace plot {
@@ -16,7 +19,14 @@ void SAVEPLOT() {
   kit::WSelectFile("Portable Network Graphics|*.png|Windows Bitmap|*.bmp|Paintbrush Image|*.pcx|",
                    kSaveWithQuestion, name, "Save Plot");
   if (kit::WInfoDialog(4) == 0) return;
-  kit::IGrSaveImage(name);
+  if (!save_image(name)) put_status("Status: the plot was not saved");
+}
+
+bool save_image(const std::string& name) {
+  const int error_number = kit::IGrSaveImage(name);
+  if (error_number == 0) return true;
+  core::ERRBOX(core::write_failure_message(name.substr(0, name.find_last_not_of(' ') + 1), error_number));
+  return false;
 }
 
 void PLSDAT(int ncurv, std::span<const int> flags, std::span<const int> n_points,

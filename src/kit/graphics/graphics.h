@@ -88,9 +88,13 @@ void IRealMaxMin(std::span<const float> values, float& largest, float& smallest)
 
 // Writes the current target's drawing to `name` (trailing blanks cut):
 // a Windows bitmap when the name ends in ".BMP", a PNG image for ".PNG"
-// (case ignored), else a PCX image. A blank name writes nothing. A file
-// that cannot be written is left as it was and sets InfoError.
-void IGrSaveImage(const std::string& name);
+// (case ignored), else a PCX image, through the safe writer (replace_file:
+// a temporary file renamed over the old one). A blank name writes nothing.
+// A file that cannot be written (write-protected among them) is left as it
+// was and sets InfoError. 0, or the error number of the failure (EPERM
+// write-protected, EIO when the drawing could not be encoded), for
+// write_failure_message.
+int IGrSaveImage(const std::string& name);
 
 }  // namespace kit
 

@@ -2,6 +2,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <span>
 #include <vector>
@@ -51,18 +52,20 @@ std::string Encode(const QImage& image, ImageFormat format) {
 
 }  // namespace
 
-void IGrSaveImage(const std::string& name) {
+int IGrSaveImage(const std::string& name) {
   const std::size_t end = name.find_last_not_of(' ');
-  if (end == std::string::npos) return;
+  if (end == std::string::npos) return 0;
   const std::string path = name.substr(0, end + 1);
   const std::string bytes = Encode(internal::CurrentTarget().image, FormatOf(path));
   const std::span<const unsigned char> written(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-  if (bytes.empty() || !replace_file(path, written)) {
+  int error_number = EIO;
+  if (bytes.empty() || !replace_file(path, written, error_number)) {
     internal::g_graphics_error = internal::kGraphicsWriteError;
     TranscriptLine("image: " + path + " not written");
-    return;
+    return error_number;
   }
   TranscriptLine("image: " + path);
+  return 0;
 }
 
 }  // namespace kit
