@@ -207,7 +207,14 @@ class RunningInstance {
     }
     return false;
   }
-  void pause() const { ::kill(pid_, SIGSTOP); }
+  // Stops the instance and waits until it is stopped: a stop still on its
+  // way could find a lock just released and take it first.
+  void pause() const {
+    ::kill(pid_, SIGSTOP);
+    int status = 0;
+    while (::waitpid(pid_, &status, WUNTRACED) == pid_ && !WIFSTOPPED(status) && !WIFEXITED(status)) {
+    }
+  }
   void resume() const { ::kill(pid_, SIGCONT); }
 
   // Waits for the end of the instance (20 s at most): its status and
@@ -243,28 +250,26 @@ void share_folders(const VornSandbox& other, const ReductionSandbox& box) {
   write_text_file(other.config_path(), core::format_directories_group(entries));
 }
 
-// Edge Position and PreEdge in two program instances on one CU.INI, both
-// having read it before either saves (a save lock held by the test keeps
-// both from saving until each has given its last answer), 4 rounds, each
-// of the two steps saving first in turn: the step saved first is in both
-// files; the later one is refused with a box naming both files and saying
-// to run the step again, and nothing of it is written. The .INI and the
-// journal never disagree about the steps done.
-TEST(SaveSession, TwoInstancesWithStepsOnOneMeasurementLoseNothingAndSayWhy) {
-  ReductionSandbox box(kCopperFoil);
-  ASSERT_EQ(box.run(kPreEdge).status, 0);
+// Rounds of Edge Position and PreEdge in two program instances on one
+// CU.INI, both having read it before either saves (a save lock held by
+// the test keeps both from saving until each has given its last answer),
+// the step of `preedge_first` saving first in its round: that step is in
+// both files; the later one is refused with a box naming the file that
+// changed (the journal, and the .INI where the step changed it) and
+// saying to run the step again, and nothing of it is written. The .INI
+// and the journal never disagree about the steps done.
+void overlapping_rounds(const ReductionSandbox& box, std::initializer_list<bool> preedge_first_in_rounds) {
   VornSandbox preedge_side(VORN_BINARY), edge_side(VORN_BINARY);
   share_folders(preedge_side, box);
   share_folders(edge_side, box);
-  const std::string refused = "box: VORN error | " + box.work("CU.INI") + " and " + box.work("CU.JOU") +
-                              " were changed by another program since this step read them: nothing of this step was "
-                              "saved. Run the step again. -> ok";
-  int preedge_sections = 1, edge_sections = 0;
-  for (int round = 1; round <= 4; ++round) {
-    SCOPED_TRACE(round);
-    const bool preedge_first = round % 2 == 1;
+  const std::string updated = "console: *** The files CU.INI and CU.JOU were updated. ***";
+  int round = 0;
+  for (const bool preedge_first : preedge_first_in_rounds) {
+    SCOPED_TRACE(++round);
     const bool edge_asks = box.load().ipar[6] >= 2;  // Edge Position done: it asks to go on
     const std::string ini = box.bytes("CU.INI"), journal = box.bytes("CU.JOU");
+    const int preedge_sections = journal_lines(box, " PREEDGE "),
+              edge_sections = journal_lines(box, " InnerPotential Determination");
     // Up to the last answer, after which the step saves; then RETURN for
     // the saved step, or the box of the refused one.
     const std::string preedge = command(40016, "CU.INI") + "box yes\nkey 13\nline 0\n" +
@@ -281,19 +286,42 @@ TEST(SaveSession, TwoInstancesWithStepsOnOneMeasurementLoseNothingAndSayWhy) {
     lock.reset();
     const VornSandbox::Result saved = first.end();
     later.resume();
-    const VornSandbox::Result refused_run = later.end();
+    const VornSandbox::Result refused = later.end();
     EXPECT_EQ(saved.status, 0) << saved.transcript;
-    EXPECT_EQ(refused_run.status, 0) << refused_run.transcript;
-    EXPECT_TRUE(shows(saved, "console: *** The files CU.INI and CU.JOU were updated. ***")) << saved.transcript;
-    EXPECT_TRUE(shows(refused_run, refused)) << refused_run.transcript;
-    EXPECT_FALSE(shows(refused_run, "console: *** The files CU.INI and CU.JOU were updated. ***"));
-    (preedge_first ? preedge_sections : edge_sections) += 1;
-    EXPECT_EQ(journal_lines(box, " PREEDGE "), preedge_sections);
-    EXPECT_EQ(journal_lines(box, " InnerPotential Determination"), edge_sections);
+    EXPECT_EQ(refused.status, 0) << refused.transcript;
+    EXPECT_TRUE(shows(saved, updated)) << saved.transcript;
+    // A PreEdge done again as before leaves the .INI byte for byte.
+    const bool ini_changed = box.bytes("CU.INI") != ini;
+    EXPECT_EQ(ini_changed, !preedge_first || edge_asks);
+    const std::string changed = ini_changed ? box.work("CU.INI") + " and " + box.work("CU.JOU") + " were"
+                                            : box.work("CU.JOU") + " was";
+    EXPECT_TRUE(shows(refused, "box: VORN error | " + changed + " changed by another program since this step read " +
+                                   (ini_changed ? "them" : "it") +
+                                   ": nothing of this step was saved. Run the step again. -> ok"))
+        << refused.transcript;
+    EXPECT_FALSE(shows(refused, updated));
+    EXPECT_EQ(journal_lines(box, " PREEDGE "), preedge_sections + (preedge_first ? 1 : 0));
+    EXPECT_EQ(journal_lines(box, " InnerPotential Determination"), edge_sections + (preedge_first ? 0 : 1));
     EXPECT_EQ(box.load().ipar[6], preedge_first ? 1 : 2);
     EXPECT_TRUE(box.bytes("CU.JOU").starts_with(journal));
-    EXPECT_NE(box.bytes("CU.INI"), ini);
   }
+}
+
+// Four rounds, in two tests (each round starts two program instances):
+// PreEdge first, then Edge Position first, on a measurement after
+// PreEdge; and the same after Edge Position, where Edge Position asks to
+// go on and PreEdge changes the .INI.
+TEST(SaveSession, TwoInstancesWithStepsOnOneMeasurementLoseNothingAndSayWhy) {
+  ReductionSandbox box(kCopperFoil);
+  ASSERT_EQ(box.run(kPreEdge).status, 0);
+  overlapping_rounds(box, {true, false});
+}
+
+TEST(SaveSession, TwoInstancesWithStepsOnAnEdgeDoneMeasurementLoseNothingAndSayWhy) {
+  ReductionSandbox box(kCopperFoil);
+  ASSERT_EQ(box.run(kPreEdge + command(40017, "CU.INI") + "key 13\nline 0\nline\n").status, 0);
+  ASSERT_EQ(box.load().ipar[6], 2);
+  overlapping_rounds(box, {true, false});
 }
 
 // The same for the journal alone: two instances each calculating 20
