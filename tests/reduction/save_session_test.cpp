@@ -133,16 +133,22 @@ TEST(SaveSession, ImportWhoseJournalIsAlreadyThereIsRefusedOrAsked) {
   EXPECT_NE(box.bytes("N.XYZ"), "");
 }
 
-// Runs `script_a` in the sandbox's program and `script_b` in a second
-// instance on the same folders, at once; both must end with status 0.
-void run_two_instances(const ReductionSandbox& box, const std::string& script_a, const std::string& script_b) {
-  VornSandbox other(VORN_BINARY);
+// A sandbox for a second program instance whose data, reference and work
+// folders are those of `box`.
+void share_folders(const VornSandbox& other, const ReductionSandbox& box) {
   core::DirectoryEntries entries;
   entries.DATDIR = box.dir("DATA");
   entries.HLPDIR = other.program_dir();
   entries.REFDIR = box.dir("REF");
   entries.WRKDIR = box.dir("WORK");
   write_text_file(other.config_path(), core::format_directories_group(entries));
+}
+
+// Runs `script_a` in the sandbox's program and `script_b` in a second
+// instance on the same folders, at once; both must end with status 0.
+void run_two_instances(const ReductionSandbox& box, const std::string& script_a, const std::string& script_b) {
+  VornSandbox other(VORN_BINARY);
+  share_folders(other, box);
   VornSandbox::Result first, second;
   std::thread one([&] { first = box.run(script_a); });
   std::thread two([&] { second = other.run(script_b + "close\n"); });
@@ -238,17 +244,6 @@ class RunningInstance {
   fs::path transcript_;
   pid_t pid_ = -1;
 };
-
-// A sandbox for a second program instance whose data, reference and work
-// folders are those of `box`.
-void share_folders(const VornSandbox& other, const ReductionSandbox& box) {
-  core::DirectoryEntries entries;
-  entries.DATDIR = box.dir("DATA");
-  entries.HLPDIR = other.program_dir();
-  entries.REFDIR = box.dir("REF");
-  entries.WRKDIR = box.dir("WORK");
-  write_text_file(other.config_path(), core::format_directories_group(entries));
-}
 
 // Rounds of Edge Position and PreEdge in two program instances on one
 // CU.INI, both having read it before either saves (a save lock held by

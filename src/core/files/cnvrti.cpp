@@ -214,10 +214,9 @@ int CNVRTI(const std::string& ini_name) {
   const std::string journal = journal_of(ini_name);
   const std::string journal_path = data_path(COMDIR.WRKDIR, COMDIR.LENWRK, journal);
   // What the conversion starts from; it is written only while both files
-  // are still these.
+  // are still these (a journal that cannot be read ends it there).
   MeasurementFiles read{bytes, std::nullopt};
-  if (!read_journal(resolve_file_name(journal_path), read.journal))
-    numeric::fatal_exit("Error while reading file " + resolve_file_name(journal_path));
+  (void)read_journal(resolve_file_name(journal_path), read.journal);
   if (old[old::kDSpacing] == 0.0f || old[old::kUnsetDSpacingFlag] != 0.0f) {
     std::fill(old.begin() + old::kDSpacing, old.begin() + old::kDSpacing + 4, 0.0f);
     for (const std::string& line : read_lines(journal_path, 81, std::size_t(-1))) {
