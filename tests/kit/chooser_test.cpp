@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -155,27 +156,131 @@ TEST(FileChooser, SaveChooserAddsTheChosenTypesExtension) {
 }
 
 // RETURN on the name offered: an open chooser takes it only when that
-// very name is on the disk, as the dialog does.
+// name is on the disk in some letter case, as the dialog does, and
+// answers with the file on disk.
 TEST(FileChooser, ReturnOnTheOfferedNameOpensOnlyAFileThatIsThere) {
   QTemporaryDir folder;
   QFile file(folder.filePath("cu.INI"));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   const std::string dir = folder.path().toStdString() + "/";
-  ScriptedKit session("file\nfile\nbox ok\nfile cancel\nfile\n");
+  ScriptedKit session("file\nfile\nfile\nbox ok\nfile cancel\nfile\n");
   std::string name = dir + "cu.INI";
   kit::WSelectFile(".INI file|*.INI|", kit::kChooseExisting, name, "Pick");
   EXPECT_EQ(name, dir + "cu.INI");
   name = dir + "CU.INI";
+  kit::WSelectFile(".INI file|*.INI|", kit::kChooseExisting, name, "Pick");
+  EXPECT_EQ(name, dir + "cu.INI");
+  name = dir + "CUX.INI";
   kit::WSelectFile(".INI file|*.INI|", kit::kChooseExisting, name, "Pick");
   EXPECT_EQ(kit::WInfoDialog(4), 0);
   name = dir + "NEW.INI";
   kit::WSelectFile(".INI file|*.INI|", kit::kChooseSave, name, "Save");
   EXPECT_EQ(name, dir + "NEW.INI");
   EXPECT_EQ(session.transcript(), "chooser: Pick | .INI file|*.INI| -> " + dir + "cu.INI\n"
-                                  "box: Pick | CU.INI / File not found. / Please verify the correct file name was "
+                                  "chooser: Pick | .INI file|*.INI| -> " + dir + "cu.INI\n"
+                                  "box: Pick | CUX.INI / File not found. / Please verify the correct file name was "
                                   "given. -> ok\n"
                                   "chooser: Pick | .INI file|*.INI| -> cancel\n"
                                   "chooser: Save | .INI file|*.INI| -> " + dir + "NEW.INI\n");
+}
+
+// A name typed into a chooser of one file, to open or to save, stands for
+// the file on disk in any letter case: the exact name first, else its one
+// match in another case; a name that several files match, or none, stays
+// as typed. The script's answer and the desktop dialog's agree.
+struct AnyCaseCase {
+  const char* what;
+  int flags;
+  const char* filter;
+  const char* typed;
+  const char* answer;  // the file answered, in the folder
+};
+const AnyCaseCase kAnyCaseCases[] = {
+    {"open, the file in upper case", 32, "EXAFS Data|*.CHI|", "cu10kv.chi", "CU10KV.CHI"},
+    {"open, the file in lower case", 32, "All Files|*.*|", "CU.012", "cu.012"},
+    {"open, a model", 32, "Model|*.FIN|", "m1.fin", "M1.FIN"},
+    {"open, the exact one of two", 32, "EXAFS Data|*.CHI|", "a.chi", "a.chi"},
+    {"save, the extension of the type first", 33, "EXAFS Data|*.CHI|", "cu10kv", "CU10KV.CHI"},
+    {"save, a new name stays", 33, "EXAFS Data|*.CHI|", "new.chi", "new.chi"},
+    {"save, all files add no extension", 33, "All Files|*.*|", "readme", "README"},
+};
+const QStringList kAnyCaseFiles = {"CU10KV.CHI", "cu.012", "M1.FIN", "a.chi", "A.CHI", "PLOT.png", "README"};
+
+TEST(FileChooser, ScriptedChooserOfOneFileAnswersWithTheFileOnDisk) {
+  QTemporaryDir folder;
+  MakeFiles(folder, kAnyCaseFiles);
+  const std::string dir = folder.path().toStdString() + "/";
+  for (const AnyCaseCase& c : kAnyCaseCases) {
+    SCOPED_TRACE(c.what);
+    ScriptedKit session(std::string("file ") + c.typed + "\n");
+    std::string name = dir;
+    kit::WSelectFile(c.filter, c.flags, name, "Pick");
+    EXPECT_EQ(name, dir + c.answer);
+  }
+  ScriptedKit session("file A.chi\n");  // two files match: the name as typed
+  std::string name = dir;
+  kit::WSelectFile("EXAFS Data|*.CHI|", 32, name, "Pick");
+  EXPECT_EQ(name, dir + "A.chi");
+}
+
+TEST(FileChooser, DesktopChooserOfOneFileTakesANameInAnyCase) {
+  QTemporaryDir folder;
+  MakeFiles(folder, kAnyCaseFiles);
+  const std::string dir = folder.path().toStdString() + "/";
+  for (const AnyCaseCase& c : kAnyCaseCases) {
+    SCOPED_TRACE(c.what);
+    DialogUser user({TypeAndAccept(1, c.typed)});
+    std::string name = dir;
+    kit::WSelectFile(c.filter, c.flags, name, "Pick");
+    EXPECT_TRUE(user.done());
+    EXPECT_EQ(kit::WInfoDialog(4), 1);
+    EXPECT_EQ(name, dir + c.answer);
+  }
+}
+
+// The dialog's own checks then concern the file on disk: a save that
+// confirms a replacement asks about it, and an open of a name that two
+// files match in other letters opens none.
+TEST(FileChooser, DesktopChooserChecksTheFileOnDisk) {
+  QTemporaryDir folder;
+  MakeFiles(folder, kAnyCaseFiles);
+  const std::string dir = folder.path().toStdString() + "/";
+  QString asked;
+  const auto answer_box = [&asked](QMessageBox::StandardButton button) {
+    return [&asked, button](QDialog& shown) {
+      auto* box = qobject_cast<QMessageBox*>(&shown);
+      if (box == nullptr) return false;
+      asked = box->text();
+      Press(box->button(button));
+      return true;
+    };
+  };
+  const auto cancel = [&asked](QDialog& shown) {  // after Qt's box, if it comes
+    if (auto* box = qobject_cast<QMessageBox*>(&shown)) {
+      asked = box->text();
+      Press(box->button(QMessageBox::Ok));
+      return false;
+    }
+    shown.reject();
+    return true;
+  };
+  {
+    DialogUser user({TypeAndAccept(1, "plot.PNG"), answer_box(QMessageBox::Yes)});
+    std::string name = dir;
+    kit::WSelectFile("Portable Network Graphics|*.png|", 35, name, "Save Plot");
+    EXPECT_TRUE(user.done());
+    EXPECT_EQ(name, dir + "PLOT.png");
+    EXPECT_TRUE(asked.startsWith("PLOT.png already exists")) << asked.toStdString();
+  }
+  {
+    asked.clear();
+    DialogUser user({TypeAndAccept(1, "A.chi"), cancel});
+    std::string name = dir;
+    kit::WSelectFile("EXAFS Data|*.CHI|", 32, name, "Pick");
+    EXPECT_TRUE(user.done());
+    EXPECT_EQ(kit::WInfoDialog(4), 0);
+    EXPECT_TRUE(asked.isEmpty() || asked.contains("not found")) << asked.toStdString();
+  }
 }
 
 // Flag 8 keeps the chosen folder for the next chooser that starts without

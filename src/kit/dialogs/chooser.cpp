@@ -180,7 +180,19 @@ class ChooserDialog : public QFileDialog {
   // Makes the dialog of one file take a typed name in any letter case as
   // the file of that name on disk (name_on_disk), as a script's answer is
   // taken; Qt's own dialog knows only the exact name.
-  void TakeAnyCase() { any_case_ = true; }
+  // Its Open button, which Qt greys while the name is not there as typed,
+  // can be pressed while it names a file on disk in any letter case.
+  void TakeAnyCase() {
+    any_case_ = true;
+    auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+    auto* line = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!open || !line) return;
+    // After the dialog's own reaction to the typing, which greys the button.
+    connect(line, &QLineEdit::textChanged, this, [this, open] {
+      if (QFileInfo(OnDisk()).isFile()) open->setEnabled(true);
+    });
+  }
 
   // The full paths of the names on the line when the dialog was accepted.
   const QStringList& chosen() const { return chosen_; }
@@ -237,13 +249,24 @@ class ChooserDialog : public QFileDialog {
   // gives a name without extension its default one, as it would.
   void TypedNameToDisk() {
     auto* line = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (line == nullptr) return;
-    QString path = directory().absoluteFilePath(line->text().trimmed());
+    const QString on_disk = OnDisk();
+    if (line && on_disk != Typed()) line->setText(on_disk);
+  }
+
+  // The full path of the name on the line; in a save dialog a name
+  // without extension has the default one.
+  QString Typed() const {
+    const auto* line = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QString path = directory().absoluteFilePath(line ? line->text().trimmed() : QString());
     if (acceptMode() == QFileDialog::AcceptSave && !defaultSuffix().isEmpty() &&
         !QFileInfo(path).fileName().contains(u'.'))
       path += u'.' + defaultSuffix();
-    const QString on_disk = QString::fromLocal8Bit(name_on_disk(path.toLocal8Bit().toStdString()));
-    if (on_disk != path) line->setText(on_disk);
+    return path;
+  }
+
+  // The file on disk that the name on the line stands for (name_on_disk).
+  QString OnDisk() const {
+    return QString::fromLocal8Bit(name_on_disk(Typed().toLocal8Bit().toStdString()));
   }
 
   // The Open button can be pressed while the line names a file.
@@ -322,9 +345,10 @@ void WSelectFile(const std::string& filter, int flags, std::string& filename,
   if ((flags & kChooseSave) && chosen.size() == 1) {
     chosen.front() = WithExtension(chosen.front(), DefaultExtension(filter, type));
   }
-  // One file chosen is the file on disk that its name stands for, in any
-  // letter case, as the dialog answers.
-  if (chosen.size() == 1) chosen.front() = name_on_disk(chosen.front());
+  // The file chosen in a chooser of one file is the file on disk that its
+  // name stands for, in any letter case, as the dialog answers. (A chooser
+  // of several files answers with the names; the program looks for them.)
+  if (!(flags & kChooseSeveral) && chosen.size() == 1) chosen.front() = name_on_disk(chosen.front());
   std::string answer = "cancel";
   if (!chosen.empty()) {
     if (chosen.size() == 1) {
