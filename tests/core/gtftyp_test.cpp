@@ -102,7 +102,7 @@ TEST(Gtftyp, OutputKindsAndCancel) {
       {"a log is appended to, never replaced", ".LOG", "work/FIT.LOG", "file FIT.LOG", core::kChosen,
        "FIT.LOG       ", "chooser: T | Logfile|*.LOG| -> "},
       {"a reference goes to the reference directory", ".REF", "ref/CU.REF", "file cu.ref\nbox yes", core::kChosen,
-       "cu.ref        ", "chooser: T | Reference|*.REF| -> "},
+       "CU.REF        ", "chooser: T | Reference|*.REF| -> "},
       {"a kind without a table row", ".FT", "work/X.FT", "file X.FT\nbox yes", core::kChosen, "X.FT          ",
        "chooser: T | *.FT|*.FT| -> "},
       {"cancel", ".INI", "work/A.INI", "file cancel", core::kCancelled, "OLD           ", "chooser: T | "},
@@ -171,7 +171,7 @@ TEST(Gtftyp, AsksBeforeReplacingAFileOfTheNameInAnyCase) {
       {"no, then a new name", "file cu10k.chi\nbox no\nfile CU20K.CHI", core::kChosen, "CU20K.CHI     ",
        {question + "no"}, "CU20K.CHI"},
       {"cancel", "file CU10K.CHI\nbox cancel", core::kCancelled, "OLD.CHI       ", {question + "cancel"}, ""},
-      {"yes", "file CU10K.CHI\nbox yes", core::kChosen, "CU10K.CHI     ", {question + "yes"}, ""},
+      {"yes: the file on disk", "file CU10K.CHI\nbox yes", core::kChosen, "cu10k.chi     ", {question + "yes"}, ""},
       {"the name offered is the file's own", "file\nbox yes", core::kChosen, "cu10k.chi     ", {question + "yes"},
        ""},
       {"a new name is not asked about", "file CU20K.CHI", core::kChosen, "CU20K.CHI     ", {}, ""},
@@ -288,6 +288,25 @@ TEST(Gtoutf, AcceptsANewNameAndAsksBeforeReplacing) {
     EXPECT_EQ(console.text(), c.console);
     EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD.CAL")), "kept");
   }
+}
+
+// A command's refusal comes first, before the question about replacing:
+// the input in other letters is refused and the chooser opens again.
+TEST(Gtoutf, ACommandsRefusalChoosesAgain) {
+  TemporaryWorkDir dirs;
+  TemporaryWorkDir::write(dirs.work("IN.CAL"), "input");
+  ChooserSession session("file in.cal\nbox ok\nfile new\n");
+  std::string name = "*.CAL";
+  name.resize(80, ' ');
+  int status = -1;
+  const auto refusal = [&](const std::string& path) {
+    return path == dirs.work("IN.CAL") ? std::string("IN.CAL is the input") : std::string();
+  };
+  core::GTOUTF("Save Calculated EXAFS", name, status, {refusal});
+  EXPECT_EQ(status, core::kChosen);
+  EXPECT_EQ(name.substr(0, name.find_last_not_of(' ') + 1), "NEW.CAL");
+  EXPECT_EQ(session.boxes(), std::vector<std::string>{error_box_line("IN.CAL is the input; choose another name")});
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("IN.CAL")), "input");
 }
 
 }  // namespace

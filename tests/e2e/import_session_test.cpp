@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -486,26 +487,60 @@ TEST(FeffChiSession, RefusesAPathFileAndWritesNothingOnCancel) {
   EXPECT_TRUE(box.work_files().empty());
 }
 
-// The FEFF conversion is never written over the file it converts: the
-// name offered (the input's own), that name in other letters, and a link
-// to the input are refused and asked again; the input keeps its bytes.
+// The FEFF conversion is never written over the file it converts: that
+// name in other letters and a link to the input are refused and asked
+// again; the name offered, the input's base with "_F" as the default
+// would be the input itself, is accepted with RETURN; the input keeps
+// its bytes.
 TEST(FeffChiSession, TheInputAsOutputIsRefusedAndAskedAgain) {
   ImportSandbox box;
   fs::copy_file(realdata("chi/cu10k.chi"), box.work("cu10k.chi"));
   fs::create_symlink("cu10k.chi", box.work("LINK.CHI"));
   const auto session = box.run("menu 40201\nradio 1185\nbutton 1\nfile cu10k.chi\n"
-                               "file\nbox ok\nfile CU10K.chi\nbox ok\nfile LINK.CHI\nbox ok\nfile CONV.CHI\n");
+                               "file CU10K.chi\nbox ok\nfile LINK.CHI\nbox ok\nfile\n");
   ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
-  const std::string refused = "box: VORN error | cu10k.chi is the FEFF file being converted; choose another name -> ok";
-  const std::size_t first = session.transcript.find(refused + "\n");
-  ASSERT_NE(first, std::string::npos) << session.transcript;
-  EXPECT_NE(session.transcript.find(refused + "\n", first + 1), std::string::npos) << "the name in other letters";
+  EXPECT_TRUE(shows(session, "box: VORN error | cu10k.chi is the FEFF file being converted; choose another name -> ok"))
+      << session.transcript;
   EXPECT_TRUE(shows(session, "box: VORN error | LINK.CHI is the FEFF file being converted (one file through a "
                              "link); choose another name -> ok"))
       << session.transcript;
+  EXPECT_TRUE(shows(session, "chooser: Name of VORN .CHI file | EXAFS Data|*.CHI;*.INF;*.CAL;*.REF| -> " +
+                                 box.work("CU10K_F.CHI")))
+      << session.transcript;
   EXPECT_EQ(read_text_file(box.work("cu10k.chi")), read_text_file(realdata("chi/cu10k.chi")));
   EXPECT_TRUE(fs::is_symlink(box.work("LINK.CHI")));
-  EXPECT_NE(box.bytes("CONV.CHI"), "");
+  EXPECT_NE(box.bytes("CU10K_F.CHI"), "");
+}
+
+// A file the conversion does not read is refused with the layout it
+// expects and where the file differs from it: an exported chi whose
+// comments name the chi column ("# Column.2: chi") before its ~400 rows,
+// a file with "chi" only in its last line, and one without it.
+TEST(FeffChiSession, AFileOfAnotherLayoutIsRefusedWithTheLayoutExpected) {
+  ImportSandbox box;
+  box.link_work("chi/Copper.chik", "Copper.chik");
+  write_text_file(box.work("LAST.DAT"), "a\nb\nc\nd\n k chi\n");
+  write_text_file(box.work("NONE.DAT"), "a\nb\nc\nd\ne\n 1.0 0.5\n");
+  std::string script;
+  for (const char* name : {"Copper.chik", "LAST.DAT", "NONE.DAT"})
+    script += std::string("menu 40201\nradio 1185\nbutton 1\nfile ") + name + "\nline\n";
+  const auto session = box.run(script);
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string layout = "console: In a FEFF chi.dat file the first line from line 5 on that holds \"chi\"\n"
+                             "console: is the column heading, and lines of the numbers k and chi follow it.\n";
+  for (const std::string& text :
+       {"console: File COPPER.CHIK is not a FEFF chi.dat file.\n" + layout +
+            "console: In this file that is line 8, and line 9 holds no numbers k and chi.\n",
+        "console: File LAST.DAT is not a FEFF chi.dat file.\n" + layout +
+            "console: In this file that is line 5, its last line.\n",
+        "console: File NONE.DAT is not a FEFF chi.dat file.\n" + layout +
+            "console: No line of this file from line 5 on holds \"chi\".\n"}) {
+    EXPECT_NE(session.transcript.find(text), std::string::npos) << text << session.transcript;
+  }
+  EXPECT_EQ(session.transcript.find("no points"), std::string::npos);
+  std::vector<std::string> files = box.work_files();
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"LAST.DAT", "NONE.DAT"}));
 }
 
 }  // namespace

@@ -422,4 +422,24 @@ TEST(MulshlSession, NoKeyStrandsRefinesConsoleQuestions) {
   EXPECT_NE(read_text_file(box.work + "CU10K.LOG").find(" Results: "), std::string::npos);
 }
 
+// The model is never written over a file the fit reads: the data (named
+// in other letters) and the reference of a shell (through a link) are
+// refused and asked again.
+TEST(MulshlSession, OutputsOntoTheFitsFilesAreRefused) {
+  CopperSandbox box;
+  fs::create_symlink(box.sandbox.dir("REF") + "CUFEFF.REF", box.work + "LINK.FIN");
+  const std::string data = read_text_file(box.work + "CU10K.CHI");
+  const auto run = box.sandbox.run(kCuModel +
+                                   "button 1090\nfile cu10k.chi\nbox ok\nfile LINK.FIN\nbox ok\nfile CU10K.FIN\n"
+                                   "button 8\nclose\n");
+  ASSERT_EQ(run.status, 0) << run.transcript << run.errors;
+  const std::string again = "; choose another name -> ok\n";
+  for (const std::string& line : {"CU10K.CHI is the data being fitted" + again,
+                                 "LINK.FIN is a reference of this model (one file through a link)" + again}) {
+    EXPECT_NE(run.transcript.find("box: VORN error | " + line), std::string::npos) << line << run.transcript;
+  }
+  EXPECT_EQ(read_text_file(box.work + "CU10K.CHI"), data);
+  EXPECT_TRUE(fs::exists(box.work + "CU10K.FIN"));
+}
+
 }  // namespace

@@ -683,6 +683,35 @@ TEST_F(AverageSession, ATransformOutputThatIsAnAveragedFileIsAskedAgain) {
   EXPECT_NE(TemporaryWorkDir::read(dir.work("A_AV.FT")), "");
 }
 
+// One file named twice in one choice would be averaged as two: the same
+// name (the chooser's names come upper-cased, so also one in other
+// letters) or two names of one file through a link or a hard link. The
+// choice is refused, naming the file, and made again.
+TEST_F(AverageSession, AFileChosenTwiceIsRefusedNamingIt) {
+  const ReferenceCase& ref = reference("ft_three");
+  const std::vector<double>& r = ref["r"];
+  std::vector<std::complex<double>> values;
+  for (std::size_t j = 0; j < r.size(); ++j) values.emplace_back(ref["re0"][j], ref["im0"][j]);
+  for (const char* name : {"A.FT", "B.FT"}) write_transform(name, r, values);
+  std::filesystem::create_symlink("A.FT", dir.work("LINK.FT"));
+  std::filesystem::create_hard_link(dir.work("B.FT"), dir.work("HARD.FT"));
+  PlotSession session(
+      "file A.FT a.ft\nbox ok\n"
+      "file A.FT B.FT b.ft\nbox ok\n"
+      "file LINK.FT B.FT A.FT\nbox ok\n"
+      "file A.FT B.FT HARD.FT\nbox ok\n"
+      "file A.FT B.FT\nkey 13\nline 0\n");
+  reduction::AVGFT();
+  const std::string again = "; choose the files again -> ok";
+  for (const std::string& line : {"A.FT is chosen twice" + again, "B.FT is chosen twice" + again,
+                                 "LINK.FT and A.FT are one file (one file through a link)" + again,
+                                 "B.FT and HARD.FT are one file (one file through a link)" + again}) {
+    EXPECT_TRUE(session.shows("box: VORN error | " + line)) << line << session.transcript();
+  }
+  EXPECT_EQ(session.transcript().find("You need at least two files"), std::string::npos);
+  EXPECT_NE(session.transcript().find("console:  2  B.FT "), std::string::npos) << session.transcript();
+}
+
 TEST_F(AverageSession, PlotFlagsOfTransformsMoveWithTheirFilesOnExclude) {
   std::vector<double> r;
   std::vector<std::complex<double>> values;
@@ -886,9 +915,12 @@ TEST_F(AverageSession, FilteredFilesAverageToSevenColumnsAndTheMeanRRange) {
                     .ok);
   }
   {
-    PlotSession session("file A.INF B.INF\nkey 13\nline 6\nfile AVG\nkey 13\nfile AVG.INF\n");
+    // The filtered file's own chooser refuses an averaged file too.
+    PlotSession session("file A.INF B.INF\nkey 13\nline 6\nfile AVG\nkey 13\nfile b.inf\nbox ok\nfile AVG.INF\n");
     reduction::AVGCHI();
     EXPECT_TRUE(session.shows("console: Averaging of Fourier Filtered data will be done.")) << session.transcript();
+    EXPECT_TRUE(session.shows("box: VORN error | B.INF is one of the averaged files; choose another name -> ok"))
+        << session.transcript();
   }
   std::vector<double> c[7];
   for (auto& column : c) column.resize(4096);
@@ -919,6 +951,7 @@ TEST_F(AverageSession, MixedKindsAskAndAverageChi) {
 TEST_F(AverageSession, BadInputsEndTheCommandWithTheirMessageAndWriteNothing) {
   write_cu();
   write_chi(dir, "CU10K.CHI", "cu10k");
+  write_chi(dir, "CU20K.CHI", "cu10k");
   TemporaryWorkDir::write(dir.work("NOISE.INI"), "\x17\x93random bytes, not a measurement\x01");
   const std::string chi = TemporaryWorkDir::read(dir.work("CU10K.CHI"));
   TemporaryWorkDir::write(dir.work("CUT.CHI"), chi.substr(0, chi.size() / 2));
@@ -936,7 +969,7 @@ TEST_F(AverageSession, BadInputsEndTheCommandWithTheirMessageAndWriteNothing) {
       {"eleven files", reduction::AVGCHI, "file" + eleven + "\nbox no\n",
        "console: You need at least two files to average!"},
       {"every file excluded", reduction::AVGCHI,
-       "file CU10K.CHI CU10K.CHI\nkey 13\nline 4\nbutton 1\nline\n",
+       "file CU10K.CHI CU20K.CHI\nkey 13\nline 4\nbutton 1\nline\n",
        "console: There are less than two files to average."},
   };
   for (const Case& c : cases) {

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "core/choosers/clashes.h"
 #include "core/files/drdchi.h"
 #include "core/files/textfile.h"
+#include "reduction/import/cnvfch.h"
+#include "support/work_dir.h"
 
 namespace {
 
@@ -96,6 +100,27 @@ TEST(FeffChi, DefaultNameEndsInChi) {
   EXPECT_EQ(reduction::feff_chi_default_name("CHI.DAT"), "CHI.CHI");
   EXPECT_EQ(reduction::feff_chi_default_name("run.2.dat"), "run.CHI");
   EXPECT_EQ(reduction::feff_chi_default_name("FEFFCHI"), "CHI");
+}
+
+// The name offered for a conversion is one it accepts: the default,
+// unless that is the input itself (a FEFF file named .CHI, in any letter
+// case); then the input's base with "_F"; none when a link makes that
+// the input too.
+TEST(FeffChi, TheOfferedNameIsNeverTheInput) {
+  TemporaryWorkDir dirs;
+  for (const char* name : {"CHI.DAT", "CU10K.CHI", "X.CHI"}) TemporaryWorkDir::write(dirs.work(name), "feff");
+  std::filesystem::create_symlink("X.CHI", dirs.work("X_F.CHI"));
+  struct Case {
+    const char* input;
+    const char* offered;
+  };
+  for (const Case& c : {Case{"CHI.DAT", "CHI.CHI"}, Case{"CU10K.CHI", "CU10K_F.CHI"}, Case{"cu10k.chi", "cu10k_F.CHI"},
+                        Case{"X.CHI", ""}}) {
+    SCOPED_TRACE(c.input);
+    const core::OutputRule rule = core::inputs_rule(
+        {{core::resolve_file_name(core::work_path(c.input)), "is the FEFF file being converted"}});
+    EXPECT_EQ(reduction::feff_chi_offer(c.input, rule), c.offered);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the question names another file, Cancel then leaves every file as it was.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -50,6 +51,30 @@ TEST(FinchiSession, NoAtAnExistingChiNamesAnotherFileAndCancelWritesNothing) {
   EXPECT_EQ(sandbox.bytes("CU2.CHI"), chi);
   EXPECT_EQ(sandbox.bytes("CU.INI"), ini);
   EXPECT_EQ(sandbox.bytes("CU.JOU"), journal);
+}
+
+// The .CHI is never written over the measurement it is made of or over
+// its journal, named in other letters or through a link: refused with
+// the reason and asked again; both keep their bytes.
+TEST(FinchiSession, AChiOntoItsMeasurementOrJournalIsRefused) {
+  ReductionSandbox sandbox(kCopperFoil);
+  ASSERT_EQ(sandbox.run(kNormalise).status, 0);
+  std::filesystem::create_symlink("CU.INI", sandbox.work("LINK.CHI"));
+  std::filesystem::create_hard_link(sandbox.work("CU.JOU"), sandbox.work("HARD.CHI"));
+  const std::string ini = sandbox.bytes("CU.INI");
+  const auto session = sandbox.run(command(40001, "CU.INI") +
+                                   "key 13\nfile cu.ini\nbox ok\nfile LINK.CHI\nbox ok\nfile HARD.CHI\nbox ok\n"
+                                   "file CU.CHI\nline\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string again = "; choose another name -> ok\n";
+  for (const std::string& line : {"CU.INI is the measurement of this chi" + again,
+                                 "LINK.CHI is the measurement of this chi (one file through a link)" + again,
+                                 "HARD.CHI is the journal of this measurement (one file through a link)" + again}) {
+    EXPECT_NE(session.transcript.find("box: VORN error | " + line), std::string::npos) << line << session.transcript;
+  }
+  EXPECT_EQ(sandbox.bytes("CU.INI"), ini);
+  EXPECT_NE(sandbox.bytes("CU.JOU").find("    FILE CU.CHI CREATED\n"), std::string::npos);
+  EXPECT_TRUE(sandbox.bytes("CU.CHI").starts_with(" CU.CHI"));
 }
 
 }  // namespace

@@ -193,4 +193,45 @@ TEST(FourierSession, OnePointAndEmptyRangesEndCleanly) {
   EXPECT_FALSE(fs::exists(box.work + "ONE.INF"));
 }
 
+// Neither command writes its output over a file it read: the data in
+// another letter case, a hard link to it and a link to the correction's
+// reference are refused with the reason and asked again; the inputs keep
+// their bytes.
+TEST(FourierSession, OutputsOntoTheirInputsAreRefusedAndAskedAgain) {
+  CopperSandbox box;
+  const std::string data = box.work + "CU10K.CHI", reference = box.ref + "CUFEFF.REF";
+  fs::create_hard_link(data, box.work + "HARD.FT");
+  fs::create_symlink(reference, box.work + "REFLINK.FT");
+  fs::create_hard_link(data, box.work + "HARD.INF");
+  const std::string data_bytes = read_text_file(data), reference_bytes = read_text_file(reference);
+  const std::string refused = "box: VORN error | ";
+  const std::string again = "; choose another name -> ok\n";
+
+  const auto transform = box.sandbox.run("menu 40030\n" + kData + "line 1\nfile CUFEFF.REF\nbox yes\n" + kPickK +
+                                         "line 0\nbox yes\nfile cu10k.chi\nbox ok\nfile HARD.FT\nbox ok\n"
+                                         "file REFLINK.FT\nbox ok\nfile CU10K.FT\nclose\n");
+  ASSERT_EQ(transform.status, 0) << transform.transcript << transform.errors;
+  for (const std::string& line : {refused + "CU10K.CHI is the file being transformed" + again,
+                                 refused + "HARD.FT is the file being transformed (one file through a link)" + again,
+                                 refused + "REFLINK.FT is the reference of the correction (one file through a link)" +
+                                     again}) {
+    EXPECT_NE(transform.transcript.find(line), std::string::npos) << line << transform.transcript;
+  }
+  EXPECT_EQ(read_transform(box.work + "CU10K.FT").n, 401);
+
+  const auto filter = box.sandbox.run("menu 40032\n" + kData + "line 0\n" + kPickK + "key 13\n" +
+                                      click_at(2.9, 0.0, 8.0) + click_at(1.7, 0.0, 8.0) +
+                                      "key 13\nkey 13\nline\nfile cu10k.chi\nbox ok\nfile HARD.INF\nbox ok\n"
+                                      "file CU10K.INF\nclose\n");
+  ASSERT_EQ(filter.status, 0) << filter.transcript << filter.errors;
+  for (const std::string& line : {refused + "CU10K.CHI is the file being filtered" + again,
+                                 refused + "HARD.INF is the file being filtered (one file through a link)" + again}) {
+    EXPECT_NE(filter.transcript.find(line), std::string::npos) << line << filter.transcript;
+  }
+  EXPECT_TRUE(fs::exists(box.work + "CU10K.INF"));
+  EXPECT_EQ(read_text_file(data), data_bytes);
+  EXPECT_EQ(read_text_file(reference), reference_bytes);
+  EXPECT_EQ(fs::hard_link_count(data), 3u);
+}
+
 }  // namespace

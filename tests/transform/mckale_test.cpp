@@ -362,4 +362,20 @@ TEST_F(McKaleSession, ACurrentDirectoryThatCannotBeWrittenStillGivesTheReference
   EXPECT_GT(read_ref(sandbox.work("CU.REF")).points.size(), 0u);
 }
 
+// The reference is never written over a table it is made of: its name,
+// asked before the tables are known, is checked once they are, and a
+// name that links to one of them ends the command writing nothing.
+TEST_F(McKaleSession, AReferenceOntoItsTableIsRefused) {
+  std::filesystem::create_symlink("SWK400.29", sandbox.work("TAB.REF"));
+  const std::string table = read_text_file(sandbox.work("SWK400.29"));
+  const auto session = sandbox.run("menu 40024\nline 1\nline 6\nline TAB\nbox yes\nline 29\nline 29\nline 1\nbox ok\n"
+                                   "close\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  EXPECT_NE(session.transcript.find("box: VORN error | TAB.REF is a McKale table of this reference (one file through "
+                                    "a link): no reference made!!! -> ok\n"),
+            std::string::npos)
+      << session.transcript;
+  EXPECT_EQ(read_text_file(sandbox.work("SWK400.29")), table);
+}
+
 }  // namespace

@@ -95,4 +95,26 @@ TEST(Refexp, CopperFirstShellGivesFeffsPhaseAndAPlausibleSigmaAndSo2) {
   EXPECT_LE(sigma2, 0.0040);
 }
 
+// The reference is never written over the standard it is made of: a
+// reference name that links to it is refused and asked again.
+TEST(Refexp, AReferenceOntoItsStandardIsRefused) {
+  ReferenceSandbox sandbox;
+  const ChiColumns data = cu10k();
+  ASSERT_TRUE(core::write_chi_file(sandbox.work("CU10K.CHI"), "CU10K.CHI", data.k, data.chi, {}, {}).ok);
+  const std::string before = read_text_file(sandbox.work("CU10K.CHI"));
+  std::filesystem::create_symlink(sandbox.work("CU10K.CHI"), sandbox.ref("LINK.REF"));
+  const std::string script =
+      "menu 40023\nfile CU10K.CHI\nline 2\nline 0\nkey 13\n" + click_at(14.0, 0.0, 24.95) +
+      click_at(3.0, 0.0, 24.95) + "key 13\n" + click_at(2.9, 0.0, 8.0) + click_at(1.7, 0.0, 8.0) +
+      "key 13\nkey 13\nline 0\nline 12\nline 2.5527\nline\nfile LINK.REF\nbox ok\nfile CU10K.REF\nclose\n";
+  const auto session = sandbox.run(script);
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  EXPECT_NE(session.transcript.find("box: VORN error | LINK.REF is the measured standard being filtered (one file "
+                                    "through a link); choose another name -> ok\n"),
+            std::string::npos)
+      << session.transcript;
+  EXPECT_EQ(read_text_file(sandbox.work("CU10K.CHI")), before);
+  EXPECT_FALSE(read_ref(sandbox.ref("CU10K.REF")).points.empty());
+}
+
 }  // namespace

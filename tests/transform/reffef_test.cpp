@@ -232,4 +232,22 @@ TEST(Reffef, DamagedFeffPadShowsItsBoxAndEndsTheCommandWritingNothing) {
   EXPECT_TRUE(std::filesystem::is_empty(sandbox.folder("REF")));
 }
 
+// The reference is never written over the FEFF file it is made of: a
+// reference name that links to it is refused and asked again.
+TEST(Reffef, AReferenceOntoItsFeffFileIsRefused) {
+  ReferenceSandbox sandbox;
+  sandbox.copy_realdata("feff6/feffcu01.dat", "FEFFCU01.DAT");
+  const std::string before = read_text_file(sandbox.work("FEFFCU01.DAT"));
+  std::filesystem::create_symlink(sandbox.work("FEFFCU01.DAT"), sandbox.ref("LINK.REF"));
+  const auto session = sandbox.run(feff_command("FEFFCU01.DAT", "", "0.003", "0.9", "LINK.REF") +
+                                   "box ok\nfile CU.REF\nclose\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  EXPECT_NE(session.transcript.find("box: VORN error | LINK.REF is the FEFF file of this reference (one file "
+                                    "through a link); choose another name -> ok\n"),
+            std::string::npos)
+      << session.transcript;
+  EXPECT_EQ(read_text_file(sandbox.work("FEFFCU01.DAT")), before);
+  EXPECT_FALSE(read_ref(sandbox.ref("CU.REF")).points.empty());
+}
+
 }  // namespace

@@ -18,7 +18,8 @@ namespace core {
 // so that the command keeps what the user entered before; Cancel gives
 // kCancelled. A name longer than `name` brings the dialog back
 // (name_fits). For an .INI the journal of an existing one (journal_of) goes once
-// the new .INI is in place. `name` becomes the chosen name as typed
+// the new .INI is in place. `name` becomes the chosen name (the file on
+// disk that a typed name stands for in any letter case)
 // (status kChosen) or stays (kCancelled).
 // `rule` lets a command refuse names of its own (see OutputRule).
 struct OutputRule;
