@@ -75,7 +75,8 @@ TEST(FileNameSession, EachRuleInOneSession) {
        VornSandbox::Start::absolute, 0,
        [](const VornSandbox& box, const VornSandbox::Result& session) {
          EXPECT_TRUE(shows(session, kReplaceCu10k + "yes")) << session.transcript;
-         EXPECT_TRUE(read_text_file(box.dir("WORK") + "cu10k.chi").starts_with(" CU10K.CHI"));
+         // The chooser answers with the file on disk: its own name heads it.
+         EXPECT_TRUE(read_text_file(box.dir("WORK") + "cu10k.chi").starts_with(" cu10k.chi"));
          EXPECT_EQ(files_in(box.dir("WORK")), (std::vector<std::string>{"cu10k.chi", "src.chi"}));
        }},
       {"a typed name longer than the one offered is taken whole",
