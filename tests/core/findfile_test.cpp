@@ -8,14 +8,15 @@
 #include <functional>
 #include <string>
 
+#include "support/fresh_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(ResolveFileName, TakesTheSingleMatchIgnoringCase) {
-  const fs::path folder = fs::temp_directory_path() / "vorn_findfile_test";
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  const FreshFolder fresh("vorn_findfile_");
+  const fs::path& folder = fresh.path();
   for (const char* name : {"Fe_Foil.ini", "cu.chi", "CU.CHI", "VORN.CFG"}) {
     std::ofstream(folder / name) << "x";
   }
@@ -31,17 +32,14 @@ TEST(ResolveFileName, TakesTheSingleMatchIgnoringCase) {
     SCOPED_TRACE(c.asked);
     EXPECT_EQ(core::resolve_file_name(dir + c.asked), c.found);
   }
-  fs::remove_all(folder);
 }
 
 // Answers for missing names come from listings of the folder kept
 // between calls; every change made since, at once and by any process,
 // must show in the next answer.
 TEST(ResolveFileName, SeesEveryChangeMadeSinceItsLastAnswer) {
-  const fs::path folder = fs::temp_directory_path() / "vorn_findfile_changes";
-  const fs::path moved = fs::temp_directory_path() / "vorn_findfile_changes_moved";
-  fs::remove_all(folder);
-  fs::remove_all(moved);
+  const FreshFolder fresh("vorn_findfile_");
+  const fs::path folder = fresh.path() / "changes", moved = fresh.path() / "moved";
   fs::create_directories(folder);
   const std::string dir = folder.string() + "/";
   const auto shell = [&](const std::string& command) {
@@ -85,8 +83,6 @@ TEST(ResolveFileName, SeesEveryChangeMadeSinceItsLastAnswer) {
     step.change();
     EXPECT_EQ(core::resolve_file_name(dir + step.asked), step.found);
   }
-  fs::remove_all(folder);
-  fs::remove_all(moved);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "core/files/channel.h"
 #include "support/fake_console.h"
+#include "support/fresh_folder.h"
 
 namespace {
 
@@ -74,7 +75,8 @@ TEST(Wrline, ConsoleChannelOrOneLineWithALeadingBlankInTheFile) {
   core::WRLINE(6, "to the console");
   EXPECT_EQ(console.lines, Lines{"to the console"});
 
-  const auto path = std::filesystem::temp_directory_path() / "vorn_wrline_test.log";
+  const FreshFolder folder("vorn_wrline_");
+  const auto path = folder.path() / "WRLINE.LOG";
   ASSERT_TRUE(core::open_channel(4, path.string(), false));
   core::WRLINE(4, "chi-square");
   core::WRLINE(4, "");
@@ -84,7 +86,6 @@ TEST(Wrline, ConsoleChannelOrOneLineWithALeadingBlankInTheFile) {
   content << in.rdbuf();
   EXPECT_EQ(content.str(), " chi-square\n \n");
   EXPECT_EQ(console.lines.size(), 1u);
-  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/blocks/comdir.h"
 #include "core/choosers/datapath.h"
 #include "support/captured_console.h"
+#include "support/fresh_folder.h"
 
 namespace {
 
@@ -21,13 +22,7 @@ namespace fs = std::filesystem;
 // A fresh folder under the system's temporary directory, removed at the end.
 class TempFolder {
  public:
-  TempFolder() {
-    path_ = fs::temp_directory_path() /
-            ("vorn_rdcfg_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
+  TempFolder() : path_(make_fresh_folder("vorn_rdcfg_")) {}
   ~TempFolder() { fs::remove_all(path_); }
   std::string file(const std::string& name) const { return (path_ / name).string(); }
   std::string dir() const { return path_.string() + "/"; }

@@ -10,6 +10,7 @@
 #include "core/startup/rdcfg.h"
 #include "numeric/report.h"
 #include "program_session.h"
+#include "support/fresh_folder.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ void transform() { numeric::reporter().console_line("*** Warning from FTF: k ran
 void filtering() { numeric::fatal_exit("*** ERROR from PHASE: unwrapping failed"); }
 
 TEST(Xmain, BoundCommandsRunAfterTheirPreStepAndReportThroughTheConsole) {
-  const fs::path root = fs::temp_directory_path() / ("vorn_xmain_" + std::to_string(::getpid()));
-  fs::remove_all(root);
+  const FreshFolder fresh("vorn_xmain_");
+  const fs::path& root = fresh.path();
   fs::create_directories(root / "work");
   std::ofstream(root / "work" / "FE.INI") << "x";
   core::DirectoryEntries entries;
@@ -41,7 +42,6 @@ TEST(Xmain, BoundCommandsRunAfterTheirPreStepAndReportThroughTheConsole) {
       "menu 40030\n"                 // and the next command runs
       "close\n",
       root, status);
-  fs::remove_all(root);
 
   EXPECT_EQ(status, 0);
   const std::size_t start = transcript.find("prompt: Enter Number: \n");

@@ -14,8 +14,8 @@
 namespace {
 
 TEST(XanesDialog, ThreePicturesSaveAsPng) {
-  // The chooser makes the chosen folder current: the images go to the
-  // test's folder, which is current again afterwards.
+  // The chooser makes the chosen folder current, which is the test's
+  // again afterwards; the images go to the test's own folder.
   const std::filesystem::path here = std::filesystem::current_path();
   TemporaryWorkDir dirs;
   write_xanes_ini(core::COMDIR.WRKDIR.trimmed(), "SYNTH.INI", {}, synthetic_measurement);
@@ -27,8 +27,7 @@ TEST(XanesDialog, ThreePicturesSaveAsPng) {
   EXPECT_EQ(ScriptedKit::ExitStatusOf([] { fit::XANFIT(); }), 3) << session.transcript();
   kit::WDialogSelect(120);
   for (int field : {2008, 2009, 2010}) {
-    const std::string name = (here / ("xanes_" + std::to_string(field) + ".png")).string();
-    std::filesystem::remove(name);
+    const std::string name = dirs.work("xanes_" + std::to_string(field) + ".png");
     kit::IGrSelect(kit::kTargetPicture, field);
     kit::IGrSaveImage(name);
     const std::string bytes = TemporaryWorkDir::read(name);

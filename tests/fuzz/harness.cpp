@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -97,8 +98,10 @@ void prepare() {
   if (prepared) return;
   prepared = true;
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  scratch_root() = scratch_base() / ("vorn-fuzz-" + std::to_string(::getpid()));
-  remove_scratch();
+  // A folder of this run's own, under a name no other run has.
+  std::string pattern = (scratch_base() / "vorn-fuzz-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder: " + pattern);
+  scratch_root() = pattern;
   for (const char* folder : {"work", "data", "ref"}) fs::create_directories(scratch_root() / folder);
   std::atexit(remove_scratch);
   set_directory(core::COMDIR.WRKDIR, core::COMDIR.LENWRK, scratch_root() / "work");

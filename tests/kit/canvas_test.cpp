@@ -25,6 +25,7 @@
 #include "kit/windows/window.h"
 #include "dialog_user.h"
 #include "scripted.h"
+#include "support/fresh_folder.h"
 #include "support/vorn_session.h"
 
 namespace {
@@ -58,10 +59,11 @@ std::string Slurp(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The path of `name` in a folder of this run's own, removed when the
+// tests end.
 std::filesystem::path Scratch(const std::string& name) {
-  const auto folder = std::filesystem::temp_directory_path() / ("vorn-canvas-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  return folder / name;
+  static const FreshFolder folder("vorn-canvas-");
+  return folder.path() / name;
 }
 
 TEST(Canvas, ScriptedClickGivesPressThenReleaseOnlyWhileReleasesAreWanted) {

@@ -16,6 +16,7 @@
 #include "kit/graphics/graphics_internal.h"
 #include "kit/graphics/pgraph.h"
 #include "pcx_reader.h"
+#include "support/fresh_folder.h"
 
 namespace {
 
@@ -204,8 +205,8 @@ TEST(Graphics, AngstromSignIsDrawnAsItsOwnGlyph) {
 }
 
 TEST(IGrSaveImage, FormatFollowsTheEndOfTheNameAndKeepsThePixels) {
-  const auto folder = std::filesystem::temp_directory_path() / ("vorn-images-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  const FreshFolder fresh("vorn-images-");
+  const auto& folder = fresh.path();
   const QImage& image = SelectFresh(kTestWindow, 321, 200);
   DrawGraph(0.0f, -1.0f, 10.0f, 1.0f, {0, 2, 4, 6, 8, 10}, {0, 1, -1, 0.5f, -0.5f, 0});
   struct Case {
@@ -235,12 +236,11 @@ TEST(IGrSaveImage, FormatFollowsTheEndOfTheNameAndKeepsThePixels) {
     }
     EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32), image.convertToFormat(QImage::Format_RGB32));
   }
-  std::filesystem::remove_all(folder);
 }
 
 TEST(IGrSaveImage, BlankNameWritesNothingAndAFailedWriteKeepsTheOldFile) {
-  const auto folder = std::filesystem::temp_directory_path() / ("vorn-images2-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  const FreshFolder fresh("vorn-images-");
+  const auto& folder = fresh.path();
   SelectFresh(kTestWindow, 50, 40);
   kit::IGrSaveImage(std::string(80, ' '));
   EXPECT_TRUE(std::filesystem::is_empty(folder));
@@ -257,7 +257,6 @@ TEST(IGrSaveImage, BlankNameWritesNothingAndAFailedWriteKeepsTheOldFile) {
   kit::internal::g_graphics_error = 0;
   kit::IGrSaveImage((folder / "missing" / "plot.bmp").string());
   EXPECT_EQ(kit::internal::g_graphics_error, kit::internal::kGraphicsWriteError);
-  std::filesystem::remove_all(folder);
 }
 
 TEST(Graphics, APictureResizedWhileTheProgramWaitsStaysWholeAndComesBackSharp) {

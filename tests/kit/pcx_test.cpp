@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pcx_reader.h"
+#include "support/fresh_folder.h"
 
 namespace {
 
@@ -61,8 +62,8 @@ TEST(EncodePcx, RefusesSizesTheFormatCannotHold) {
 
 TEST(EncodePcx, ImageMagickReadsTheFile) {
   if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick not installed";
-  const auto folder = std::filesystem::temp_directory_path() / ("vorn-pcx-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  const FreshFolder fresh("vorn-pcx-");
+  const auto& folder = fresh.path();
   for (int colours : {3, 400}) {
     SCOPED_TRACE(colours);
     const int width = 33, height = 9;
@@ -87,7 +88,6 @@ TEST(EncodePcx, ImageMagickReadsTheFile) {
     }
     EXPECT_EQ(decoded, pixels);
   }
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

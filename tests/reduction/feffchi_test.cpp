@@ -11,6 +11,7 @@
 #include "core/files/drdchi.h"
 #include "core/files/textfile.h"
 #include "reduction/import/cnvfch.h"
+#include "support/fresh_folder.h"
 #include "support/work_dir.h"
 
 namespace {
@@ -87,7 +88,8 @@ TEST(FeffChi, AConvertedFileWithAClosingCommentReadsBack) {
   const reduction::FeffChiConversion out = reduction::convert_feff_chi(feff, "NIO.CHI");
   ASSERT_TRUE(out.ok);
   EXPECT_EQ(out.points, 400);
-  const std::string path = ::testing::TempDir() + "NIO.CHI";
+  const FreshFolder folder("vorn_feffchi_");
+  const std::string path = folder.file("NIO.CHI");
   ASSERT_TRUE(core::write_text_file(path, out.lines).ok);
   std::vector<double> k(4096), chi(4096), sigma(4096);
   int n = 0;

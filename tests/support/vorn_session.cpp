@@ -1,10 +1,10 @@
 #include "support/vorn_session.h"
 
 #include "core/startup/rdcfg.h"
+#include "support/fresh_folder.h"
 
 #include <sys/wait.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -41,10 +41,7 @@ void write_text_file(const fs::path& path, const std::string& content) {
 }
 
 VornSandbox::VornSandbox(const std::string& binary) {
-  static std::atomic<int> counter{0};
-  root_ = fs::temp_directory_path() /
-          ("vorn_session_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-  fs::remove_all(root_);
+  root_ = make_fresh_folder("vorn_session_");
   fs::create_directories(root_ / "bin");
   fs::create_directories(root_ / "home");
   fs::create_symlink(binary, root_ / "bin" / "vorn");

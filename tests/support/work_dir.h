@@ -8,13 +8,12 @@
 #include <unistd.h>
 
 #include "core/blocks/comdir.h"
+#include "support/fresh_folder.h"
 
 class TemporaryWorkDir {
  public:
   TemporaryWorkDir() : saved_(core::COMDIR) {
-    root_ = std::filesystem::temp_directory_path() /
-            ("vorn-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-    std::filesystem::remove_all(root_);
+    root_ = make_fresh_folder("vorn-test-");
     for (const char* sub : {"work", "data", "ref"}) std::filesystem::create_directories(root_ / sub);
     set(core::COMDIR.WRKDIR, core::COMDIR.LENWRK, "work");
     set(core::COMDIR.DATDIR, core::COMDIR.LENDAT, "data");
@@ -42,10 +41,6 @@ class TemporaryWorkDir {
   }
 
  private:
-  static int& counter() {
-    static int n = 0;
-    return n;
-  }
   void set(core::FixedText<255>& dir, std::int32_t& length, const char* sub) {
     const std::string path = (root_ / sub).string() + "/";
     dir = path;
