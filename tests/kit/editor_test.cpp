@@ -101,33 +101,45 @@ std::string WithoutCr(std::string text) {
   return text;
 }
 
-// Save As in the console, the path typed into the real dialog; the
-// replacement of an existing file confirmed; the text of any box that
-// follows returned, "" when none came.
-std::string SaveAsOnTheDesktop(const std::string& path) {
-  std::string box;
+// What the user sees of a save from the console's File menu: the title
+// of the file dialog ("" when none opened), and the title and text of
+// the box that follows ("" when none came).
+struct SaveSeen {
+  std::string dialog, box_title, box;
+};
+
+// Save (item 32103) or Save As (32104) of the console's File menu, the
+// path typed into the real dialog; the replacement of an existing file
+// confirmed.
+SaveSeen SaveOnTheDesktop(int item, const std::string& path) {
+  SaveSeen seen;
+  auto type_name = [&seen, step = TypeAndAccept(0, QString::fromStdString(path))](QDialog& shown) {
+    if (qobject_cast<QFileDialog*>(&shown) != nullptr) seen.dialog = kit::internal::FromQt(shown.windowTitle());
+    return step(shown);
+  };
   auto confirm = [](QDialog& shown) {
     auto* question = qobject_cast<QMessageBox*>(&shown);
     if (question == nullptr) return false;
     Press(question->button(QMessageBox::Yes));
     return true;
   };
-  auto read_box = [&box](QDialog& shown) {
+  auto read_box = [&seen](QDialog& shown) {
     auto* message = qobject_cast<QMessageBox*>(&shown);
     if (message == nullptr) return false;
-    box = kit::internal::FromQt(message->text());
+    seen.box_title = kit::internal::FromQt(message->windowTitle());
+    seen.box = kit::internal::FromQt(message->text());
     Press(message->button(QMessageBox::Ok));
     return true;
   };
   const bool exists = std::filesystem::exists(path);
-  std::vector<DialogUser::Step> steps = {TypeAndAccept(0, QString::fromStdString(path))};
+  std::vector<DialogUser::Step> steps = {type_name};
   if (exists) steps.push_back(confirm);
   steps.push_back(read_box);
   DialogUser user(steps);
-  QAction* save_as = ConsoleMenuItem(32104);
-  EXPECT_NE(save_as, nullptr);
-  if (save_as) save_as->trigger();
-  return box;
+  QAction* save = ConsoleMenuItem(item);
+  EXPECT_NE(save, nullptr);
+  if (save) save->trigger();
+  return seen;
 }
 
 // What lies in `folder` besides `name`: a temporary file left would show.
@@ -140,10 +152,11 @@ std::vector<std::string> Others(const std::filesystem::path& folder, const std::
 
 }  // namespace
 
-// Save As writes the console text with LF through the safe writer; when
-// a step of the replacement fails a box says so with the reason and the
-// old file stays whole.
-TEST(Editor, SaveAsReplacesTheFileWholeOrSaysWhyNot) {
+// Save and Save As each ask for the name in a dialog of their own title
+// and write the console text with LF through the safe writer; when a
+// step of the replacement fails a box of that title says so with the
+// reason and the old file stays whole.
+TEST(Editor, SaveAndSaveAsReplaceTheFileWholeOrSayWhyNot) {
   open_program_windows();
   QTemporaryDir folder;
   const std::string path = folder.filePath("NOTES.TXT").toStdString();
@@ -158,29 +171,37 @@ TEST(Editor, SaveAsReplacesTheFileWholeOrSaysWhyNot) {
       {"disk full while writing", kit::ReplaceStep::kWrite, ENOSPC},
       {"renaming refused", kit::ReplaceStep::kPutInPlace, EACCES},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TemporaryWorkDir::write(path, old_text);
-    kit::WEditPutText(ConsoleText(42000, 'n'));
-    kit::set_replace_check([c](kit::ReplaceStep step, const std::string&) {
-      return step == c.failing ? c.error_number : 0;
-    });
-    const std::string box = SaveAsOnTheDesktop(path);
-    kit::set_replace_check({});
-    if (c.error_number == 0) {
-      EXPECT_EQ(box, "");
-      EXPECT_TRUE(TemporaryWorkDir::read(path) == WithoutCr(ConsoleText(42000, 'n'))) << "the new text";
-    } else {
-      EXPECT_EQ(box, kit::write_failure_message(path, c.error_number));
-      EXPECT_TRUE(box.starts_with("Error while writing file " + path)) << box;
-      EXPECT_TRUE(TemporaryWorkDir::read(path) == old_text) << "the old file whole";
+  const std::pair<int, std::string> items[] = {{32103, "Save"}, {32104, "Save As"}};
+  for (const auto& [item, title] : items)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(title + ": " + c.what);
+      TemporaryWorkDir::write(path, old_text);
+      kit::WEditPutText(ConsoleText(42000, 'n'));
+      std::vector<std::string> written;
+      kit::set_replace_check([c, &written](kit::ReplaceStep step, const std::string& file) {
+        if (step == kit::ReplaceStep::kPutInPlace) written.push_back(file);
+        return step == c.failing ? c.error_number : 0;
+      });
+      const SaveSeen seen = SaveOnTheDesktop(item, path);
+      kit::set_replace_check({});
+      EXPECT_EQ(seen.dialog, title);
+      if (c.error_number == 0) {
+        EXPECT_EQ(seen.box, "");
+        EXPECT_EQ(written, std::vector<std::string>{path}) << "put in place by the safe writer";
+        EXPECT_TRUE(TemporaryWorkDir::read(path) == WithoutCr(ConsoleText(42000, 'n'))) << "the new text";
+      } else {
+        EXPECT_EQ(seen.box_title, title);
+        EXPECT_EQ(seen.box, kit::write_failure_message(path, c.error_number));
+        EXPECT_TRUE(seen.box.starts_with("Error while writing file " + path)) << seen.box;
+        EXPECT_TRUE(TemporaryWorkDir::read(path) == old_text) << "the old file whole";
+      }
+      EXPECT_EQ(Others(folder.path().toStdString(), "NOTES.TXT"), std::vector<std::string>());
     }
-    EXPECT_EQ(Others(folder.path().toStdString(), "NOTES.TXT"), std::vector<std::string>());
-  }
-  // Cancelled: nothing is written and no box comes.
-  std::string box;
-  DialogUser user({[](QDialog& dialog) {
-                     dialog.reject();
+  // Save cancelled in its dialog: nothing is written and no box comes.
+  std::string dialog, box;
+  DialogUser user({[&dialog](QDialog& shown) {
+                     dialog = kit::internal::FromQt(shown.windowTitle());
+                     shown.reject();
                      return true;
                    },
                    [&box](QDialog& shown) {
@@ -189,6 +210,7 @@ TEST(Editor, SaveAsReplacesTheFileWholeOrSaysWhyNot) {
                      return true;
                    }});
   ConsoleMenuItem(32103)->trigger();
+  EXPECT_EQ(dialog, "Save") << "the dialog opened";
   EXPECT_EQ(box, "");
   EXPECT_TRUE(TemporaryWorkDir::read(path) == old_text) << "the file the last save left";
   kit::WEditPutText("");
@@ -208,8 +230,7 @@ TEST(Editor, SaveOnAFullDiskLeavesTheOldFileWhole) {
   TemporaryWorkDir::write(path, old_text);
   TemporaryWorkDir::write(disk + "/FILLER", std::string(20000, 'f'));  // 64 KB: about 28 KB are left
   kit::WEditPutText(ConsoleText(42000, 'n'));
-  const std::string box = SaveAsOnTheDesktop(path);
-  EXPECT_EQ(box, kit::write_failure_message(path, ENOSPC));
+  EXPECT_EQ(SaveOnTheDesktop(32104, path).box, kit::write_failure_message(path, ENOSPC));
   EXPECT_TRUE(TemporaryWorkDir::read(path) == old_text) << "the old file whole";
   EXPECT_EQ(Others(disk, "NOTES.TXT"), std::vector<std::string>{"FILLER"});
   kit::WEditPutText("");
