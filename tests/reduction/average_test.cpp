@@ -860,6 +860,9 @@ TEST_F(AverageSession, TheOfferedOutputNameIsNoneOfTheAveragedFiles) {
       {"a base of six fits whole", {"ABCDEF.CHI", "B.CHI"}, ".CHI", "ABCDEF_AV.CHI"},
       {"a base of seven is cut", {"ABCDEFG.CHI", "B.CHI"}, ".CHI", "ABCDEF_AV.CHI"},
       {"the offer is an averaged file", {"CU.CHI", "cu_av.chi"}, ".CHI", ""},
+      {"more than one dot: the base ends at the first", {"CU.10K.CHI", "B.CHI"}, ".CHI", "CU_AV.CHI"},
+      {"more than one dot, a measurement", {"CU.10K.B.INI", "B.INI"}, ".INI", "CU_AV.INI"},
+      {"more than one dot, the offer an averaged file", {"CU.1.CHI", "CU_AV.CHI"}, ".CHI", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -880,6 +883,30 @@ TEST_F(AverageSession, AnExafsAverageWritesTheNameOfferedOnReturn) {
   const ChiFile avg = read_chi(dir, "CU10K_AV.CHI");
   EXPECT_FALSE(avg.k.empty());
   EXPECT_TRUE(avg.lines.front().starts_with(" CU10K_AV.CHI")) << avg.lines.front();
+}
+
+// A first file named with more than one dot: the averages offer its
+// name up to the first dot with "_AV", and RETURN writes that name.
+TEST_F(AverageSession, NamesWithMoreThanOneDotOfferTheFirstBaseWhichReturnWrites) {
+  write_xmu("CU.10K.INI", "cu_150k.xmu");
+  write_xmu("C150.INI", "cu_150k.xmu");
+  {
+    PlotSession session("file CU.10K.INI C150.INI\nkey 13\nkey 13\nline 5\nline 1\nfile\nbox no\nline\n");
+    reduction::AVGINI();
+    EXPECT_TRUE(session.shows("console: File CU_AV.INI created.")) << session.transcript();
+  }
+  EXPECT_EQ(read_measurement("CU_AV.INI").files, 2);
+  EXPECT_NE(TemporaryWorkDir::read(dir.work("CU_AV.JOU")), "");
+  write_chi(dir, "CU.10K.CHI", "cu10k");
+  write_chi(dir, "COPPER.CHI", "copper");
+  {
+    PlotSession session("file CU.10K.CHI COPPER.CHI\nkey 13\nline 6\nfile\nkey 13\n");
+    reduction::AVGCHI();
+    EXPECT_TRUE(session.shows("chooser: Save averaged data | EXAFS Data|*.CHI;*.INF;*.CAL;*.REF| -> " +
+                              dir.work("CU_AV.CHI")))
+        << session.transcript();
+  }
+  EXPECT_FALSE(read_chi(dir, "CU_AV.CHI").k.empty());
 }
 
 TEST_F(AverageSession, ExafsGridStillRisesAfterTheLowestFileIsShiftedUp) {
