@@ -275,6 +275,27 @@ TEST(Multiple, OutputsOnTheTemplateOrOnEarlierOutputsOfTheRunAreSkipped) {
   EXPECT_NE(f.sandbox.bytes("CUX.CHI"), "");
 }
 
+// The run remembers the EXAFS files it wrote: CUZ.CHI, a link to CUY.CHI
+// (to no file when the run starts), would replace the EXAFS file written
+// for CUY.013 a moment earlier, so CUZ.013 is skipped before any of its
+// files is written, and CUY.CHI stays CUY.013's.
+TEST(Multiple, AnExafsFileWrittenEarlierInTheRunIsNotReplacedThroughALink) {
+  TemplateFixture f;
+  for (const char* name : {"CUY.013", "CUZ.013"}) std::filesystem::copy_file(kRawFolder + "cu.012", f.data(name));
+  std::filesystem::create_symlink("CUY.CHI", f.sandbox.work("CUZ.CHI"));
+  const auto session = f.run({"CUY.013", "CUZ.013"}, 6, "line\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string t = unwrapped(session.transcript);
+  EXPECT_TRUE(has_line(t, "console: CUZ.013: its EXAFS file CUZ.CHI was written for CUY.013 in this run (one file "
+                          "through a link)."))
+      << t;
+  EXPECT_TRUE(has_line(t, "console: CUZ.013 has been skipped.")) << t;
+  EXPECT_FALSE(has_line(t, "console: CUY.013 has been skipped.")) << t;
+  for (const char* name : {"CUZ.JOU", "CUZ.INI"}) EXPECT_FALSE(std::filesystem::exists(f.sandbox.work(name))) << name;
+  EXPECT_TRUE(std::filesystem::is_symlink(f.sandbox.work("CUZ.CHI")));
+  EXPECT_TRUE(f.sandbox.bytes("CUY.CHI").starts_with(" CUY.CHI")) << f.sandbox.bytes("CUY.CHI").substr(0, 80);
+}
+
 // On a full disk a raw file's outputs cannot be written: none of them is
 // left, the console says why and the file is skipped.
 TEST(Multiple, OnAFullDiskAFileIsSkippedWithTheFailedSave) {
