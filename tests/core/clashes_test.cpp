@@ -51,4 +51,31 @@ TEST(Clashes, TheJournalOfAnotherMeasurementRefusesTheName) {
   }
 }
 
+// Where several measurements in the folder could claim the journal, the
+// refusal names the first of them in the order of their names, however
+// the folder lists them: made in one order and in the other.
+TEST(Clashes, OfTwoOrMoreClaimantsTheRefusalNamesTheFirstByName) {
+  const std::string v31 = version_record("\x66\x66\x46\x40");
+  const std::string refused = "CU.XYZ: its journal CU.JOU is the journal of the measurement ";
+  struct Case {
+    const char* what;
+    std::vector<std::string> claimants;  // in the order they are made
+    std::string named;
+  };
+  const Case cases[] = {
+      {"an .INI, then another by its content", {"CU.INI", "CU.OLD"}, "CU.INI"},
+      {"by its content, then an .INI", {"CU.OLD", "CU.INI"}, "CU.INI"},
+      {"five, the first made first", {"CU.A", "CU.INI", "CU.OLD", "CU.V31", "cu.ini"}, "CU.A"},
+      {"five, the first made last", {"cu.ini", "CU.V31", "CU.OLD", "CU.INI", "CU.A"}, "CU.A"},
+      {"five, the first made in the middle", {"CU.OLD", "cu.ini", "CU.A", "CU.V31", "CU.INI"}, "CU.A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryWorkDir dirs;
+    TemporaryWorkDir::write(dirs.work("CU.JOU"), "j");
+    for (const std::string& name : c.claimants) TemporaryWorkDir::write(dirs.work(name), v31);
+    EXPECT_EQ(core::journal_refusal(dirs.work("CU.XYZ")), refused + c.named);
+  }
+}
+
 }  // namespace
