@@ -438,8 +438,8 @@ TEST(CopyFile, KeepsOwnerPermissionsAndAccessList) {
     int error_number = -1;
     kit::set_replace_check([&](ReplaceStep step, const std::string& path) {
       taken.push_back({step, path});
-      if (step != ReplaceStep::kSync || path != to) return 0;
-      written_modes.push_back(mode_of(to));
+      if (step != ReplaceStep::kSync || !path.starts_with(to + ".~vorn-")) return 0;
+      written_modes.push_back(mode_of(path));
       return c.error == ENOSPC ? ENOSPC : 0;
     });
     EXPECT_EQ(kit::copy_file(from, to, error_number), c.error == 0);
@@ -462,9 +462,18 @@ TEST(CopyFile, KeepsOwnerPermissionsAndAccessList) {
     EXPECT_EQ(std::pair(copy.st_uid, copy.st_gid), std::pair(original.st_uid, original.st_gid));
     EXPECT_EQ(attribute(to, kAclName), attribute(from, kAclName));
     EXPECT_EQ(attribute(to, "user.origin"), "beamline");
-    // Written, its content synced, its list given, then its folder synced.
-    std::vector<std::pair<ReplaceStep, std::string>> steps = {{ReplaceStep::kWrite, to}, {ReplaceStep::kSync, to}};
-    if (lists) steps.push_back({ReplaceStep::kWrite, to});
+    // Written under a temporary name, its content synced, its list given,
+    // linked to its name, the temporary name removed, then its folder
+    // synced.
+    ASSERT_FALSE(taken.empty());
+    const std::string temporary = taken.front().second;
+    EXPECT_TRUE(temporary.starts_with(to + ".~vorn-")) << temporary;
+    EXPECT_FALSE(fs::exists(temporary));
+    std::vector<std::pair<ReplaceStep, std::string>> steps = {{ReplaceStep::kWrite, temporary},
+                                                              {ReplaceStep::kSync, temporary}};
+    if (lists) steps.push_back({ReplaceStep::kWrite, temporary});
+    steps.push_back({ReplaceStep::kPutInPlace, to});
+    steps.push_back({ReplaceStep::kRemove, temporary});
     steps.push_back({ReplaceStep::kSync, fs::path(folder).parent_path().string()});
     EXPECT_EQ(taken, steps);
     EXPECT_EQ(written_modes, std::vector<unsigned>{0600});

@@ -697,8 +697,23 @@ bool copy_file(const std::string& from, const std::string& to, int& error_number
   const SaveLock lock(paths);
   std::string source;
   error_number = lock.held() ? followed(from, source) : kFolderBusy;
+  // The copy is made whole under a temporary name and only then given its
+  // own: a copy cut short never stands under `to`.
+  std::string temporary;
+  for (int attempt = 0; error_number == 0 && temporary.empty(); ++attempt) {
+    if (attempt == kNameAttempts) {
+      error_number = EEXIST;
+      break;
+    }
+    const std::string name = to + std::string(kMark) + random_part();
+    error_number = take_step(ReplaceStep::kWrite, name, [&] { return copy_regular(source, name); });
+    if (error_number == EEXIST) error_number = 0;
+    else if (error_number == 0) temporary = name;
+  }
   if (error_number == 0)
-    error_number = take_step(ReplaceStep::kWrite, to, [&] { return copy_regular(source, to); });
+    error_number =
+        take_step(ReplaceStep::kPutInPlace, to, [&] { return error_of(::link(temporary.c_str(), to.c_str())); });
+  if (!temporary.empty()) remove_name(temporary);
   if (error_number != 0) return false;
   sync_folder_of(to);
   return true;

@@ -124,8 +124,9 @@ int replace_refusal(const std::string& path);
 // `from` (links followed as replace_file follows them): its content, and
 // its owner, permissions, access list and extended attributes as
 // replace_file gives a replaced file the old one's (private to its owner
-// while it is written). The copy and its folder reach the disk before
-// true is returned; on any failure the partial copy is removed and false
+// while it is written, under a temporary name, and then linked to `to`).
+// The copy and its folder reach the disk before true is returned; on any
+// failure the partial copy is removed and false
 // is returned with `error_number` (EEXIST where `to` is taken). Holds the
 // save lock of both folders meanwhile.
 bool copy_file(const std::string& from, const std::string& to, int& error_number);
