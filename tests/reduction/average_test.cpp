@@ -712,6 +712,27 @@ TEST_F(AverageSession, AFileChosenTwiceIsRefusedNamingIt) {
   EXPECT_NE(session.transcript().find("console:  2  B.FT "), std::string::npos) << session.transcript();
 }
 
+// The measurement average refuses one measurement named twice the same
+// way, and averages once the files are chosen again.
+TEST_F(AverageSession, AMeasurementChosenTwiceIsRefusedNamingIt) {
+  write_cu();
+  write_xmu("C150.INI", "cu_150k.xmu");
+  std::filesystem::create_hard_link(dir.work("C150.INI"), dir.work("HARD.INI"));
+  {
+    PlotSession session("file CU.INI cu.ini\nbox ok\n"
+                        "file C150.INI HARD.INI\nbox ok\n"
+                        "file CU.INI C150.INI\n" +
+                        kAverageOnFirstGrid);
+    reduction::AVGINI();
+    const std::string again = "; choose the files again -> ok";
+    for (const std::string& line :
+         {"CU.INI is chosen twice" + again, "C150.INI and HARD.INI are one file (one file through a link)" + again}) {
+      EXPECT_TRUE(session.shows("box: VORN error | " + line)) << line << session.transcript();
+    }
+  }
+  EXPECT_EQ(read_measurement("AVG.INI").files, 2);
+}
+
 TEST_F(AverageSession, PlotFlagsOfTransformsMoveWithTheirFilesOnExclude) {
   std::vector<double> r;
   std::vector<std::complex<double>> values;

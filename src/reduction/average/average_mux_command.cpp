@@ -15,6 +15,7 @@
 #include "core/choosers/gtftyp.h"
 #include "core/console/askint.h"
 #include "core/console/askyn.h"
+#include "core/console/errbox.h"
 #include "core/console/msglin.h"
 #include "core/console/optmnu.h"
 #include "core/console/sellst.h"
@@ -368,6 +369,11 @@ void AVGINI() {
     const std::array<std::string, 1> types = {".INI"};
     core::GTFNMS("Enter filename: ", types, kMaxCurves, count, names, status);
     if (status != core::kChosen) return;
+    // One measurement named twice would weigh twice and count as two.
+    if (const std::string twice = core::chosen_twice(std::span(names).first(count)); !twice.empty()) {
+      core::ERRBOX(twice + "; choose the files again");
+      continue;
+    }
     if (!read_files(s, std::span(names).first(count))) return;
     for (std::size_t i = s.files.size(); i-- > 0;) {
       if (s.files[i].title.str().starts_with("AVERAGED")) {
