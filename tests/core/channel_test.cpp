@@ -162,6 +162,31 @@ TEST(Channel, AConnectedFileHonoursWriteProtection) {
   }
 }
 
+// A log named through another user's link in a shared folder (sticky,
+// open to all, owned by a third user) is refused as a save there is: the
+// file the link leads to gets no line.
+TEST(Channel, ALogThroughAnotherUsersLinkInASharedFolderIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's link and folder need root";
+  TemporaryWorkDir dirs;
+  const std::string shared = dirs.work("shared"), target = dirs.data("THESIS.TXT"), log = shared + "/CU.LOG";
+  ASSERT_EQ(::mkdir(shared.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  ASSERT_EQ(::chown(shared.c_str(), 1001, 1001), 0);
+  TemporaryWorkDir::write(target, "thesis\n");
+  for (const bool append : {true, false}) {
+    SCOPED_TRACE(append ? "appended" : "replaced");
+    ASSERT_EQ(::symlink(target.c_str(), log.c_str()), 0);
+    ASSERT_EQ(::lchown(log.c_str(), kNobody, kNobody), 0);
+    int error_number = 0;
+    EXPECT_FALSE(core::open_channel(4, log, append, error_number));
+    EXPECT_EQ(core::write_failure_message(log, error_number),
+              log + " leads through another user's link in a shared folder: it is not replaced.");
+    EXPECT_FALSE(core::channel_is_open(4));
+    EXPECT_EQ(TemporaryWorkDir::read(target), "thesis\n");
+    ASSERT_EQ(::unlink(log.c_str()), 0);
+  }
+}
+
 // A new file that cannot be put in place leaves the old one whole; a
 // folder or a device is no file to write lines to.
 TEST(Channel, ANewFileReplacesTheOldWholeOrNotAtAll) {

@@ -62,6 +62,9 @@ bool open_channel(int unit, const std::string& path, bool append, int& error_num
   close_channel(unit);
   error_number = 0;
   if (!append && !replace_file(path, {}, error_number)) return false;
+  // A log is refused for whatever would refuse its replacement: another
+  // user's link or file in a shared folder, an immutable file.
+  if ((error_number = kit::replace_refusal(path)) != 0) return false;
   const int fd = open_for_appending(path, 0);
   if (fd < 0) {
     // Refused by the file's permissions or access list: write-protected.
