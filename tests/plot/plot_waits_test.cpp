@@ -17,6 +17,7 @@
 #include "plot/ftplo.h"
 #include "plot/mixplo.h"
 #include "plot_session.h"
+#include "two_transforms.h"
 
 namespace {
 
@@ -51,23 +52,6 @@ class DesktopPlot {
 
  private:
   int first_ = 0;
-};
-
-// Two transforms of 401 points over R = 0..10 A.
-struct TwoTransforms {
-  std::vector<double> r = std::vector<double>(5 * 4096, 0.0);
-  std::vector<std::complex<double>> cft = std::vector<std::complex<double>>(5 * 4096);
-  std::vector<int> n_r = {401, 401, 0, 0, 0}, flags = {1, 1, 0, 0, 0};
-  std::vector<std::string> names = {"FE_K.CHI    ", "FE_L.CHI    ", "", "", ""};
-  std::vector<double> kmin = {3.0, 2.5, 0, 0, 0}, kmax = {14.0, 12.0, 0, 0, 0};
-  TwoTransforms() {
-    for (int t = 0; t < 2; ++t) {
-      for (int i = 0; i < 401; ++i) {
-        r[t * 4096 + i] = 0.025 * i;
-        cft[t * 4096 + i] = std::polar(6.0 * std::exp(-(0.025 * i - 2.0 - t) * (0.025 * i - 2.0 - t) / 0.08), 0.175 * i);
-      }
-    }
-  }
 };
 
 struct PlotCase {
