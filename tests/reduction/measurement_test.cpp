@@ -230,6 +230,8 @@ TEST(SaveStep, AFileThatCannotBeReadAtTheSaveEndsTheStep) {
       EXPECT_EQ(run.ended, "Error while reading file " + path);
       return true;
     }));
+    // Readable again for whoever runs the suite.
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
     EXPECT_EQ(TemporaryWorkDir::read(dirs.work("CU.INI")), small_ini(1));
     EXPECT_EQ(TemporaryWorkDir::read(dirs.work("CU.JOU")), " CU.JOU\n");
   }
