@@ -2,104 +2,32 @@
 
 #include <cerrno>
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <mutex>
 #include <random>
 #include <set>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
-#include <time.h>
 #include <unistd.h>
 
+#include "kit/session/file_metadata.h"
 #include "kit/session/folder_names.h"
+#include "kit/session/save_refusals.h"
+#include "kit/session/save_steps.h"
 #include "numeric/report.h"
 
 namespace kit {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::function<int(ReplaceStep, const std::string&)>& replace_check() {
-  static std::function<int(ReplaceStep, const std::string&)> check;
-  return check;
-}
-
-bool& sync_on() {
-  static bool on = true;
-  return on;
-}
-
-// 0 when a system call succeeded (`result` 0), else its error number.
-int error_of(int result) { return result == 0 ? 0 : errno; }
-
-// Takes one step of a replacement: `act` returns 0 or the system's error
-// number; a test's check may refuse the step first.
-template <class Act>
-int take_step(ReplaceStep step, const std::string& path, Act act) {
-  if (replace_check())
-    if (const int refused = replace_check()(step, path)) return refused;
-  return act();
-}
-
-// The links of one name followed, as the system itself follows them.
-constexpr int kMaxLinks = 40;
-
-// The folder that holds the entry `path` names (links not followed).
-fs::path parent_of(const std::string& path) {
-  const fs::path entry(path);
-  return entry.has_parent_path() ? entry.parent_path() : fs::path(".");
-}
-
-// True when the link `link` (its own state `state`) lies in a folder that
-// others may write and that has the sticky bit, and neither the user nor
-// the folder's owner made it: there anyone may plant a link, and the
-// system itself follows only these (protected_symlinks).
-bool foreign_link(const std::string& link, const struct stat& state) {
-  struct stat folder {};
-  if (::stat(parent_of(link).c_str(), &folder) != 0) return false;
-  if ((folder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return false;
-  return state.st_uid != ::geteuid() && state.st_uid != folder.st_uid;
-}
-
-// The file that `path` names once symbolic links are followed, one by one
-// (a relative link from its own folder): 0, ELOOP after more than
-// kMaxLinks links (a circle of links), or kForeignLink at a link that
-// foreign_link refuses (`target` is then that link).
-int followed(const std::string& path, std::string& target) {
-  target = path;
-  for (int links = 0;; ++links) {
-    struct stat state {};
-    if (::lstat(target.c_str(), &state) != 0 || !S_ISLNK(state.st_mode)) return 0;
-    if (foreign_link(target, state)) return kForeignLink;
-    std::error_code error;
-    const fs::path to = fs::read_symlink(target, error);
-    if (links == kMaxLinks || error) return ELOOP;
-    target = to.is_absolute() ? to.string() : (fs::path(target).parent_path() / to).string();
-  }
-}
-
-// The folder that holds the file `path` names once links are followed:
-// where its temporary file and second name go.
-fs::path folder_of(const std::string& path) {
-  std::string target;
-  followed(path, target);
-  return parent_of(target);
-}
+using namespace internal;
 
 // `text` with ASCII capitals made small.
 std::string lowered(std::string_view text) {
@@ -108,8 +36,6 @@ std::string lowered(std::string_view text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return result;
 }
-
-bool same_identity(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // The mark of this program's temporary files and second names, between
 // the file's name and the random part; a second name ends in kOldEnding.
@@ -141,27 +67,6 @@ bool is_random_part(std::string_view text) {
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
   return true;
 }
-
-// A descriptor closed when it goes (with it any lock taken on it).
-class Descriptor {
- public:
-  Descriptor() = default;
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int fd() const { return fd_; }
-  // Closes now; 0 or the error number of the close.
-  int close() { return fd_ < 0 ? 0 : error_of(::close(std::exchange(fd_, -1))); }
-
- private:
-  int fd_ = -1;
-};
 
 // Removes one name; 0, or the error number (also for a name not there,
 // or not yet made).
@@ -229,159 +134,6 @@ void clear_leftovers_of(const std::string& path) {
   }
 }
 
-// The permissions of a new file where neither an old file nor the
-// folder's default access list gives them: what the process's file mask
-// leaves of read and write for all.
-mode_t new_file_mode() {
-  static const mode_t mode = [] {
-    const mode_t mask = ::umask(077);
-    ::umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
-  }();
-  return mode;
-}
-
-// The extended attributes that hold a file's access list and a folder's
-// default list for the files made in it.
-constexpr const char* kAccessList = "system.posix_acl_access";
-constexpr const char* kDefaultList = "system.posix_acl_default";
-
-// An access list as the system stores it: a 4-byte version, then entries
-// of 8 bytes, each a 2-byte tag, 2-byte permissions (read 4, write 2,
-// execute 1) and a 4-byte id, little-endian.
-constexpr std::size_t kListHeader = 4, kListEntry = 8;
-enum ListTag : unsigned {
-  kOwnerEntry = 0x01,
-  kGroupEntry = 0x04,  // the file's group
-  kMaskEntry = 0x10,   // the most that any entry but the owner's and others' gives
-  kOthersEntry = 0x20,
-};
-
-// The 2-byte field at `at` of the access list `list`.
-unsigned list_field(const std::string& list, std::size_t at) {
-  return static_cast<unsigned char>(list[at]) | static_cast<unsigned>(static_cast<unsigned char>(list[at + 1])) << 8;
-}
-
-// Where the entry tagged `tag` of the access list `list` begins; 0 where
-// it has none.
-std::size_t list_entry(const std::string& list, ListTag tag) {
-  for (std::size_t at = kListHeader; at + kListEntry <= list.size(); at += kListEntry)
-    if (list_field(list, at) == tag) return at;
-  return 0;
-}
-
-// The permissions of the entry tagged `tag` of `list`; -1 where it has
-// none.
-int list_permissions(const std::string& list, ListTag tag) {
-  const std::size_t at = list_entry(list, tag);
-  return at == 0 ? -1 : static_cast<int>(list_field(list, at + 2));
-}
-
-// Limits the permissions of the entry tagged `tag` of `list` to `most`.
-void limit_list_entry(std::string& list, ListTag tag, unsigned most) {
-  if (const std::size_t at = list_entry(list, tag); at != 0) {
-    list[at + 2] = static_cast<char>(list_field(list, at + 2) & most);
-    list[at + 3] = 0;
-  }
-}
-
-// The access list `path` has under the attribute `name` (links followed);
-// empty where it has none.
-std::string list_of(const std::string& path, const char* name) {
-  const ssize_t size = ::getxattr(path.c_str(), name, nullptr, 0);
-  if (size <= 0) return "";
-  std::string list(static_cast<std::size_t>(size), '\0');
-  const ssize_t got = ::getxattr(path.c_str(), name, list.data(), list.size());
-  return got < 0 ? "" : list.substr(0, static_cast<std::size_t>(got));
-}
-
-// The extended attributes of the file `path` (links not followed), each
-// name with its value; none where it has none or they cannot be read.
-std::vector<std::pair<std::string, std::string>> attributes_of(const std::string& path) {
-  std::vector<std::pair<std::string, std::string>> attributes;
-  const ssize_t listed = ::llistxattr(path.c_str(), nullptr, 0);
-  if (listed <= 0) return attributes;
-  std::string names(static_cast<std::size_t>(listed), '\0');
-  names.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::llistxattr(path.c_str(), names.data(), names.size()))));
-  for (std::size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
-    const std::string name = names.c_str() + at;
-    const ssize_t size = ::lgetxattr(path.c_str(), name.c_str(), nullptr, 0);
-    std::string value(static_cast<std::size_t>(std::max<ssize_t>(0, size)), '\0');
-    const ssize_t got = ::lgetxattr(path.c_str(), name.c_str(), value.data(), value.size());
-    if (got >= 0) attributes.push_back({name, value.substr(0, static_cast<std::size_t>(got))});
-  }
-  return attributes;
-}
-
-// Gives `list` to the file `made`, open as `fd`, after its permissions
-// `mode`; where the list cannot be given the file is left for its owner
-// alone.
-void give_list(int fd, const std::string& made, const std::string& list, mode_t mode) {
-  (void)!::fchmod(fd, mode);
-  const int given = take_step(ReplaceStep::kWrite, made,
-                              [&] { return error_of(::fsetxattr(fd, kAccessList, list.data(), list.size(), 0)); });
-  if (given != 0) (void)!::fchmod(fd, mode & 07700);
-}
-
-// Gives the new file `made`, open as `fd` (made for its owner alone),
-// what a file made in its folder with permissions 0666 gets there: the
-// folder's default access list, limited by those permissions (the owner's
-// and others' entries, and the mask, or the group entry where the list has
-// no mask), else the permissions the file mask leaves.
-void give_new_file_mode(int fd, const std::string& made) {
-  std::string list = list_of(parent_of(made).string(), kDefaultList);
-  const int owner = list_permissions(list, kOwnerEntry);
-  if (owner < 0 || list_permissions(list, kGroupEntry) < 0 || list_permissions(list, kOthersEntry) < 0) {
-    (void)!::fchmod(fd, new_file_mode());
-    return;
-  }
-  constexpr unsigned kReadWrite = 06;
-  limit_list_entry(list, kOwnerEntry, kReadWrite);
-  limit_list_entry(list, kOthersEntry, kReadWrite);
-  limit_list_entry(list, list_permissions(list, kMaskEntry) >= 0 ? kMaskEntry : kGroupEntry, kReadWrite);
-  // The list sets the permissions; these are what stays where it cannot
-  // be given.
-  give_list(fd, made, list, static_cast<mode_t>((static_cast<unsigned>(owner) & kReadWrite) << 6));
-}
-
-// Gives the file `made`, open as `fd`, the owner, permissions, access list
-// and extended attributes of the old file `old` (state `like`), or those
-// of a new file. The owner first: a change of owner clears the set-id
-// bits. Where the user may not give the owner the file stays the user's,
-// with the old group where the user may give that; where not even the
-// group can be given, the user's group gets no more than others had, in
-// the permissions and in the access list's group entry. The access list
-// comes last, so that its mask is what the group permissions show. No one
-// gains access: an access list the new file got from its folder, which
-// the old file did not have, goes, and where the old file's list cannot
-// be given the file is left for its owner alone.
-void give_mode(int fd, const std::string& made, const struct stat* like, const std::string& old) {
-  if (like == nullptr) {
-    give_new_file_mode(fd, made);
-    return;
-  }
-  if (::fchown(fd, like->st_uid, like->st_gid) != 0) (void)!::fchown(fd, static_cast<uid_t>(-1), like->st_gid);
-  mode_t mode = like->st_mode & 07777;
-  struct stat now {};
-  const bool group_lost = ::fstat(fd, &now) == 0 && now.st_gid != like->st_gid;
-  if (group_lost) mode &= static_cast<mode_t>(~070) | ((mode & 07) << 3);
-  const auto attributes = attributes_of(old);
-  const bool listed = std::any_of(attributes.begin(), attributes.end(),
-                                  [](const auto& attribute) { return attribute.first == kAccessList; });
-  if (!listed) (void)!::fremovexattr(fd, kAccessList);
-  (void)!::fchmod(fd, mode);
-  for (const auto& [name, value] : attributes) {
-    if (name != kAccessList) {
-      (void)!::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0);
-      continue;
-    }
-    std::string list = value;
-    const int others = list_permissions(list, kOthersEntry);
-    if (group_lost) limit_list_entry(list, kGroupEntry, static_cast<unsigned>(std::max(0, others)));
-    give_list(fd, made, list, mode);
-  }
-}
-
 // Writes all of `bytes` to `fd`; 0 or the error number.
 int write_all(int fd, std::span<const unsigned char> bytes) {
   for (std::size_t done = 0; done < bytes.size();) {
@@ -426,35 +178,6 @@ struct Replaced {
 bool still_ours(const Replaced& file) {
   struct stat now {};
   return ::lstat(file.path.c_str(), &now) == 0 && same_identity(now, file.made);
-}
-
-// EPERM when the user may not write the existing file `path` (`state`):
-// by its permissions and access list (EACCES), when it is immutable
-// (EPERM, for root too), and, for root, who may write anything else, when
-// it has no write permission for anyone; else 0 (a read-only disk is told
-// by the save itself).
-int write_protection(const std::string& path, const struct stat& state) {
-  if (::geteuid() == 0 && (state.st_mode & 0222) == 0) return EPERM;
-  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return 0;
-  return errno == EACCES || errno == EPERM ? EPERM : 0;
-}
-
-// True when the sticky bit of the folder holding the existing file `path`
-// (`state`) keeps the user from replacing it: another user's file in a
-// folder the user does not own, which the system lets only root replace.
-bool sticky_protected(const std::string& path, const struct stat& state) {
-  const uid_t user = ::geteuid();
-  if (user == 0 || state.st_uid == user) return false;
-  struct stat folder {};
-  return ::stat(parent_of(path).c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 && folder.st_uid != user;
-}
-
-// True when the existing file `path` (`state`) can get no second name:
-// another user's file that the user may not read, which the system lets
-// the user neither link (protected_hardlinks) nor copy.
-bool unreadable(const std::string& path, const struct stat& state) {
-  if (state.st_uid == ::geteuid()) return false;
-  return ::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0 && errno == EACCES;
 }
 
 // The file that `path` names, checked to be a regular file the user may
@@ -598,11 +321,6 @@ bool same_file(const std::string& a, const std::string& b) {
   return fs::weakly_canonical(folder_a, error_a) == fs::weakly_canonical(folder_b, error_b) && !error_a && !error_b;
 }
 
-void set_replace_check(std::function<int(ReplaceStep step, const std::string& path)> check) {
-  replace_check() = std::move(check);
-}
-
-void set_replace_sync(bool on) { sync_on() = on; }
 
 bool replace_file(const std::string& path, std::span<const unsigned char> bytes, int& error_number) {
   const SaveLock lock(path);
@@ -743,244 +461,6 @@ std::string write_failure_message(const std::string& path, int error_number) {
       return failed + ": another program is still saving in its folder, so nothing is written.";
     default:
       return failed;
-  }
-}
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-using Identity = std::pair<dev_t, ino_t>;
-
-// How long another program's save is waited for before the console says
-// so, and how often the wait looks at the time.
-constexpr std::chrono::milliseconds kSaveLockNotice{1000};
-constexpr std::chrono::milliseconds kWakeInterval{50};
-
-std::chrono::milliseconds& lock_bound() {
-  static std::chrono::milliseconds bound = kSaveLockBound;
-  return bound;
-}
-
-// The folders this process holds locked: each by its identity, with the
-// descriptor that holds the lock (-1: a lock given up, see SaveLock) and
-// how many SaveLocks share it. A process started by fork shares the
-// parent's descriptors and with them the parent's locks: it starts with
-// none of its own. Recursive: a console line said while a lock is waited
-// for may reach a save of this thread.
-struct HeldFolder {
-  int fd = -1;
-  int count = 0;
-};
-
-struct HeldFolders {
-  std::recursive_mutex mutex;
-  pid_t owner = 0;
-  std::map<Identity, HeldFolder> folders;
-
-  // The folders of this process; those of a parent are let go (its
-  // descriptors are closed here, its locks stay with it).
-  std::map<Identity, HeldFolder>& of_this_process() {
-    if (owner != ::getpid()) {
-      for (auto& [identity, held] : folders)
-        if (held.fd >= 0) ::close(held.fd);
-      folders.clear();
-      owner = ::getpid();
-    }
-    return folders;
-  }
-};
-
-HeldFolders& held_folders() {
-  static HeldFolders held;
-  return held;
-}
-
-// The folder of this user's own lock files for folders the user may not
-// read (see SaveLock), open; none where it is not the user's alone (not a
-// folder, a link, or open to others).
-Descriptor own_lock_folder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const char* temporary = std::getenv("TMPDIR");
-  const std::string place =
-      runtime != nullptr && runtime[0] == '/'
-          ? std::string(runtime) + "/vorn-save-locks"
-          : std::string(temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp") + "/vorn-save-locks-" +
-                std::to_string(::geteuid());
-  (void)!::mkdir(place.c_str(), 0700);
-  Descriptor folder(::open(place.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  struct stat state {};
-  // Made where it was not there; one of another user's that this user can
-  // open and write in is open to others as well.
-  if (folder.fd() < 0 || ::fstat(folder.fd(), &state) != 0 || (state.st_mode & 077) != 0) return Descriptor();
-  return folder;
-}
-
-// A descriptor to lock for the folder `folder` (`state`) that the user may
-// not read: this user's own lock file named after the folder's identity;
-// -1 where there is none, and the console says so once for the folder.
-int own_lock_file(const std::string& folder, const struct stat& state) {
-  const Descriptor place = own_lock_folder();
-  char name[48];
-  std::snprintf(name, sizeof name, "%llx-%llx", static_cast<unsigned long long>(state.st_dev),
-                static_cast<unsigned long long>(state.st_ino));
-  const int fd = place.fd() < 0 ? -1 : ::openat(place.fd(), name, O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  static std::mutex mutex;
-  static std::set<Identity> told;
-  const std::lock_guard<std::mutex> lock(mutex);
-  if (fd < 0 && told.insert({state.st_dev, state.st_ino}).second && numeric::reporter().console_line)
-    numeric::reporter().console_line(folder + " cannot be read: saves there are not kept apart from other programs' saves.");
-  return fd;
-}
-
-// The signal that wakes a wait for a lock (see WakeTimer): a real-time
-// signal nothing else in the program uses, caught by a handler that does
-// nothing, so that it only ends the call it interrupts (EINTR); 0 where
-// it is taken already.
-int wake_signal() {
-  static const int signal = [] {
-    const int chosen = SIGRTMAX - 1;
-    struct sigaction now {};
-    if (::sigaction(chosen, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) return 0;
-    struct sigaction action {};
-    action.sa_handler = [](int) {};
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no SA_RESTART: the wait is interrupted
-    return ::sigaction(chosen, &action, nullptr) == 0 ? chosen : 0;
-  }();
-  return signal;
-}
-
-// Interrupts a blocking call of the thread that made it every
-// kWakeInterval while it lives: a wait in the system's queue of a lock
-// looks at the time. Not armed where the system gives no such timer.
-class WakeTimer {
- public:
-  WakeTimer() {
-    const int signal = wake_signal();
-    if (signal == 0) return;
-    sigset_t wake;
-    sigemptyset(&wake);
-    sigaddset(&wake, signal);
-    if (::pthread_sigmask(SIG_UNBLOCK, &wake, &mask_) != 0) return;
-    struct sigevent event {};
-    event.sigev_notify = SIGEV_THREAD_ID;
-    event.sigev_signo = signal;
-    event._sigev_un._tid = static_cast<pid_t>(::gettid());
-    constexpr long kInterval = std::chrono::nanoseconds(kWakeInterval).count();
-    const struct itimerspec every = {{0, kInterval}, {0, kInterval}};
-    if (::timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0) {
-      ::pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
-      return;
-    }
-    armed_ = ::timer_settime(timer_, 0, &every, nullptr) == 0;
-    if (!armed_) release();
-  }
-  ~WakeTimer() {
-    if (armed_) release();
-  }
-  WakeTimer(const WakeTimer&) = delete;
-  WakeTimer& operator=(const WakeTimer&) = delete;
-  bool armed() const { return armed_; }
-
- private:
-  void release() {
-    ::timer_delete(timer_);
-    ::pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
-  }
-  timer_t timer_{};
-  sigset_t mask_{};
-  bool armed_ = false;
-};
-
-// Takes the lock on `fd`, the lock of `folder`, while another program
-// holds it waiting in the system's queue of the lock (where no WakeTimer
-// can be had, looking again after pauses of kWakeInterval): once the wait
-// since `started` reaches kSaveLockNotice the console says so (once:
-// `told`), and at the bound the wait is given up. 0, EWOULDBLOCK when
-// given up, or the error number of a file system without locks.
-int lock_waiting(int fd, const std::string& folder, Clock::time_point started, bool& told) {
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
-  if (errno != EWOULDBLOCK && errno != EINTR) return errno;
-  const WakeTimer timer;
-  for (;;) {
-    if (::flock(fd, timer.armed() ? LOCK_EX : LOCK_EX | LOCK_NB) == 0) return 0;
-    if (errno != EWOULDBLOCK && errno != EINTR) return errno;
-    const auto waited = Clock::now() - started;
-    if (waited >= lock_bound()) return EWOULDBLOCK;
-    if (!told && waited >= kSaveLockNotice && numeric::reporter().console_line) {
-      told = true;
-      numeric::reporter().console_line("Another program is saving in " + folder + "; waiting...");
-    }
-    if (!timer.armed()) std::this_thread::sleep_for(kWakeInterval);
-  }
-}
-
-}  // namespace
-
-void set_save_lock_bound(std::chrono::milliseconds bound) {
-  lock_bound() = bound.count() > 0 ? bound : kSaveLockBound;
-}
-
-SaveLock::SaveLock(std::span<const std::string> paths) {
-  // Open every folder first, then lock them in the order of their
-  // identities: two processes that lock the same folders never wait on
-  // each other in a circle. A folder the user may not read is locked by
-  // a file of the user's own (own_lock_file); one that is not there is
-  // not locked, the save itself then says what fails.
-  struct Opened {
-    Identity identity;
-    int fd;
-    std::string folder, path;
-  };
-  std::vector<Opened> opened;
-  for (const std::string& path : paths) {
-    std::error_code error;
-    const std::string folder = fs::absolute(folder_of(path), error).lexically_normal().string();
-    struct stat state {};
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0 && ::fstat(fd, &state) != 0) {
-      ::close(fd);
-      continue;
-    }
-    if (fd < 0 && errno == EACCES && ::stat(folder.c_str(), &state) == 0) fd = own_lock_file(folder, state);
-    if (fd >= 0) opened.push_back({{state.st_dev, state.st_ino}, fd, folder, path});
-  }
-  std::stable_sort(opened.begin(), opened.end(),
-                   [](const Opened& a, const Opened& b) { return a.identity < b.identity; });
-  HeldFolders& held = held_folders();
-  const std::lock_guard<std::recursive_mutex> guard(held.mutex);
-  auto& folders = held.of_this_process();
-  const Clock::time_point started = Clock::now();
-  bool told = false;
-  for (const Opened& wanted : opened) {
-    const auto found = folders.find(wanted.identity);
-    if (found != folders.end()) {
-      // Held by this process already (also a folder named twice here), or
-      // given up by a lock that holds this one.
-      ::close(wanted.fd);
-      ++found->second.count;
-      held_.push_back(wanted.identity);
-      if (found->second.fd < 0 && busy_path_.empty()) busy_path_ = wanted.path;
-      continue;
-    }
-    const int locked = lock_waiting(wanted.fd, wanted.folder, started, told);
-    if (locked != 0) ::close(wanted.fd);
-    if (locked != 0 && locked != EWOULDBLOCK) continue;  // a file system without locks: the save goes on
-    folders[wanted.identity] = {locked == 0 ? wanted.fd : -1, 1};
-    held_.push_back(wanted.identity);
-    if (locked != 0 && busy_path_.empty()) busy_path_ = wanted.path;
-  }
-}
-
-SaveLock::~SaveLock() {
-  HeldFolders& held = held_folders();
-  const std::lock_guard<std::recursive_mutex> guard(held.mutex);
-  if (held.owner != ::getpid()) return;  // a parent's lock, inherited
-  for (const Identity& identity : held_) {
-    const auto found = held.folders.find(identity);
-    if (found == held.folders.end() || --found->second.count > 0) continue;
-    if (found->second.fd >= 0) ::close(found->second.fd);
-    held.folders.erase(found);
   }
 }
 
