@@ -311,6 +311,53 @@ TEST(SaveLock, TwoProcessesLengtheningOneJournalLoseNothing) {
   }
 }
 
+// A folder named through a link and ".." is the folder the system finds
+// there: "home/proj/../shared" with "proj" a link to "real/proj" is
+// "real/shared", not the "home/shared" the name reads as. The lock holds
+// that folder, where the temporary files go, and two processes that
+// lengthen one journal named so lose no line.
+TEST(SaveLock, HoldsTheFolderTheSystemFindsThroughALinkAndParent) {
+  constexpr int kLines = 150;
+  TemporaryWorkDir dirs;
+  const std::string real = dirs.data("real/"), home = dirs.work("home/");
+  fs::create_directories(real + "proj");
+  fs::create_directories(real + "shared");
+  fs::create_directories(home + "shared");
+  fs::create_directory_symlink(real + "proj", home + "proj");
+  const std::string journal = home + "proj/../shared/CU.JOU";
+  {
+    const SaveLock lock(journal);
+    EXPECT_TRUE(locked_elsewhere(real + "shared"));
+    EXPECT_FALSE(locked_elsewhere(home + "shared"));
+  }
+  EXPECT_TRUE(in_child([&] {
+    kit::set_replace_sync(false);  // what is tested here is not the disk
+    pid_t writers[2];
+    for (int writer = 0; writer < 2; ++writer) {
+      writers[writer] = ::fork();
+      if (writers[writer] != 0) continue;
+      for (int line = 0; line < kLines; ++line) {
+        const SaveLock lock(journal);
+        const std::string text = TemporaryWorkDir::read(journal) + std::to_string(writer) + " " + std::to_string(line) + "\n";
+        if (!core::replace_file(journal, core::bytes_of(text))) ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    bool done = true;
+    for (const pid_t writer : writers) {
+      int status = -1;
+      done = done && writer > 0 && ::waitpid(writer, &status, 0) == writer && WIFEXITED(status) &&
+             WEXITSTATUS(status) == 0;
+    }
+    return done;
+  }, 20));
+  std::set<std::string> lines;
+  std::istringstream text(TemporaryWorkDir::read(real + "shared/CU.JOU"));
+  for (std::string line; std::getline(text, line);) lines.insert(line);
+  EXPECT_EQ(lines.size(), 2u * kLines);
+  EXPECT_TRUE(fs::is_empty(home + "shared"));
+}
+
 // Another program (one that only reads the folder may take its lock) holds
 // a folder's lock: a save waits, says after about a second that another
 // program is saving there, and gives up at the bound with its reason,

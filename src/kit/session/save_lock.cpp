@@ -97,6 +97,17 @@ Descriptor own_lock_folder() {
   return folder;
 }
 
+// Says once for the folder `folder` (`state`) that saves there are not
+// kept apart from other programs' saves, because it `why` ("cannot be
+// read", "cannot be locked").
+void tell_not_kept_apart(const std::string& folder, const struct stat& state, const char* why) {
+  static std::mutex mutex;
+  static std::set<Identity> told;
+  const std::lock_guard<std::mutex> lock(mutex);
+  if (told.insert({state.st_dev, state.st_ino}).second && numeric::reporter().console_line)
+    numeric::reporter().console_line(folder + " " + why + ": saves there are not kept apart from other programs' saves.");
+}
+
 // A descriptor to lock for the folder `folder` (`state`) that the user may
 // not read: this user's own lock file named after the folder's identity;
 // -1 where there is none, and the console says so once for the folder.
@@ -106,12 +117,16 @@ int own_lock_file(const std::string& folder, const struct stat& state) {
   std::snprintf(name, sizeof name, "%llx-%llx", static_cast<unsigned long long>(state.st_dev),
                 static_cast<unsigned long long>(state.st_ino));
   const int fd = place.fd() < 0 ? -1 : ::openat(place.fd(), name, O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  static std::mutex mutex;
-  static std::set<Identity> told;
-  const std::lock_guard<std::mutex> lock(mutex);
-  if (fd < 0 && told.insert({state.st_dev, state.st_ino}).second && numeric::reporter().console_line)
-    numeric::reporter().console_line(folder + " cannot be read: saves there are not kept apart from other programs' saves.");
+  if (fd < 0) tell_not_kept_apart(folder, state, "cannot be read");
   return fd;
+}
+
+// The name of the folder `folder` as the console shows it: where it
+// really is, links and ".." followed on the disk.
+std::string shown_folder(const fs::path& folder) {
+  std::error_code error;
+  const fs::path real = fs::weakly_canonical(fs::absolute(folder, error), error);
+  return (error ? fs::absolute(folder, error).lexically_normal() : real).string();
 }
 
 // The signal that wakes a wait for a lock (see WakeTimer): a real-time
@@ -206,26 +221,30 @@ void set_save_lock_bound(std::chrono::milliseconds bound) {
 SaveLock::SaveLock(std::span<const std::string> paths) {
   // Open every folder first, then lock them in the order of their
   // identities: two processes that lock the same folders never wait on
-  // each other in a circle. A folder the user may not read is locked by
-  // a file of the user's own (own_lock_file); one that is not there is
-  // not locked, the save itself then says what fails.
+  // each other in a circle. The folder is the one the system finds when
+  // the save makes its temporary file there: its name is given to the
+  // system as it is, never shortened as text (a "name/.." after a link
+  // is the link's folder's parent). A folder the user may not read is
+  // locked by a file of the user's own (own_lock_file); one that cannot
+  // be opened is not locked, the save itself then fails there and says
+  // why.
   struct Opened {
     Identity identity;
     int fd;
     std::string folder, path;
+    struct stat state;
   };
   std::vector<Opened> opened;
   for (const std::string& path : paths) {
-    std::error_code error;
-    const std::string folder = fs::absolute(folder_of(path), error).lexically_normal().string();
+    const fs::path folder = folder_of(path);
     struct stat state {};
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0 && ::fstat(fd, &state) != 0) {
       ::close(fd);
       continue;
     }
-    if (fd < 0 && errno == EACCES && ::stat(folder.c_str(), &state) == 0) fd = own_lock_file(folder, state);
-    if (fd >= 0) opened.push_back({{state.st_dev, state.st_ino}, fd, folder, path});
+    if (fd < 0 && errno == EACCES && ::stat(folder.c_str(), &state) == 0) fd = own_lock_file(shown_folder(folder), state);
+    if (fd >= 0) opened.push_back({{state.st_dev, state.st_ino}, fd, shown_folder(folder), path, state});
   }
   std::stable_sort(opened.begin(), opened.end(),
                    [](const Opened& a, const Opened& b) { return a.identity < b.identity; });
@@ -247,7 +266,12 @@ SaveLock::SaveLock(std::span<const std::string> paths) {
     }
     const int locked = lock_waiting(wanted.fd, wanted.folder, started, told);
     if (locked != 0) ::close(wanted.fd);
-    if (locked != 0 && locked != EWOULDBLOCK) continue;  // a file system without locks: the save goes on
+    if (locked != 0 && locked != EWOULDBLOCK) {
+      // A file system without locks: the save goes on, and the console
+      // says so once.
+      tell_not_kept_apart(wanted.folder, wanted.state, "cannot be locked");
+      continue;
+    }
     folders[wanted.identity] = {locked == 0 ? wanted.fd : -1, 1};
     held_.push_back(wanted.identity);
     if (locked != 0 && busy_path_.empty()) busy_path_ = wanted.path;
