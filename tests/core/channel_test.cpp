@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -184,6 +187,91 @@ TEST(Channel, ALogThroughAnotherUsersLinkInASharedFolderIsRefused) {
     EXPECT_FALSE(core::channel_is_open(4));
     EXPECT_EQ(TemporaryWorkDir::read(target), "thesis\n");
     ASSERT_EQ(::unlink(log.c_str()), 0);
+  }
+}
+
+// The file a log's lines go to is the file looked at: a log swapped, as
+// it is opened, for another user's link (in a folder open to all) or for
+// another user's file (in a shared folder with the sticky bit) is
+// refused, and the saver's own notes get no line. The saver is an
+// ordinary user; another one, waiting for the open, makes the swap.
+TEST(Channel, ALogSwappedAsItIsOpenedIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's link and file need root";
+  constexpr uid_t kSaver = 1001, kOther = 1002;
+  // Where the system itself refuses to open another user's file in a
+  // shared folder (protected_regular), that refusal comes first.
+  const int foreign_file = TemporaryWorkDir::read("/proc/sys/fs/protected_regular").starts_with("0") ? kit::kForeignFile : EPERM;
+  struct Case {
+    const char* what;
+    unsigned folder_mode;
+    bool log_there;  // the saver's own log is there before
+    bool to_link;    // swapped for a link to the saver's notes, else for the other user's file
+    int refusal;
+  };
+  const Case cases[] = {
+      {"a log swapped for a link", 0777, true, true, kit::kForeignLink},
+      {"a new log made a link", 0777, false, true, kit::kForeignLink},
+      {"a new log made another user's file, sticky folder", 01777, false, false, foreign_file},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryWorkDir dirs;
+    const std::string shared = dirs.work("shared"), notes = dirs.data("notes.txt"), log = shared + "/FIT.LOG";
+    ASSERT_EQ(::mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), c.folder_mode), 0);
+    ASSERT_EQ(::chmod(dirs.work("").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dirs.data("").c_str(), 0755), 0);
+    TemporaryWorkDir::write(notes, "notes\n");
+    ASSERT_EQ(::chown(notes.c_str(), kSaver, kSaver), 0);
+    if (c.log_there) {
+      TemporaryWorkDir::write(log, "log\n");
+      ASSERT_EQ(::chown(log.c_str(), kSaver, kSaver), 0);
+    }
+    int ask[2], done[2];
+    ASSERT_EQ(::pipe(ask), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t swapper = ::fork();
+    if (swapper == 0) {
+      char byte = 0;
+      const std::string made = shared + "/FIT.NEW";
+      bool swapped = ::setgid(kOther) == 0 && ::setuid(kOther) == 0 && ::read(ask[0], &byte, 1) == 1;
+      if (swapped && c.to_link) swapped = ::symlink(notes.c_str(), made.c_str()) == 0;
+      if (swapped && !c.to_link) {
+        const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        swapped = fd >= 0 && ::fchmod(fd, 0666) == 0 && ::close(fd) == 0;
+      }
+      swapped = swapped && ::rename(made.c_str(), log.c_str()) == 0;
+      ::_exit(::write(done[1], &byte, 1) == 1 && swapped ? 0 : 1);
+    }
+    EXPECT_TRUE(as_ordinary_user(
+        [&] {
+          int swaps = 0;
+          core::set_replace_check([&](core::ReplaceStep step, const std::string& path) {
+            char byte = 0;
+            if (step == core::ReplaceStep::kAppend && path == log && swaps++ == 0) {
+              EXPECT_TRUE(::write(ask[1], &byte, 1) == 1 && ::read(done[0], &byte, 1) == 1);
+            }
+            return 0;
+          });
+          int error_number = 0;
+          EXPECT_FALSE(core::open_channel(4, log, true, error_number));
+          core::set_replace_check({});
+          EXPECT_EQ(error_number, c.refusal);
+          EXPECT_FALSE(core::channel_is_open(4));
+          return true;
+        },
+        {kSaver, kSaver, {kSaver}}));
+    int status = -1;
+    EXPECT_EQ(::waitpid(swapper, &status, 0), swapper);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (const int fd : {ask[0], ask[1], done[0], done[1]}) ::close(fd);
+    EXPECT_EQ(TemporaryWorkDir::read(notes), "notes\n");
+    struct stat state {};
+    ASSERT_EQ(::lstat(log.c_str(), &state), 0);
+    EXPECT_EQ(state.st_uid, kOther);
+    if (!c.to_link) {
+      EXPECT_EQ(TemporaryWorkDir::read(log), "");
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,13 +56,14 @@ void make_link(const std::string& to, const std::string& link, uid_t owner) {
   }
 }
 
-// In a folder that others may write and that has the sticky bit, a link
-// is followed only when it is the saver's own or the folder owner's (the
-// rule the system keeps there); another user's link planted there is
+// In a folder that others may write (its group or everyone, with the
+// sticky bit or without), a link is followed only when the saver or root
+// made it; another user's link planted there, the folder owner's too, is
 // refused by name, to an existing file of the saver's and to one not
-// there yet, nothing written either side. A folder without the sticky
-// bit, or one only its group may write, follows links as before. Another
-// user's link needs root to make (planted by that user, dropped to).
+// there yet, nothing written either side. A folder only its owner may
+// write follows its owner's links. Another user's link needs root to
+// make (planted by that user, dropped to, where the folder is open to
+// all).
 TEST(ReplaceFile, FollowsALinkInASharedFolderOnlyWhereTheSystemWould) {
   const bool root = ::geteuid() == 0;
   struct Case {
@@ -74,12 +76,17 @@ TEST(ReplaceFile, FollowsALinkInASharedFolderOnlyWhereTheSystemWould) {
   };
   const uid_t saver = saver_uid();
   const Case cases[] = {
-      {"another user's link to an existing file", 01777, kOther, 0, true, false},
-      {"another user's link to a file not there", 01777, kOther, 0, false, false},
-      {"the saver's own link", 01777, saver, 0, true, true},
-      {"the folder owner's link", 01777, kOther, kOther, true, true},
-      {"another user's link, no sticky bit", 0777, kOther, 0, true, true},
-      {"another user's link, others may not write", 01775, kOther, 0, true, true},
+      {"another user's link to an existing file, sticky folder", 01777, kOther, 0, true, false},
+      {"another user's link to a file not there, sticky folder", 01777, kOther, 0, false, false},
+      {"another user's link to an existing file, open to all", 0777, kOther, 0, true, false},
+      {"another user's link to a file not there, open to all", 0777, kOther, 0, false, false},
+      {"another user's link to an existing file, group folder", 02775, kOther, 0, true, false},
+      {"another user's link to a file not there, group folder", 02775, kOther, 0, false, false},
+      {"another user's link, only the group may write", 0770, kOther, 0, true, false},
+      {"the folder owner's link, sticky folder", 01777, kOther, kOther, true, false},
+      {"the folder owner's link, only the owner may write", 0755, kOther, kOther, true, true},
+      {"the saver's own link, open to all", 0777, saver, 0, true, true},
+      {"root's link, open to all", 0777, 0, 0, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -90,6 +97,10 @@ TEST(ReplaceFile, FollowsALinkInASharedFolderOnlyWhereTheSystemWould) {
     TemporaryWorkDir dirs;
     const std::string shared = dirs.work("shared/"), own = dirs.data("own/");
     make_folder(shared, c.folder_mode, c.folder_owner);
+    if (root) {
+      ASSERT_EQ(::chown(shared.c_str(), static_cast<uid_t>(-1), 2000), 0);  // a group of the saver's
+      ASSERT_EQ(::chmod(shared.c_str(), c.folder_mode), 0);
+    }
     make_folder(own, 0700, saver);
     ASSERT_EQ(::chmod(dirs.work("").c_str(), 0755), 0);
     ASSERT_EQ(::chmod(dirs.data("").c_str(), 0755), 0);
@@ -265,7 +276,8 @@ TEST(ReplaceFiles, RefusesAnotherUsersFileInASharedFolderBeforeWriting) {
 // Where the saver may give neither the owner nor the group (a saver not
 // in the file's group), the file becomes the saver's, in the saver's
 // group: that group gets no more than others had, in the permissions and
-// in the access list's group entry, while the list's other entries stay.
+// in the access list's group entry, while the list's other entries stay
+// and the old owner gets one of their own.
 // A saver in the file's group keeps the group and the list as they were.
 // Checked by who may open the file after: a member of the saver's group,
 // a member of the old group, the user the list names. Needs root to make
@@ -308,7 +320,8 @@ TEST(ReplaceFile, GivesTheSaversGroupNoMoreThanOthersHad) {
     EXPECT_EQ(state.st_uid, 1001u);
     EXPECT_EQ(state.st_gid, c.group_after);
     EXPECT_EQ(attribute(file, kAclName),
-              acl_bytes({{1, 6}, {2, 6, 1001}, {2, 6, 1004}, {4, c.group_entry_after}, {0x10, 6}, {0x20, c.others}}));
+              acl_bytes({{1, 6}, {2, 6, 1000}, {2, 6, 1001}, {2, 6, 1004}, {4, c.group_entry_after}, {0x10, 6},
+                         {0x20, c.others}}));
     const auto may = [&](const ChildUser& user, int wanted) {
       return as_ordinary_user([&] { return ::access(file.c_str(), wanted) == 0; }, user);
     };
@@ -316,8 +329,105 @@ TEST(ReplaceFile, GivesTheSaversGroupNoMoreThanOthersHad) {
     EXPECT_EQ(may(member, R_OK), c.group_member_may >= 0);
     EXPECT_EQ(may(member, R_OK | W_OK), c.group_member_may == (R_OK | W_OK));
     EXPECT_TRUE(may({1004, 1004, {}}, R_OK | W_OK));  // named in the list: kept
+    EXPECT_TRUE(may({1000, 1000, {}}, R_OK | W_OK));  // the old owner, named in it now
     EXPECT_EQ(TemporaryWorkDir::read(file), "new");
   }
+}
+
+// A colleague's save of a file another user owns and shares with them by
+// its access list (in a folder open to all, the colleague outside the
+// file's group) cannot give the file back to its owner: the owner keeps
+// the permissions they had by an entry of the list, every other entry
+// the new mask lets through no more than the old mask did. Where that
+// entry cannot be given (a file system without access lists, played by
+// refusing every list), the save is refused saying why, the old file as
+// it was. Checked by who may open the files after.
+TEST(ReplaceFiles, AColleaguesSaveLeavesTheOwnerTheirAccess) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make another user's file";
+  {
+    TemporaryWorkDir dirs;
+    TemporaryWorkDir::write(dirs.work("PROBE"), "");
+    if (!set_acl(dirs.work("PROBE"), acl_bytes({{1, 6}, {2, 6, 1001}, {4, 6}, {0x10, 6}, {0x20, 0}})))
+      GTEST_SKIP() << "no access lists on this file system";
+  }
+  const ChildUser colleague{1001, 1001, {1001}}, owner{1000, 1000, {1000}}, third{1004, 1004, {}};
+  struct Case {
+    const char* what;
+    unsigned mode;
+    std::string before, after;
+  };
+  const Case cases[] = {
+      {"the owner may read and write", 0660,
+       acl_bytes({{1, 6}, {2, 6, 1001}, {4, 6}, {0x10, 6}, {0x20, 0}}),
+       acl_bytes({{1, 6}, {2, 6, 1000}, {2, 6, 1001}, {4, 0}, {0x10, 6}, {0x20, 0}})},
+      {"the owner may do more than the old mask let through", 0760,
+       acl_bytes({{1, 7}, {2, 6, 1001}, {2, 7, 1004}, {4, 6}, {0x10, 6}, {0x20, 0}}),
+       acl_bytes({{1, 7}, {2, 7, 1000}, {2, 6, 1001}, {2, 6, 1004}, {4, 0}, {0x10, 7}, {0x20, 0}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryWorkDir dirs;
+    const std::string folder = dirs.work("shared/");
+    fs::create_directories(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(dirs.work("").c_str(), 0755), 0);
+    const std::string ini = folder + "CU.INI", journal = folder + "CU.JOU";
+    for (const std::string& file : {ini, journal}) {
+      TemporaryWorkDir::write(file, "old");
+      ASSERT_EQ(::chown(file.c_str(), 1000, 2000), 0);
+      ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+      ASSERT_TRUE(set_acl(file, c.before));
+    }
+    EXPECT_TRUE(as_ordinary_user(
+        [&] {
+          std::string failed;
+          const core::FileReplacement files[] = {{ini, core::bytes_of("new")}, {journal, core::bytes_of("new")}};
+          return kit::replace_files(files, failed);
+        },
+        colleague));
+    for (const std::string& file : {ini, journal}) {
+      SCOPED_TRACE(file);
+      struct stat state {};
+      ASSERT_EQ(::stat(file.c_str(), &state), 0);
+      EXPECT_EQ(state.st_uid, 1001u);
+      EXPECT_EQ(attribute(file, kAclName), c.after);
+      EXPECT_EQ(TemporaryWorkDir::read(file), "new");
+      EXPECT_TRUE(as_ordinary_user([&] { return ::access(file.c_str(), R_OK | W_OK) == 0; }, owner));
+      EXPECT_TRUE(as_ordinary_user([&] { return ::access(file.c_str(), X_OK) != 0; }, third));
+    }
+  }
+
+  // Where no access list can be given.
+  TemporaryWorkDir dirs;
+  const std::string folder = dirs.work("shared/"), file = folder + "CU.INI";
+  fs::create_directories(folder);
+  ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(dirs.work("").c_str(), 0755), 0);
+  TemporaryWorkDir::write(file, "old");
+  ASSERT_EQ(::chown(file.c_str(), 1000, 2000), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0660), 0);
+  ASSERT_TRUE(set_acl(file, cases[0].before));
+  EXPECT_TRUE(as_ordinary_user(
+      [&] {
+        std::set<std::string> made;
+        // The first step on a temporary file makes it; every later one
+        // there gives it a list.
+        core::set_replace_check([&](ReplaceStep step, const std::string& path) {
+          return step == ReplaceStep::kWrite && !made.insert(path).second ? EOPNOTSUPP : 0;
+        });
+        int error_number = 0;
+        EXPECT_FALSE(kit::replace_file(file, core::bytes_of("new"), error_number));
+        core::set_replace_check({});
+        EXPECT_EQ(error_number, kit::kOwnerNotKept);
+        EXPECT_EQ(kit::write_failure_message(file, error_number),
+                  file + " is another user's file, and they would lose access to it: it is not replaced.");
+        return true;
+      },
+      colleague));
+  struct stat state {};
+  ASSERT_EQ(::stat(file.c_str(), &state), 0);
+  EXPECT_EQ(state.st_uid, 1000u);
+  EXPECT_EQ(folder_contents(folder), (std::map<std::string, std::string>{{"CU.INI", "old"}}));
 }
 
 // A new file gets what any program's new file gets in its folder (made

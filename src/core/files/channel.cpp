@@ -19,23 +19,10 @@ std::map<int, std::FILE*>& open_files() {
 }
 
 // Opens `path` for appending, made when missing (with the permissions a
-// new file gets there); no wait on a FIFO. The descriptor, or -1 with
-// errno set.
-int open_for_appending(const std::string& path, int extra_flags) {
-  return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | extra_flags, 0666);
-}
-
-// 0 when the file open on `fd` may take the lines of a log the user
-// chose: a regular file the user may write. EPERM for one the safe
-// writer would refuse as write-protected (root may open any file, but
-// not one without any write permission); EINVAL for a folder, a FIFO or
-// a device.
-int channel_refusal(int fd) {
-  struct stat state {};
-  if (::fstat(fd, &state) != 0) return errno;
-  if (!S_ISREG(state.st_mode)) return EINVAL;
-  if (::geteuid() == 0 && (state.st_mode & 0222) == 0) return EPERM;
-  return 0;
+// new file gets there), never through a link; no wait on a FIFO. The
+// descriptor, or -1 with errno set.
+int open_for_appending(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0666);
 }
 
 // Adds `line` and LF to the default file of `unit` in the current
@@ -43,7 +30,7 @@ int channel_refusal(int fd) {
 // followed; a FIFO without a reader, a folder or a device cannot be
 // opened so, or is not the user's own).
 void write_default_line(int unit, std::string_view line) {
-  const int fd = open_for_appending(default_channel_name(unit), O_NOFOLLOW);
+  const int fd = open_for_appending(default_channel_name(unit));
   if (fd < 0) return;
   struct stat state {};
   const bool own = ::fstat(fd, &state) == 0 && state.st_nlink == 1 && state.st_uid == ::geteuid();
@@ -63,16 +50,11 @@ bool open_channel(int unit, const std::string& path, bool append, int& error_num
   error_number = 0;
   if (!append && !replace_file(path, {}, error_number)) return false;
   // A log is refused for whatever would refuse its replacement: another
-  // user's link or file in a shared folder, an immutable file.
-  if ((error_number = kit::replace_refusal(path)) != 0) return false;
-  const int fd = open_for_appending(path, 0);
-  if (fd < 0) {
-    // Refused by the file's permissions or access list: write-protected.
-    error_number = errno == EACCES ? EPERM : errno;
-    return false;
-  }
-  error_number = channel_refusal(fd);
-  if (error_number == 0 && ::fcntl(fd, F_SETFL, O_APPEND) != 0) error_number = errno;
+  // user's link or file in a shared folder, an immutable file; the file
+  // looked at is the file the lines go to.
+  int fd = -1;
+  if ((error_number = kit::open_to_append(path, fd)) != 0) return false;
+  if (::fcntl(fd, F_SETFL, O_APPEND) != 0) error_number = errno;
   std::FILE* file = error_number == 0 ? ::fdopen(fd, "ab") : nullptr;
   if (!file) {
     if (error_number == 0) error_number = errno;

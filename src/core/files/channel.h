@@ -10,7 +10,9 @@ namespace core {
 // first replaces the file by an empty one through the safe writer
 // (replace_file): whole or not at all, so that a failure leaves the old
 // file. A file the user may not write is refused as every save refuses it
-// (EPERM, the write-protected message of write_failure_message). False
+// (EPERM, the write-protected message of write_failure_message), and so
+// is another user's link or file in a shared folder; the file looked at
+// is the file opened (kit::open_to_append). False
 // when the file cannot be opened, with `error_number` the system's error
 // number.
 bool open_channel(int unit, const std::string& path, bool append, int& error_number);

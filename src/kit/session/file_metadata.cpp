@@ -5,9 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include <acl/libacl.h>
+#include <sys/acl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "kit/session/replace_file.h"
 #include "kit/session/save_refusals.h"
 #include "kit/session/save_steps.h"
 
@@ -129,6 +132,73 @@ void give_new_file_mode(int fd, const std::string& made) {
   give_list(fd, made, list, static_cast<mode_t>((static_cast<unsigned>(owner) & kReadWrite) << 6));
 }
 
+// An access list, freed when it goes.
+struct AccessList {
+  acl_t list;
+  explicit AccessList(acl_t taken) : list(taken) {}
+  ~AccessList() {
+    if (list != nullptr) acl_free(list);
+  }
+  AccessList(const AccessList&) = delete;
+  AccessList& operator=(const AccessList&) = delete;
+};
+
+// The permissions of `entry` (read 4, write 2, execute 1).
+unsigned entry_permissions(acl_entry_t entry) {
+  acl_permset_t set = nullptr;
+  if (acl_get_permset(entry, &set) != 0) return 0;
+  return (acl_get_perm(set, ACL_READ) == 1 ? 4u : 0u) | (acl_get_perm(set, ACL_WRITE) == 1 ? 2u : 0u) |
+         (acl_get_perm(set, ACL_EXECUTE) == 1 ? 1u : 0u);
+}
+
+// Sets the permissions of `entry` to `permissions`; 0 or the error number.
+int set_entry_permissions(acl_entry_t entry, unsigned permissions) {
+  acl_permset_t set = nullptr;
+  if (acl_get_permset(entry, &set) != 0 || acl_clear_perms(set) != 0) return errno;
+  if ((permissions & 4) != 0 && acl_add_perm(set, ACL_READ) != 0) return errno;
+  if ((permissions & 2) != 0 && acl_add_perm(set, ACL_WRITE) != 0) return errno;
+  if ((permissions & 1) != 0 && acl_add_perm(set, ACL_EXECUTE) != 0) return errno;
+  return acl_set_permset(entry, set) == 0 ? 0 : errno;
+}
+
+// Gives `owner`, who owned the old file but could not be given the new
+// one (open as `fd`, named `made`), the permissions `rights` they had as
+// its owner, by an entry for them in its access list. The mask is worked
+// out again to let the entry through; every other entry it limits is cut
+// to the old mask first, so that no one else gains by it. 0, or the error
+// number where the list cannot be read or given.
+int keep_owner_rights(int fd, const std::string& made, uid_t owner, unsigned rights) {
+  AccessList access(acl_get_fd(fd));
+  if (access.list == nullptr) return errno;
+  acl_entry_t entry = nullptr, owners = nullptr;
+  int mask = -1;
+  for (int which = ACL_FIRST_ENTRY; acl_get_entry(access.list, which, &entry) == 1; which = ACL_NEXT_ENTRY) {
+    acl_tag_t tag{};
+    if (acl_get_tag_type(entry, &tag) != 0) return errno;
+    if (tag == ACL_MASK) mask = static_cast<int>(entry_permissions(entry));
+  }
+  for (int which = ACL_FIRST_ENTRY; acl_get_entry(access.list, which, &entry) == 1; which = ACL_NEXT_ENTRY) {
+    acl_tag_t tag{};
+    if (acl_get_tag_type(entry, &tag) != 0) return errno;
+    if (tag != ACL_USER && tag != ACL_GROUP && tag != ACL_GROUP_OBJ) continue;
+    if (mask >= 0)
+      if (const int error = set_entry_permissions(entry, entry_permissions(entry) & static_cast<unsigned>(mask)))
+        return error;
+    if (tag != ACL_USER) continue;
+    auto* const named = static_cast<uid_t*>(acl_get_qualifier(entry));
+    if (named == nullptr) return errno;
+    if (*named == owner) owners = entry;
+    acl_free(named);
+  }
+  if (owners == nullptr &&
+      (acl_create_entry(&access.list, &owners) != 0 || acl_set_tag_type(owners, ACL_USER) != 0 ||
+       acl_set_qualifier(owners, &owner) != 0))
+    return errno;
+  if (const int error = set_entry_permissions(owners, rights)) return error;
+  if (acl_calc_mask(&access.list) != 0) return errno;
+  return take_step(ReplaceStep::kWrite, made, [&] { return error_of(acl_set_fd(fd, access.list)); });
+}
+
 }  // namespace
 
 // Gives the file `made`, open as `fd`, the owner, permissions, access list
@@ -142,15 +212,16 @@ void give_new_file_mode(int fd, const std::string& made) {
 // gains access: an access list the new file got from its folder, which
 // the old file did not have, goes, and where the old file's list cannot
 // be given the file is left for its owner alone.
-void give_mode(int fd, const std::string& made, const struct stat* like, const std::string& old) {
+int give_mode(int fd, const std::string& made, const struct stat* like, const std::string& old) {
   if (like == nullptr) {
     give_new_file_mode(fd, made);
-    return;
+    return 0;
   }
   if (::fchown(fd, like->st_uid, like->st_gid) != 0) (void)!::fchown(fd, static_cast<uid_t>(-1), like->st_gid);
   mode_t mode = like->st_mode & 07777;
   struct stat now {};
-  const bool group_lost = ::fstat(fd, &now) == 0 && now.st_gid != like->st_gid;
+  if (::fstat(fd, &now) != 0) return errno;
+  const bool group_lost = now.st_gid != like->st_gid;
   if (group_lost) mode &= static_cast<mode_t>(~070) | ((mode & 07) << 3);
   const auto attributes = attributes_of(old);
   const bool listed = std::any_of(attributes.begin(), attributes.end(),
@@ -167,6 +238,9 @@ void give_mode(int fd, const std::string& made, const struct stat* like, const s
     if (group_lost) limit_list_entry(list, kGroupEntry, static_cast<unsigned>(std::max(0, others)));
     give_list(fd, made, list, mode);
   }
+  if (now.st_uid == like->st_uid) return 0;
+  const int kept = keep_owner_rights(fd, made, like->st_uid, (like->st_mode >> 6) & 07);
+  return kept == 0 ? 0 : kOwnerNotKept;
 }
 
 }  // namespace kit::internal

@@ -201,6 +201,19 @@ int prepare(const std::string& path, Replaced& file, bool second_name) {
   return 0;
 }
 
+// 0 when the file open as `fd` under the name `path` may take what a save
+// of `path` would write: a regular file, not write-protected for root (who
+// may open any file), not another user's in a folder with the sticky bit;
+// else the reason, as prepare gives it.
+int opened_refusal(int fd, const std::string& path) {
+  struct stat state {};
+  if (::fstat(fd, &state) != 0) return errno;
+  if (!S_ISREG(state.st_mode)) return S_ISDIR(state.st_mode) ? EISDIR : EINVAL;
+  if (::geteuid() == 0 && (state.st_mode & 0222) == 0) return EPERM;
+  if (sticky_protected(path, state)) return kForeignFile;
+  return 0;
+}
+
 // The error number of a file that could not be made in its folder: a
 // folder that refuses new files (EPERM where it is immutable) cannot be
 // written (EACCES); EPERM stays for a file that may not be replaced.
@@ -226,8 +239,7 @@ int write_new_file(Replaced& file, std::span<const unsigned char> bytes) {
       file.temporary_file = std::move(made);
       if (const int written = write_all(file.temporary_file.fd(), bytes)) return written;
       if (const int synced = sync_content(file.temporary_file.fd(), name)) return synced;
-      give_mode(file.temporary_file.fd(), name, file.existed ? &file.old : nullptr, file.path);
-      return 0;
+      return give_mode(file.temporary_file.fd(), name, file.existed ? &file.old : nullptr, file.path);
     });
     if (error == EEXIST) continue;
     return error;
@@ -258,7 +270,7 @@ int copy_regular(const std::string& from, const std::string& to) {
     if ((error = write_all(out.fd(), std::span(buffer, static_cast<std::size_t>(got)))) != 0) break;
   }
   if (error == 0) error = sync_content(out.fd(), to);
-  if (error == 0) give_mode(out.fd(), to, &state, from);
+  if (error == 0) error = give_mode(out.fd(), to, &state, from);
   if (const int closed = out.close(); error == 0) error = closed;
   if (error != 0) ::unlink(to.c_str());
   return error;
@@ -410,6 +422,29 @@ int replace_refusal(const std::string& path) {
   return prepare(path, file, false);
 }
 
+int open_to_append(const std::string& path, int& fd) {
+  fd = -1;
+  // A name that became a link between the look and the open is looked
+  // at again: the file checked is the file opened.
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    Replaced file;
+    if (const int refused = prepare(path, file, false)) return refused;
+    Descriptor opened;
+    const int error = take_step(ReplaceStep::kAppend, file.path, [&] {
+      opened = Descriptor(
+          ::open(file.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+      return opened.fd() < 0 ? errno : 0;
+    });
+    if (error == ELOOP) continue;
+    // Refused by the file's permissions or access list: write-protected.
+    if (error != 0) return error == EACCES ? EPERM : error;
+    if (const int refused = opened_refusal(opened.fd(), file.path)) return refused;
+    fd = opened.release();
+    return 0;
+  }
+  return ELOOP;
+}
+
 bool copy_file(const std::string& from, const std::string& to, int& error_number) {
   const std::string paths[] = {from, to};
   const SaveLock lock(paths);
@@ -459,6 +494,8 @@ std::string write_failure_message(const std::string& path, int error_number) {
       return path + " cannot be read: it is not replaced.";
     case kFolderBusy:
       return failed + ": another program is still saving in its folder, so nothing is written.";
+    case kOwnerNotKept:
+      return path + " is another user's file, and they would lose access to it: it is not replaced.";
     default:
       return failed;
   }

@@ -27,6 +27,7 @@ enum SaveRefusal : int {
   kForeignFile,            // another user's file in a shared folder
   kUnreadable,             // an old file that can be neither read nor linked
   kFolderBusy,             // another program held the folder's lock too long
+  kOwnerNotKept,           // another user's file whose owner would lose access
 };
 
 // Replaces the file at `path` by `bytes`. They go to a temporary file
@@ -42,15 +43,20 @@ enum SaveRefusal : int {
 // group cannot be given, the user's group gets no more than others had,
 // in the permissions and in the access list's group entry; a list the
 // folder gives new files goes where the old file had none; where the old
-// list cannot be given, the file is its owner's alone. A new file gets
+// list cannot be given, the file is its owner's alone. No one loses it
+// either: where the user may not give the file back to its owner, the
+// old owner keeps their permissions by an entry of its access list (the
+// other entries no more than the old mask let through), and where that
+// entry cannot be given the save is refused (kOwnerNotKept) with nothing
+// written. A new file gets
 // what a file made there by any program gets: the folder's default access
 // list, else what the process's file mask allows. A symbolic link (or a
 // chain of them, relative ones from their own folder) is followed: the
 // file it names is replaced in its own folder, and the link stays; a link
-// to nothing gets that file made. In a folder that others may write and
-// that has the sticky bit (a shared folder such as /tmp), a link is
-// followed only when it is the user's own or the folder owner's, as the
-// system itself follows links there; another user's link is refused
+// to nothing gets that file made. In a folder that others may write (its
+// group or everyone, with the sticky bit or without: a shared folder), a
+// link is followed only when the user or root made it; another user's
+// link, which may lead into the user's own files, is refused
 // (kForeignLink) with nothing written. Refused, with a line on the
 // console, when the file is there but not a regular file (a folder, a
 // FIFO, a device). Refused too, with nothing written, when the file is
@@ -120,6 +126,15 @@ inline bool replace_files(std::span<const FileReplacement> files, std::string& f
 // replaces this one.
 int replace_refusal(const std::string& path);
 
+// Opens the file `path` names to add to its end, made where it is not
+// there (with what a new file gets in its folder): links followed and
+// refused as replace_file follows and refuses them, the file itself then
+// opened without following a link and what was opened looked at again
+// (a regular file, not another user's in a folder with the sticky bit),
+// so that a name swapped meanwhile is never written through. 0 with `fd`
+// the open descriptor, or the error number as replace_file gives it.
+int open_to_append(const std::string& path, int& fd);
+
 // Makes `to`, a name no entry has (not even a link), a copy of the file
 // `from` (links followed as replace_file follows them): its content, and
 // its owner, permissions, access list and extended attributes as
@@ -150,6 +165,7 @@ enum class ReplaceStep {
   kRemove,      // removing a temporary file, a second name, or a new file
   kSync,        // forcing a written file (path: the file) or a folder's
                 // entries (path: the folder) to the disk
+  kAppend,      // opening a file to add to its end (open_to_append)
 };
 
 // Sets the check announced every step with the path it acts on (the

@@ -17,14 +17,14 @@ namespace fs = std::filesystem;
 constexpr int kMaxLinks = 40;
 
 // True when the link `link` (its own state `state`) lies in a folder that
-// others may write and that has the sticky bit, and neither the user nor
-// the folder's owner made it: there anyone may plant a link, and the
-// system itself follows only these (protected_symlinks).
+// others may write (its group or everyone, sticky or not) and neither the
+// user nor root made it: there another user may have planted it, to lead
+// a save into the user's own files.
 bool foreign_link(const std::string& link, const struct stat& state) {
   struct stat folder {};
   if (::stat(parent_of(link).c_str(), &folder) != 0) return false;
-  if ((folder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return false;
-  return state.st_uid != ::geteuid() && state.st_uid != folder.st_uid;
+  if ((folder.st_mode & (S_IWGRP | S_IWOTH)) == 0) return false;
+  return state.st_uid != ::geteuid() && state.st_uid != 0;
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ std::filesystem::path parent_of(const std::string& path);
 
 // The file that `path` names once symbolic links are followed, one by one
 // (a relative link from its own folder): 0, ELOOP after too many links (a
-// circle of links), or kForeignLink at another user's link in a shared
-// folder (`target` is then that link).
+// circle of links), or kForeignLink at a link another user (not root) made
+// in a folder that others may write (`target` is then that link).
 int followed(const std::string& path, std::string& target);
 
 // The folder that holds the file `path` names once links are followed:

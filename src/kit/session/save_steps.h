@@ -51,6 +51,8 @@ class Descriptor {
     if (fd_ >= 0) ::close(fd_);
   }
   int fd() const { return fd_; }
+  // The descriptor, no longer closed when this goes.
+  int release() { return std::exchange(fd_, -1); }
   // Closes now; 0 or the error number of the close.
   int close() { return fd_ < 0 ? 0 : error_of(::close(std::exchange(fd_, -1))); }
 
