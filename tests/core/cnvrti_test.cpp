@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -23,6 +25,8 @@
 #include "ini_pattern.h"
 #include "support/captured_console.h"
 #include "support/child_process.h"
+#include "support/folder_holder.h"
+#include "support/small_disk.h"
 #include "chooser_session.h"
 
 namespace {
@@ -401,6 +405,92 @@ TEST(Cnvrti, AConversionThatWillBeRefusedKeepsNoCopy) {
           core::set_clock(nullptr);
           return true;
         });
+  }
+}
+
+// An old file reached through a link (in the work folder, to a file in
+// the user's private folder) keeps its copy beside the file itself, where
+// the conversion's temporary file goes: nothing lands beside the link,
+// the link stays, and the journal names the copy by its path.
+TEST(Cnvrti, KeepsTheCopyOfALinkedFileBesideTheFileItself) {
+  TemporaryWorkDir dirs;
+  FixedClock clock;
+  ChooserSession no_boxes("");
+  const std::string private_folder = dirs.data("private/"), file = private_folder + "FLUO_1.INI";
+  std::filesystem::create_directory(private_folder);
+  ASSERT_EQ(::chmod(private_folder.c_str(), 0700), 0);
+  TemporaryWorkDir::write(file, fixture("old_fluo.ini"));
+  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+  TemporaryWorkDir::write(dirs.work("OLD_FLUO.JOU"), fixture("old_fluo.jou"));
+  std::filesystem::create_symlink("../data/private/FLUO_1.INI", dirs.work("OLD_FLUO.INI"));
+  core::FixedText<14> title;
+  ASSERT_EQ(read_into_eqini("OLD_FLUO.INI", title), core::kIniRead);
+  const std::string copy = dirs.work("../data/private/FLUO_1.INI.before-conversion");
+  EXPECT_EQ(TemporaryWorkDir::read(copy), fixture("old_fluo.ini"));
+  struct stat kept {};
+  ASSERT_EQ(::stat(copy.c_str(), &kept), 0);
+  EXPECT_EQ(kept.st_mode & 07777, 0644u);
+  EXPECT_EQ(kept_originals(dirs), std::vector<std::string>{});
+  EXPECT_TRUE(std::filesystem::is_symlink(dirs.work("OLD_FLUO.INI")));
+  EXPECT_EQ(TemporaryWorkDir::read(file), fixture("old_fluo_converted.ini"));
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD_FLUO.JOU")),
+            fixture("old_fluo.jou") + " 12/04/26      09:05:07: Converted .INI file to version 3.0; the original is kept as " +
+                copy + "\n");
+}
+
+// A conversion that is not written leaves no copy of its own and says
+// why: on a full disk (no room for the copy; room for the copy but not
+// for the converted file; nor for its journal) and while another program
+// holds the folder's save lock past the bound. A second try does the
+// same, with the files as they were.
+TEST(Cnvrti, AConversionNotWrittenLeavesNoCopyAndSaysWhy) {
+  struct Case {
+    const char* what;
+    int pages_free;        // of a small disk; -1: the folder held instead
+    const char* box;       // the box of a copy not kept ("" for none)
+    const char* failed;    // the file named by the message that ends the step ("" for none)
+  };
+  const Case cases[] = {
+      {"no room for the copy", 0, "OLD_FLUO.INI.before-conversion", ""},
+      {"room for the copy only", 1, "", "OLD_FLUO.INI"},
+      {"no room for the journal", 2, "", "OLD_FLUO.JOU"},
+      {"the folder held", -1, "", "OLD_FLUO.INI"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryWorkDir dirs;
+    FixedClock clock;
+    std::optional<SmallDisk> disk;
+    if (c.pages_free >= 0) {
+      disk.emplace(dirs.work(""), "64k");
+      if (!disk->mounted) {
+        std::cerr << "no file system of its own (mount refused): full disks left out\n";
+        continue;
+      }
+    }
+    install_old_fluorescence(dirs, true);
+    if (disk) disk->leave_free(static_cast<std::uintmax_t>(c.pages_free) * 4096);
+    std::optional<FolderHolder> holder;
+    if (!disk) {
+      holder.emplace(dirs.work(""), 5000);
+      ASSERT_TRUE(holder->holding);
+      kit::set_save_lock_bound(std::chrono::milliseconds(300));
+    }
+    const std::string reason = disk ? ": the disk is full." : ": another program is still saving in its folder, so nothing is written.";
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+      SCOPED_TRACE(attempt);
+      ChooserSession session(*c.box ? "box ok\n" : "");
+      EXPECT_EQ(convert_old_fluorescence(), *c.failed ? "Error while writing file " + dirs.work(c.failed) + reason : "");
+      EXPECT_EQ(session.boxes(),
+                *c.box ? std::vector<std::string>{error_box_line(
+                             "File " + dirs.work("OLD_FLUO.INI") + " was not converted: a copy of it could not be kept "
+                             "beside it. Error while writing file " + dirs.work(c.box) + reason)}
+                       : std::vector<std::string>{});
+      EXPECT_EQ(kept_originals(dirs), std::vector<std::string>{});
+      EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD_FLUO.INI")), fixture("old_fluo.ini"));
+      EXPECT_EQ(TemporaryWorkDir::read(dirs.work("OLD_FLUO.JOU")), fixture("old_fluo.jou"));
+    }
+    kit::set_save_lock_bound({});
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <vector>
@@ -112,22 +113,50 @@ bool plausible_old_measurement(const OldIni& file) {
 // 18 can never be one of its own files.
 constexpr char kOriginalSuffix[] = ".before-conversion";
 
-// Keeps a copy of the old file at `path` in a new file beside it whose
-// name ends in the suffix above (then "-2", "-3", ... when taken), with
-// the file's owner, group, permissions and access list, on the disk
+// A copy of the old file kept before its conversion: the path it was
+// made at, or the error number of the step that failed.
+struct KeptOriginal {
+  std::string path;
+  int error = 0;
+};
+
+// Keeps a copy of the old file at `path` in a new file beside the file
+// itself (links followed, where the conversion's temporary file goes)
+// whose name ends in the suffix above (then "-2", "-3", ... when taken),
+// with the file's owner, group, permissions and access list, on the disk
 // before the conversion is written; never replaces a file.
-// The name of the file written, or "" when none could be written.
-std::string keep_original(const std::string& path) {
+KeptOriginal keep_original(const std::string& path) {
+  const std::string file = kit::followed_file(path);
+  KeptOriginal kept;
   for (int attempt = 1; attempt <= 100; ++attempt) {
     // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
-    const std::string copy =
-        path + kOriginalSuffix + (attempt > 1 ? std::string("-").append(std::to_string(attempt)) : "");
-    int error = 0;
-    if (kit::copy_file(path, copy, error)) return copy.substr(copy.find_last_of('/') + 1);
-    if (error != EEXIST) return "";
+    kept.path = file + kOriginalSuffix + (attempt > 1 ? std::string("-").append(std::to_string(attempt)) : "");
+    if (kit::copy_file(file, kept.path, kept.error) || kept.error != EEXIST) return kept;
   }
-  return "";
+  return kept;
 }
+
+// Removes the copy kept by keep_original when it goes while the old file
+// is still in place: a conversion that was not written leaves no copy of
+// its own behind. Once the converted file is there, the copy stays.
+class OwnCopy {
+ public:
+  OwnCopy(const std::string& path, const std::string& old_bytes) : path_(path), old_bytes_(old_bytes) {}
+  ~OwnCopy() {
+    std::string now;
+    if (copy_.empty() || !read_file(path_, now) || now != old_bytes_) return;
+    std::error_code ignored;
+    std::filesystem::remove(copy_, ignored);
+  }
+  OwnCopy(const OwnCopy&) = delete;
+  OwnCopy& operator=(const OwnCopy&) = delete;
+  void made(const std::string& copy) { copy_ = copy; }
+
+ private:
+  const std::string& path_;
+  const std::string& old_bytes_;
+  std::string copy_;
+};
 
 // Lines of a text file (LF or CR LF), each cut or blank-padded to `width`.
 std::vector<std::string> read_lines(const std::string& path, std::size_t width, std::size_t max_lines) {
@@ -317,20 +346,29 @@ int CNVRTI(const std::string& ini_name) {
   // while no other save enters the folder.
   const std::string paths[] = {path, resolve_file_name(journal_path)};
   const ClockTime now = clock_now();
-  std::string original;
+  KeptOriginal original;
   {
     const SaveLock lock(paths);
+    if (!lock.held()) numeric::fatal_exit(write_failure_message(lock.busy_path(), kit::kFolderBusy));
     require_unchanged(paths[0], paths[1], read);
     for (const std::string& replaced : paths)
       if (const int refused = kit::replace_refusal(replaced))
         numeric::fatal_exit(write_failure_message(replaced, refused));
+    OwnCopy own_copy(path, bytes);
     original = keep_original(path);
-    if (!original.empty()) {
+    if (original.error == 0) {
+      own_copy.made(original.path);
       // A conversion rewrites the same measurement: its journal stays,
       // whatever an earlier choice had left due for removal.
       forget_scheduled_journals();
       std::string date = date_mmddyy(now);
       date.resize(9, ' ');
+      // Named by its name where it is beside the measurement's own name,
+      // else (the measurement a link) by its path.
+      const std::string kept_as = original.path.substr(0, original.path.find_last_of('/')) ==
+                                          path.substr(0, path.find_last_of('/'))
+                                      ? original.path.substr(original.path.find_last_of('/') + 1)
+                                      : original.path;
       // The converted measurement and the line saying so in its journal
       // are one change.
       rewrite_measurement(paths[0],
@@ -338,12 +376,13 @@ int CNVRTI(const std::string& ini_name) {
                                      FixedText<4>().str()),
                           paths[1],
                           {" " + date + "     " + time_hhmmss(now) +
-                           ": Converted .INI file to version 3.0; the original is kept as " + original},
+                           ": Converted .INI file to version 3.0; the original is kept as " + kept_as},
                           read);
     }
   }
-  if (original.empty()) {
-    ERRBOX("File " + path + " was not converted: a copy of it could not be kept beside it.");
+  if (original.error != 0) {
+    ERRBOX("File " + path + " was not converted: a copy of it could not be kept beside it. " +
+           write_failure_message(original.path, original.error));
     return kIniUnreadable;
   }
   ININAM.RAWNAM = old_file.raw_name;

@@ -10,8 +10,13 @@ namespace core {
 // values and from its journal (kind of experiment, source, energy shift,
 // pre-edge kind, d-spacing), then appends ": Converted .INI file to version
 // 3.0; the original is kept as NAME" to the journal: the old bytes are kept
-// beside it first, in a new file named after it with ".before-conversion"
-// added. Sets RAWNAM and NAMLST from the old file. A file that is framed,
+// first beside the file itself (a link followed), in a new file named
+// after it with ".before-conversion" added; NAME is that file's name, or
+// its path where it is not beside `ini_name`. A conversion that is not
+// written leaves no such copy, and says why (a box where the copy could
+// not be made; the message of the failed save, which ends the command,
+// where the conversion could not be written or another program kept the
+// folder too long). Sets RAWNAM and NAMLST from the old file. A file that is framed,
 // starts with byte 253 (an older record format), is short, holds more
 // points or names than the program can take, or does not read as a
 // measurement (fewer than two points, energies not strictly ascending, a

@@ -334,6 +334,13 @@ bool same_file(const std::string& a, const std::string& b) {
 }
 
 
+std::string followed_file(const std::string& path) {
+  std::string target;
+  followed(path, target);
+  return target;
+}
+
+
 bool replace_file(const std::string& path, std::span<const unsigned char> bytes, int& error_number) {
   const SaveLock lock(path);
   Replaced file;

@@ -20,6 +20,12 @@ namespace kit {
 // outputs that must not overwrite each other or their inputs.
 bool same_file(const std::string& a, const std::string& b);
 
+// The file that `path` names once symbolic links are followed as
+// replace_file follows them (a link to nothing: the file it would make;
+// a link it refuses: that link): the file a save of `path` replaces, in
+// the folder where its temporary file goes.
+std::string followed_file(const std::string& path);
+
 // The program's own reasons for refusing a save, given where a system
 // error number would be: numbers beyond every system one.
 enum SaveRefusal : int {
