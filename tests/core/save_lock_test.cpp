@@ -24,6 +24,7 @@
 #include "kit/session/replace_file.h"
 #include "support/captured_console.h"
 #include "support/child_process.h"
+#include "support/folder_holder.h"
 #include "support/work_dir.h"
 
 namespace {
@@ -442,6 +443,27 @@ TEST(SaveLock, SaysWhenAnotherProgramHoldsTheFolderAndGivesUp) {
     EXPECT_FALSE(fs::exists(dirs.data("COPY.INI")));
     EXPECT_EQ(TemporaryWorkDir::read(dirs.data("SHOWN.TXT")), c.told ? "Another program is saving in " + absolute_folder + "; waiting..." : "");
   }
+}
+
+// With the bound the program runs with (a test's bound taken back), a
+// holder that keeps the folder three seconds is waited for: the save
+// says so once and is written when the holder lets go.
+TEST(SaveLock, WaitsSecondsForAHolderWithTheProgramsBound) {
+  TemporaryWorkDir dirs;
+  const std::string file = dirs.work("CU.INI");
+  TemporaryWorkDir::write(file, "old");
+  kit::set_save_lock_bound(std::chrono::milliseconds(400));
+  kit::set_save_lock_bound({});
+  const FolderHolder holder(dirs.work(""), 3000);
+  ASSERT_TRUE(holder.holding);
+  CapturedConsole console;
+  const auto started = std::chrono::steady_clock::now();
+  int error_number = 0;
+  EXPECT_TRUE(core::replace_file(file, core::bytes_of("new"), error_number)) << error_number;
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2500));
+  EXPECT_EQ(console.text(), "Another program is saving in " + fs::path(dirs.work("")).parent_path().string() +
+                                "; waiting...\n");
+  EXPECT_EQ(TemporaryWorkDir::read(file), "new");
 }
 
 // Every step of a save is taken with the folders of its files locked (a
