@@ -21,6 +21,11 @@ std::string FromQt(const QString& text);
 // Creates the QApplication when none exists (the program's own run).
 void EnsureApplication();
 
+// Lets the windows paint and take the window system's other work, but
+// no user input, while a save of the program's own thread waits for
+// another program's save (save_lock.cpp); nothing off that thread.
+void WhileSaveWaits();
+
 // Appends an event to the queue that WMessage serves; true when queued.
 // Dropped when its type is disabled, and in a scripted session when it
 // does not come from the script (the windows' own focus and activation

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMainWindow>
+#include <QThread>
 #include <algorithm>
 #include <array>
 #include <deque>
@@ -104,6 +105,13 @@ void DeliverPendingEvents() {
   // Bounded, so that widgets that never settle cannot hold the script.
   constexpr int kMostMs = 2000;
   QCoreApplication::processEvents(QEventLoop::AllEvents, kMostMs);
+}
+
+void WhileSaveWaits() {
+  const QCoreApplication* application = QCoreApplication::instance();
+  if (!application || QThread::currentThread() != application->thread()) return;
+  const EventLoopFrame frame;
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void ClearEvents() {

@@ -20,6 +20,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "kit/session/kit_internal.h"
 #include "kit/session/save_refusals.h"
 #include "kit/session/save_steps.h"
 #include "numeric/report.h"
@@ -189,6 +190,18 @@ class WakeTimer {
   bool armed_ = false;
 };
 
+// Lets the windows show the console's lines and paint while a save
+// waits (see internal::WhileSaveWaits), the wake signal held back
+// meanwhile: it interrupts the wait for the lock, not the windows' work.
+void windows_work() {
+  sigset_t wake, before;
+  sigemptyset(&wake);
+  if (wake_signal() != 0) sigaddset(&wake, wake_signal());
+  if (::pthread_sigmask(SIG_BLOCK, &wake, &before) != 0) return;
+  internal::WhileSaveWaits();
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
 // Takes the lock on `fd`, the lock of `folder`, while another program
 // holds it waiting in the system's queue of the lock (where no WakeTimer
 // can be had, looking again after pauses of kWakeInterval): once the wait
@@ -208,6 +221,7 @@ int lock_waiting(int fd, const std::string& folder, Clock::time_point started, b
       told = true;
       numeric::reporter().console_line("Another program is saving in " + folder + "; waiting...");
     }
+    windows_work();
     if (!timer.armed()) std::this_thread::sleep_for(kWakeInterval);
   }
 }
