@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -338,6 +339,55 @@ TEST(SaveSession, TwoInstancesCalculatingExafsLoseNoSection) {
   };
   run_two_instances(box, runs("A.CHI"), runs("B.CHI"));
   EXPECT_EQ(journal_lines(box, " CREATE CHI "), 2 * kRuns);
+}
+
+// The bytes of `m` (`points` points, transmission) in the old unframed
+// layout: two bytes and a real not used, the point and name counts, the
+// raw name, the (energy, MuX) pairs, 16 header values (all 0: nothing
+// done yet), a second set of pairs and no background points.
+std::string old_format_of(const StoredMeasurement& m, int points) {
+  std::string bytes = "\x4b\x01";
+  const auto put = [&](const auto value) { bytes.append(reinterpret_cast<const char*>(&value), sizeof value); };
+  put(1.0f);
+  put(std::int32_t{points});
+  put(std::int32_t{0});
+  bytes += "CU.012        ";
+  for (int i = 0; i < points; ++i) {
+    put(m.energy[i]);
+    put(static_cast<float>(std::log(static_cast<double>(m.signal1[i]) / m.signal2[i])));
+  }
+  bytes.append(16 * 4 + 8 * static_cast<std::size_t>(points), '\0');
+  put(std::int32_t{0});
+  return bytes;
+}
+
+// PreEdge on an old-format measurement, which is converted as it is read:
+// the step is saved on the converted file (it is not taken for a change
+// by another program), its journal holds the conversion and then the
+// step, and the original is kept.
+TEST(SaveSession, AStepOnAnOldFormatMeasurementIsSavedOnTheConvertedFile) {
+  ReductionSandbox box(kCopperFoil);
+  const StoredMeasurement imported = box.load();
+  const std::string old = old_format_of(imported, box.points()), journal = box.bytes("CU.JOU");
+  write_text_file(box.work("CU.INI"), old);
+  const auto session = box.run(kPreEdge);
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  EXPECT_EQ(session.transcript.find("changed by another program"), std::string::npos) << session.transcript;
+  EXPECT_EQ(box.bytes("CU.INI.before-conversion"), old);
+  const StoredMeasurement stepped = box.load();
+  EXPECT_EQ(stepped.title.trimmed(), "CONVERTED");
+  EXPECT_EQ(stepped.ipar[6], 1);  // the pre-edge step done
+  EXPECT_EQ(stepped.ipar[5], box.points());  // the points
+  EXPECT_EQ(std::vector<float>(stepped.energy.begin(), stepped.energy.begin() + box.points()),
+            std::vector<float>(imported.energy.begin(), imported.energy.begin() + box.points()));
+  const std::string now = box.bytes("CU.JOU");
+  ASSERT_TRUE(now.starts_with(journal)) << now;
+  const std::size_t converted = now.find(": Converted .INI file to version 3.0; the original is kept as "
+                                         "CU.INI.before-conversion\n", journal.size());
+  const std::size_t step = now.find(" PREEDGE", journal.size());
+  EXPECT_NE(converted, std::string::npos) << now;
+  EXPECT_NE(step, std::string::npos) << now;
+  EXPECT_LT(converted, step) << now;
 }
 
 }  // namespace
