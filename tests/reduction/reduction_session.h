@@ -38,6 +38,8 @@ class ReductionSandbox {
 
   // One session of `script`, then the program is closed.
   VornSandbox::Result run(const std::string& script) const { return sandbox_.run(script + "close\n"); }
+  // Sessions that hang are ended after `seconds` (status 124), not 20 s.
+  void end_sessions_after(int seconds) { sandbox_.session_seconds = seconds; }
 
   std::string dir(const std::string& sub) const { return sandbox_.dir(sub); }
   std::string work(const std::string& name) const { return dir("WORK") + name; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +13,9 @@
 
 #include "core/choosers/datapath.h"
 #include "core/startup/rdcfg.h"
+#include "kit/session/replace_file.h"
 #include "reduction/reduction_session.h"
+#include "support/folder_holder.h"
 
 namespace {
 
@@ -313,6 +316,40 @@ TEST(Multiple, OnAFullDiskAFileIsSkippedWithTheFailedSave) {
   EXPECT_TRUE(has_line(t, "console: CUA.012 has been skipped.")) << t;
   for (const char* name : {"CUA.JOU", "CUA.INI", "CUA.CHI"}) EXPECT_FALSE(std::filesystem::exists(f.sandbox.work(name)));
   EXPECT_EQ(replacement_leftovers(f.sandbox.dir("WORK")), 0);
+}
+
+// Another program holds the work folder's save lock for longer than the
+// program waits (20 s): the run waits once, says so, gives up the first
+// file's save with its reason and stops there, the other files skipped
+// without a wait of their own; nothing of any of them is written.
+TEST(Multiple, AFolderHeldByAnotherProgramStopsTheRunOnce) {
+  TemplateFixture f;
+  // The session waits the program's bound; a hang is still ended before the test's own time.
+  f.sandbox.end_sessions_after(27);
+  std::string folder = f.sandbox.dir("WORK");
+  if (folder.ends_with('/')) folder.pop_back();
+  const FolderHolder holder(folder, 60000);
+  ASSERT_TRUE(holder.holding);
+  const auto started = std::chrono::steady_clock::now();
+  const auto session = f.run({"CUA.012", "CUB.012", "CUC.012"}, 6, "line\n");
+  const auto waited = std::chrono::steady_clock::now() - started;
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string t = unwrapped(session.transcript);
+  const std::string notice = "console: Another program is saving in " + folder + "; waiting...";
+  EXPECT_TRUE(has_line(t, notice)) << t;
+  EXPECT_EQ(t.find(notice), t.rfind(notice)) << t;
+  const std::string expected = "console: " + core::write_failure_message(f.sandbox.work("CUA.JOU"), kit::kFolderBusy) +
+                               "\nconsole: CUA.012 has been skipped.\n"
+                               "console: The run is stopped: the files after CUA.012 would wait for the same folder.\n"
+                               "console: CUB.012 has been skipped.\nconsole: CUC.012 has been skipped.\n";
+  EXPECT_NE(t.find(expected), std::string::npos) << t;
+  for (const char* name : {"CUA", "CUB", "CUC"})
+    for (const char* ending : {".JOU", ".INI", ".CHI"})
+      EXPECT_FALSE(std::filesystem::exists(f.sandbox.work(std::string(name) + ending))) << name << ending;
+  EXPECT_EQ(replacement_leftovers(f.sandbox.dir("WORK")), 0);
+  // One wait of the program's bound, not one per file.
+  EXPECT_GE(waited, kit::kSaveLockBound);
+  EXPECT_LT(waited, 2 * kit::kSaveLockBound);
 }
 
 TEST(Multiple, SeventeenFilesAreNotTaken) {

@@ -62,11 +62,6 @@ void VornSandbox::use_own_directories() const {
   write_text_file(config_path(), core::format_directories_group(entries));
 }
 
-// A session that hangs is ended after this many seconds (status 124), so
-// that its test fails with the transcript so far, well inside the time
-// the test itself is given.
-constexpr int kSessionSeconds = 20;
-
 VornSandbox::Result VornSandbox::run(const std::string& script, Start start) const {
   write_text_file(root_ / "script.txt", script);
   fs::remove(root_ / "transcript.txt");
@@ -75,7 +70,7 @@ VornSandbox::Result VornSandbox::run(const std::string& script, Start start) con
       "cd " + quoted(relative ? root_.string() : home()) + " && env HOME=" + quoted(home()) +
       " QT_QPA_PLATFORM=offscreen VORN_KIT_SCRIPT=" + quoted((root_ / "script.txt").string()) +
       " VORN_KIT_TRANSCRIPT=" + quoted((root_ / "transcript.txt").string()) +
-      " timeout " + std::to_string(kSessionSeconds) + " " + quoted(relative ? std::string("bin/vorn") : (root_ / "bin" / "vorn").string()) + " >" +
+      " timeout " + std::to_string(session_seconds) + " " + quoted(relative ? std::string("bin/vorn") : (root_ / "bin" / "vorn").string()) + " >" +
       quoted((root_ / "stdout.txt").string()) + " 2>" + quoted((root_ / "stderr.txt").string());
   const int raw = std::system(command.c_str());
   Result result;

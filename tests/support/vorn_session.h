@@ -25,8 +25,10 @@ class VornSandbox {
   enum class Start { absolute, relative };
 
   // Runs one session on `script` (lines of the kit's script grammar) with
-  // QT_QPA_PLATFORM=offscreen; a session that hangs is ended after 20 s.
+  // QT_QPA_PLATFORM=offscreen; a session that hangs is ended after
+  // session_seconds.
   Result run(const std::string& script, Start start = Start::absolute) const;
+  int session_seconds = 20;
 
   // Gives the sessions data, reference and work directories of their own,
   // DATA/, REF/ and WORK/ in the sandbox (dir gives their paths), through

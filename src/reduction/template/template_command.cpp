@@ -239,16 +239,22 @@ std::string run_clash(const std::string& raw, const OutputNames& names, int last
   return "";
 }
 
-// Reduces one raw file; false (with the reason on the console) when it
-// is skipped.
-bool reduce_file(const Template& t, const std::string& raw, int last, const core::ClockTime& run_start,
+// What became of one raw file of a run.
+enum class Outcome {
+  kReduced,
+  kSkipped,     // the reason on the console
+  kFolderBusy,  // skipped: another program kept its outputs' folder too long
+};
+
+// Reduces one raw file.
+Outcome reduce_file(const Template& t, const std::string& raw, int last, const core::ClockTime& run_start,
                  std::vector<WrittenOutput>& written) {
   const OutputNames names = output_names(raw);
   const std::string raw_path = core::data_path(core::COMDIR.DATDIR, core::COMDIR.LENDAT, raw);
   for (const std::string& clash : {output_clash(raw, raw_path, names, last), run_clash(raw, names, last, t, written)}) {
     if (clash.empty()) continue;
     core::MSGLIN(clash);
-    return false;
+    return Outcome::kSkipped;
   }
   std::vector<std::string> checked = {names.journal, names.ini};
   if (last == last_step::kChi) checked.push_back(names.chi);
@@ -257,11 +263,11 @@ bool reduce_file(const Template& t, const std::string& raw, int last, const core
     bool yes = false;
     int cancel = 0;
     core::ASKYN(name + " already exists. Do you want to overwrite this file", yes, cancel);
-    if (!yes || cancel != 0) return false;
+    if (!yes || cancel != 0) return Outcome::kSkipped;
   }
-  const auto skip = [](const std::string& reason) {
+  const auto skip = [](const std::string& reason, Outcome outcome = Outcome::kSkipped) {
     core::MSGLIN(reason);
-    return false;
+    return outcome;
   };
 
   std::string bytes;
@@ -315,13 +321,14 @@ bool reduce_file(const Template& t, const std::string& raw, int last, const core
   for (const auto& [path, bytes] : files) replacements.push_back({path, core::bytes_of(bytes)});
   std::string failed;
   if (int error = 0; !core::replace_files(replacements, failed, error))
-    return skip(core::write_failure_message(failed, error));
+    return skip(core::write_failure_message(failed, error),
+                error == kit::kFolderBusy ? Outcome::kFolderBusy : Outcome::kSkipped);
   written.push_back({names.journal, files[0].first, raw});
   written.push_back({names.ini, files[1].first, raw});
   if (last == last_step::kChi) written.push_back({names.chi, files[2].first, raw});
   core::ININAM.INIFNM = names.ini;
   core::ININAM.JOUNAM = names.journal;
-  return true;
+  return Outcome::kReduced;
 }
 
 // Reduces every raw file in turn. When one was skipped, the console waits
@@ -331,10 +338,21 @@ void run(const Template& t, const std::vector<std::string>& files, int last) {
   const core::ClockTime run_start = core::clock_now();
   std::vector<WrittenOutput> written;
   bool skipped = false;
+  bool stopped = false;
   for (const std::string& raw : files) {
-    if (reduce_file(t, raw, last, run_start, written)) continue;
+    if (stopped) {
+      core::MSGLIN(raw + " has been skipped.");
+      continue;
+    }
+    const Outcome outcome = reduce_file(t, raw, last, run_start, written);
+    if (outcome == Outcome::kReduced) continue;
     core::MSGLIN(raw + " has been skipped.");
     skipped = true;
+    // The files after it would each wait as long for the same folder.
+    if (outcome == Outcome::kFolderBusy) {
+      core::MSGLIN("The run is stopped: the files after " + raw + " would wait for the same folder.");
+      stopped = true;
+    }
   }
   if (skipped) core::PRSRET(1);
 }
