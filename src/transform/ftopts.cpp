@@ -80,6 +80,9 @@ void FTOPTS(std::int32_t& weight, std::int32_t& kind, std::string& reference, in
       int chosen = 0;
       core::GTFNAM("Enter name of reference file", extensions, name, chosen);
       if (chosen != core::kChosen) break;
+      // The command holds the name in fewer characters than the chooser:
+      // a longer one is refused, never cut to another file's name.
+      if (!core::name_fits(numeric::without_trailing_blanks(name), reference.size())) continue;
       double coordination = 0, distance = 0;
       read_reference_header(name, coordination, distance);
       core::SKIPLN(1);

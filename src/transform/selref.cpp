@@ -15,8 +15,13 @@ void SELREF(std::string& name) {
   std::string path = core::COMDIR.REFDIR.trimmed();
   if (current.size() > 4) path += current;
   constexpr int kFlags = kit::kChooseExisting + kit::kChooseKeepDirectory + kit::kChooseConfirmReplace;
-  kit::WSelectFile("VORN reference|*.REF|", kFlags, path, "Select reference for correction");
-  name = kit::WInfoDialog(4) == 0 ? std::string() : core::file_part(path);
+  for (;;) {
+    std::string chosen = path;
+    kit::WSelectFile("VORN reference|*.REF|", kFlags, chosen, "Select reference for correction");
+    name = kit::WInfoDialog(4) == 0 ? std::string() : core::file_part(chosen);
+    // The name is read as it stands: one the field cannot hold is refused.
+    if (core::name_fits(name, size)) break;
+  }
   name.resize(size, ' ');
 }
 

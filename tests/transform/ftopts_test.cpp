@@ -78,6 +78,25 @@ TEST(Ftopts, KeepsTheDefaultsRefusesANegativeWeightAndEscapes) {
   }
 }
 
+// The command holds the reference in 13 characters: a 14-character name
+// the chooser takes is refused, naming the limit, and chosen again.
+TEST(Ftopts, AReferenceNameLongerThanTheCommandHoldsIsRefused) {
+  TemporaryWorkDir dirs;
+  TemporaryWorkDir::write(dirs.ref("ABCDEFGHIJ.REF"), " Cu\n x\n x\n   12.00\n   2.548\n");
+  TemporaryWorkDir::write(dirs.ref("ABCDEFGHI.REF"), " Cu\n x\n x\n   12.00\n   2.548\n");
+  FakeConsole console;
+  console.press_return().press_return();
+  ChooserSession session("file ABCDEFGHIJ.REF\nbox ok\nfile ABCDEFGHI.REF\nbox yes\n");
+  Options o;
+  transform::FTOPTS(o.weight, o.kind, o.reference, o.status);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.reference, "ABCDEFGHI.REF");
+  EXPECT_EQ(session.boxes(),
+            (std::vector<std::string>{
+                error_box_line("The file name ABCDEFGHIJ.REF is too long: names can not exceed 13 characters."),
+                "box: VORN | Is this the correct file ? -> yes"}));
+}
+
 TEST(Ftpart, OffersTheFiveViewsWithFourAsDefault) {
   FakeConsole console;
   console.press_return();
@@ -102,6 +121,19 @@ TEST(Selref, GivesTheChosenNameOrBlank) {
   EXPECT_NE(session.transcript().find("chooser: Select reference for correction | VORN reference|*.REF| -> "),
             std::string::npos)
       << session.transcript();
+}
+
+// The background step holds the reference's name in 32 characters: the
+// name is read whole or refused, naming the limit, and chosen again.
+TEST(Selref, ANameLongerThanTheFieldIsRefusedNotCut) {
+  TemporaryWorkDir dirs;
+  const std::string longest = "CU_REFERENCE_FOR_PHASE_CORRE.REF", past = "CU_REFERENCE_FOR_PHASE_CORREC.REF";
+  ChooserSession session("file " + past + "\nbox ok\nfile " + longest + "\n");
+  std::string name(32, ' ');
+  transform::SELREF(name);
+  EXPECT_EQ(name, longest);
+  EXPECT_EQ(session.boxes(), std::vector<std::string>{error_box_line(
+                                 "The file name " + past + " is too long: names can not exceed 32 characters.")});
 }
 
 }  // namespace
