@@ -3,10 +3,12 @@
 // against tests/fit/fixtures/make_xanes.py.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "core/startup/rdcfg.h"
 #include "transform/reference_session.h"
 #include "xanes_inis.h"
 
@@ -149,6 +151,38 @@ TEST(XanesSession, CopperFoilIntegratedNumerically) {
   const std::vector<double> area = field_values(session.transcript, 1149);
   ASSERT_FALSE(area.empty()) << session.transcript;
   EXPECT_NEAR(area.back(), want.at("cu_area")[0], 1e-5 * std::abs(want.at("cu_area")[0])) << session.transcript;
+}
+
+// A name longer than an .INI name may be is refused at both choosers,
+// naming the limit, and asked again: never cut to another file's name.
+// The chooser starts in the work folder whatever its length.
+TEST(XanesSession, ALongNameIsRefusedAndTheLongWorkFolderOffered) {
+  ReferenceSandbox sandbox;
+  const std::string work = sandbox.folder("WORK") + std::string(60, 'w') + "/" + std::string(40, 'x') + "/";
+  std::filesystem::create_directories(work);
+  core::DirectoryEntries entries;
+  entries.DATDIR = sandbox.folder("DATA");
+  entries.HLPDIR = sandbox.program_dir();
+  entries.REFDIR = sandbox.folder("REF");
+  entries.WRKDIR = work;
+  write_text_file(sandbox.config_path(), core::format_directories_group(entries));
+  for (const char* name : {"SYNTH.INI", "SYNTHETIC_EDGE", "SYNTHETIC_EDGE_1.INI", "ABCDEFGHIJ.INI"})
+    write_xanes_ini(work, name, {}, synthetic_measurement);
+  const std::string too_long =
+      "box: VORN error | The file name SYNTHETIC_EDGE_1.INI is too long: names can not exceed 14 characters. -> ok\n";
+  const auto session = sandbox.run(
+      "menu 40034\nfile SYNTHETIC_EDGE_1.INI\nbox ok\nfile SYNTH.INI\n"
+      "focus 1139\noption 1139 2\nfocus 1141\nfile SYNTHETIC_EDGE_1.INI\nbox ok\nfile ABCDEFGHIJ.INI\n"
+      "button 1\nclose\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  EXPECT_TRUE(has(t, "chooser: Select XANES file | .INI file|*.INI| -> " + work + "SYNTHETIC_EDGE_1.INI\n" + too_long +
+                         "chooser: Select XANES file | .INI file|*.INI| -> " + work + "SYNTH.INI\n"))
+      << t;
+  EXPECT_TRUE(has(t, "dialog 120: title XANES analysis of SYNTH.INI\n")) << t;
+  EXPECT_TRUE(has(t, too_long + "chooser: Select XANES file | .INI file|*.INI| -> " + work + "ABCDEFGHIJ.INI\n")) << t;
+  EXPECT_TRUE(has(t, "dialog 120 field 1155 = ABCDEFGHIJ.INI\n")) << "the 14 characters of an .INI name\n" << t;
+  EXPECT_FALSE(has(t, "SYNTHETIC_EDGE\n")) << t;
 }
 
 }  // namespace

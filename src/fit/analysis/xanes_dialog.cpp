@@ -9,6 +9,8 @@
 #include "core/blocks/capacity.h"
 #include "core/blocks/comdir.h"
 #include "core/blocks/eqini.h"
+#include "core/choosers/datapath.h"
+#include "core/choosers/gtfnam.h"
 #include "core/console/errbox.h"
 #include "core/files/rdmux.h"
 #include "core/files/rnwini.h"
@@ -62,9 +64,20 @@ struct Xanes {
   }
 };
 
-std::string after_last_slash(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return (slash == std::string::npos ? path : path.substr(slash + 1)).substr(0, core::kFileNameLength);
+// The chooser "Select XANES file" on .INI files, starting at `path`;
+// `name` becomes the chosen file's whole name. A name longer than an
+// .INI name may be is refused, naming the limit, and the chooser opens
+// again. False when the user cancels.
+bool choose_xanes_file(std::string& path, std::string& name) {
+  for (;;) {
+    std::string chosen = path;
+    kit::WSelectFile(kFilter, kChooserFlags, chosen, "Select XANES file");
+    if (kit::WInfoDialog(4) != 1) return false;
+    name = core::file_part(chosen);
+    if (!core::name_fits(name, core::kFileNameLength)) continue;
+    path = chosen;
+    return true;
+  }
 }
 
 std::string trimmed(const std::string& text) { return numeric::without_trailing_blanks(text); }
@@ -136,11 +149,8 @@ void back_to_arctangent(Xanes& s) {
 // "Data from File" chosen in list 1139: a second normalised measurement
 // becomes the background.
 void read_background_file(Xanes& s) {
-  std::string path = s.chooser_path;
-  kit::WSelectFile(kFilter, kChooserFlags, path, "Select XANES file");
-  if (kit::WInfoDialog(4) != 1) return back_to_arctangent(s);
-  s.chooser_path = path;
-  const std::string name = after_last_slash(path);
+  std::string name;
+  if (!choose_xanes_file(s.chooser_path, name)) return back_to_arctangent(s);
   core::FixedText<14> title;
   std::vector<float> xb(kPoints), yb(kPoints);
   if (core::RDMUX(trimmed(name), title, xb, yb, 3, 4) != core::kIniRead) return back_to_arctangent(s);
@@ -271,10 +281,9 @@ void end_dialog() {
 
 // Reads the measurement and fills the dialog; false when the command ends.
 bool start(Xanes& s) {
-  s.chooser_path = core::COMDIR.WRKDIR.trimmed().substr(0, 79);
-  kit::WSelectFile(kFilter, kChooserFlags, s.chooser_path, "Select XANES file");
-  if (kit::WInfoDialog(4) != 1) return false;
-  const std::string name = after_last_slash(s.chooser_path);
+  s.chooser_path = core::data_path(core::COMDIR.WRKDIR, core::COMDIR.LENWRK, "");
+  std::string name;
+  if (!choose_xanes_file(s.chooser_path, name)) return false;
   core::FixedText<14> title;
   if (core::RDMUX(trimmed(name), title, s.x, s.y, 3, 4) != core::kIniRead) return false;
   if (core::EQINI.IPAR[core::ipar::kStep] < core::ipar::kStepNormalised) {
