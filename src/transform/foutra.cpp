@@ -6,6 +6,7 @@
 #include "core/choosers/clashes.h"
 #include "core/choosers/gtfnam.h"
 #include "core/choosers/gtftyp.h"
+#include "core/choosers/offered.h"
 #include "core/console/askyn.h"
 #include "core/console/msglin.h"
 #include "core/console/rdansw.h"
@@ -21,7 +22,8 @@
 namespace transform {
 namespace {
 
-constexpr std::size_t kFtNameLength = 15;
+// No longer name than the readers of transforms take.
+constexpr std::size_t kFtNameLength = core::kExafsNameLength;
 
 
 // The forward transform of the input over its k-range into the first
@@ -59,10 +61,8 @@ core::OutputRule transform_inputs_rule(const TransformInput& input, const std::s
 }
 
 std::string ft_default_name(const std::string& source_name) {
-  const std::size_t dot = source_name.find('.');
-  std::string name = dot == std::string::npos ? std::string() : source_name.substr(0, dot + 1);
-  name += "FT";
-  return name.substr(0, kFtNameLength);
+  const std::string name = core::offered_name(source_name, ".FT", kFtNameLength);
+  return name == ".FT" ? "UNKNOWN.FT" : name;
 }
 
 void FOUTRA() {

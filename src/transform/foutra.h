@@ -38,8 +38,9 @@ bool read_transform_input(std::span<const std::string> extensions, TransformInpu
 // <what>", and the reference of a correction are refused (inputs_rule).
 core::OutputRule transform_inputs_rule(const TransformInput& input, const std::string& what);
 
-// Name offered for the transform of `source_name`: its text up to and
-// including the first "." followed by "FT" ("FT" alone without a ".").
+// Name offered for the transform of `source_name`: its text before the
+// first "." (all of it without one) followed by ".FT", "UNKNOWN.FT" when
+// that text is empty; at most 13 characters (offered_name).
 std::string ft_default_name(const std::string& source_name);
 
 // Fourier Transform (command 40030): a .CHI, .INF, .REF or .CAL file

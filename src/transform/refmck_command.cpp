@@ -8,6 +8,7 @@
 #include "core/blocks/capacity.h"
 #include "core/choosers/clashes.h"
 #include "core/choosers/datapath.h"
+#include "core/choosers/offered.h"
 #include "core/console/askint.h"
 #include "core/console/askyn.h"
 #include "core/console/errbox.h"
@@ -23,7 +24,9 @@
 namespace transform {
 namespace {
 
-constexpr std::size_t kRefNameLength = 14;   // the name typed for the .REF file
+// The reference written: no longer name than the readers of references
+// take. The answer is read whole, so that a longer one is refused, not cut.
+constexpr std::size_t kRefNameLength = core::kExafsNameLength;
 constexpr std::size_t kCommentLength = 80;   // comment lines of the reference
 constexpr int kMaxAtomicNumber = 108;
 
@@ -128,25 +131,44 @@ bool ask_value(std::initializer_list<const char*> before, const std::string& pro
          }) == Answer::accepted;
 }
 
-// The name of the reference to make, ".REF" added when it lacks it. An
-// existing file is replaced only when the user proceeds; No asks for
-// the name again. False when the user leaves (escape at the name or at
-// the question).
+// Why the typed name `typed` (".REF" added when it has no ".") cannot
+// name the reference, as the console says it; "" when it can.
+std::string reference_name_refusal(const std::string& typed) {
+  const std::size_t dot = typed.find('.');
+  if (dot != std::string::npos && typed.substr(dot) != ".REF")
+    return " Files with extension " + typed.substr(dot) + " cannot be used here.";
+  const std::string name = dot == std::string::npos ? typed + ".REF" : typed;
+  if (name.find_first_of("*?") != std::string::npos) return " The file name " + name + " holds * or ?.";
+  if (name.size() > kRefNameLength)
+    return " The file name " + name + " is too long: names can not exceed " + std::to_string(kRefNameLength) +
+           " characters.";
+  return "";
+}
+
+// The name of the reference to make, ".REF" added when it has no "."; a
+// name that cannot be written as typed is refused with its reason and
+// asked again. An existing file is replaced only when the user proceeds;
+// No asks for the name again. False when the user leaves (escape at the
+// name or at the question).
 bool ask_reference_name(std::string& name) {
   for (;;) {
-    name.assign(kRefNameLength, ' ');
-    int length = 0;
-    for (int status = -1; status != core::kAnswerAccepted;) {
+    for (;;) {
+      name.assign(core::kAnswerLength, ' ');
+      int length = 0, status = core::kAnswerInvalid;
       core::PROMPT(" Enter the name of the .REF file you want to make : ");
       core::RDANSW(name, length, status);
       // Escape leaves, as at the formula: nothing has been written yet.
       if (status == core::kAnswerEscape) return false;
+      // RETURN alone names nothing: the question again.
+      if (status != core::kAnswerAccepted || length == 0) continue;
+      name.resize(static_cast<std::size_t>(length));
+      const std::string refusal = reference_name_refusal(name);
+      if (refusal.empty()) break;
+      core::MSGLIN(refusal);
     }
-    name.resize(static_cast<std::size_t>(length));
-    if (name.find(".REF") == std::string::npos) name = (name + ".REF").substr(0, kRefNameLength);
-    const std::string written = core::swrref_name(name);
-    if (!core::file_exists(core::work_path(written))) return true;
-    core::MSGLIN(" " + written + " already exists!!");
+    if (name.find('.') == std::string::npos) name += ".REF";
+    if (!core::file_exists(core::work_path(name))) return true;
+    core::MSGLIN(" " + name + " already exists!!");
     bool proceed = false;
     int cancel = 0;
     core::ASKYN("Do you want to proceed", proceed, cancel);
@@ -220,7 +242,7 @@ void REFMCK() {
   // the reference one of them.
   std::vector<core::ReadFile> read;
   for (const std::string& file : files) read.push_back({core::work_path(file), "is a McKale table of this reference"});
-  const std::string output = core::resolve_file_name(core::work_path(core::swrref_name(name)));
+  const std::string output = core::resolve_file_name(core::work_path(name));
   if (const std::string refused = core::inputs_rule(std::move(read)).refusal(output); !refused.empty()) {
     command_failed(refused + ": no reference made!!!");
     return;

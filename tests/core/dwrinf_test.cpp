@@ -43,12 +43,15 @@ TEST(Dwrinf, WritesTheWindowInFourOrSevenColumns) {
   EXPECT_EQ(TemporaryWorkDir::read(dirs.work("B.INF")), golden("exafs_files_reference.txt", "inf type 2"));
 }
 
-TEST(Dwrinf, DefaultNameKeepsTheTextUpToTheFirstDot) {
+TEST(Dwrinf, DefaultNameKeepsTheTextUpToTheFirstDotAndTheWholeExtension) {
   const struct { const char* source; const char* name; } cases[] = {
       {"FE1.CHI", "FE1.INF"},
-      {"FE1", "INF"},
+      {"FE1", "FE1.INF"},
       {"A.B.CHI", "A.INF"},
-      {"ABCDEFGHIJKL.CHI", "ABCDEFGHIJKL."},  // 13 characters at most
+      {".CHI", "UNKNOWN.INF"},
+      {"ABCDEFGHI.CHI", "ABCDEFGHI.INF"},   // 13 characters: fills the name
+      {"ABCDEFGHIJ.CHI", "ABCDEFGHI.INF"},  // a base one longer is shortened
+      {"ABCDEFGHIJKL", "ABCDEFGHI.INF"},
   };
   for (const auto& c : cases) EXPECT_EQ(core::inf_default_name(c.source), c.name) << c.source;
 }

@@ -46,7 +46,11 @@ TEST(Dwrref, DefaultNameFromTheSourceName) {
       {"  FE1  ", "FE1.REF"},
       {"", "UNKNOWN.REF"},
       {"   ", "UNKNOWN.REF"},
-      {"ABCDEFGHIJKLMN", "ABCDEFGHIJKLM"},
+      {"   .DAT", "UNKNOWN.REF"},
+      {"ABCDEFGHI.DAT", "ABCDEFGHI.REF"},      // 13 characters: fills the name
+      {"FEFF_FEO01.DAT", "FEFF_FEO0.REF"},     // a base one longer is shortened
+      {"FEFFCUPATH01.DAT", "FEFFCUPAT.REF"},
+      {"ABCDEFGHIJKLMN", "ABCDEFGHI.REF"},
   };
   for (const auto& c : cases) EXPECT_EQ(core::ref_default_name(c.source), c.name) << c.source;
 }

@@ -82,12 +82,12 @@ TEST(FileNameSession, EachRuleInOneSession) {
       {"a typed name longer than the one offered is taken whole",
        [](const VornSandbox& box) { fs::copy_file(realdata("chi/cu10k.chi"), box.dir("WORK") + "k.chi"); },
        [](const VornSandbox&) {
-         return "menu 40201\nradio 1185\nbutton 1\nfile k.chi\nfile COPPER_NEW.CHI\nclose\n";
+         return "menu 40201\nradio 1185\nbutton 1\nfile k.chi\nfile COPPER_NW.CHI\nclose\n";
        },
        VornSandbox::Start::absolute, 0,
        [](const VornSandbox& box, const VornSandbox::Result&) {
-         EXPECT_TRUE(read_text_file(box.dir("WORK") + "COPPER_NEW.CHI").starts_with(" COPPER_NEW.CHI"));
-         EXPECT_EQ(files_in(box.dir("WORK")), (std::vector<std::string>{"COPPER_NEW.CHI", "k.chi"}));
+         EXPECT_TRUE(read_text_file(box.dir("WORK") + "COPPER_NW.CHI").starts_with(" COPPER_NW.CHI"));
+         EXPECT_EQ(files_in(box.dir("WORK")), (std::vector<std::string>{"COPPER_NW.CHI", "k.chi"}));
        }},
       {"RETURN on the offered upper-case name opens the lower-case file",
        [](const VornSandbox& box) { write_copper_ini(box, "cu.INI"); },

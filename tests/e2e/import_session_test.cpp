@@ -543,4 +543,37 @@ TEST(FeffChiSession, AFileOfAnotherLayoutIsRefusedWithTheLayoutExpected) {
   EXPECT_EQ(files, (std::vector<std::string>{"LAST.DAT", "NONE.DAT"}));
 }
 
+// The name offered for a FEFF file whose base does not fit the 13
+// characters of an EXAFS file is that base shortened with the whole
+// .CHI: RETURN writes it, and the Multiple Shells dialog, the narrowest
+// reader of .CHI files, takes it. A typed name of 14 characters is
+// refused, naming the limit, and asked again; one of 13 is written whole.
+TEST(FeffChiSession, TheChiNameFitsItsReaders) {
+  ImportSandbox box;
+  box.link_work("feff8/Copper_withSCF/chi.dat", "feff_chi_run1.dat");
+  const std::string convert = "menu 40201\nradio 1185\nbutton 1\nfile feff_chi_run1.dat\n";
+  const auto session = box.run(convert + "file\n" + convert + "file COPPER_FEF.CHI\nbox ok\nfile COPPER_FE.CHI\n" +
+                               "menu 40028\nfocus 1094\nbutton 1083\nfile FEFF_CHI_.CHI\n"
+                               "focus 1094\nbutton 1083\nfile COPPER_FE.CHI\nbutton 8\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string chooser = "chooser: Name of VORN .CHI file | EXAFS Data|*.CHI;*.INF;*.CAL;*.REF| -> ";
+  EXPECT_TRUE(shows(session, chooser + box.work("FEFF_CHI_.CHI"))) << session.transcript;
+  EXPECT_NE(session.transcript.find(chooser + box.work("COPPER_FEF.CHI") +
+                                    "\nbox: VORN error | The file name COPPER_FEF.CHI is too long: names can not "
+                                    "exceed 13 characters. -> ok\n" +
+                                    chooser + box.work("COPPER_FE.CHI") + "\n"),
+            std::string::npos)
+      << session.transcript;
+  std::vector<std::string> files = box.work_files();
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"COPPER_FE.CHI", "FEFF_CHI_.CHI"}));
+  for (const char* name : {"FEFF_CHI_.CHI", "COPPER_FE.CHI"}) {
+    std::vector<double> k(4096), chi(4096), sigma(4096);
+    int n = 0;
+    EXPECT_TRUE(core::read_chi_file(box.work(name), k, chi, sigma, n).ok) << name;
+    EXPECT_NE(session.transcript.find(std::string("dialog 105 field 1094 = ") + name), std::string::npos)
+        << name << "\n" << session.transcript;
+  }
+}
+
 }  // namespace

@@ -865,6 +865,25 @@ TEST_F(AverageSession, AnExafsOutputInOtherLettersIsRefused) {
   EXPECT_FALSE(read_chi(dir, "AVG.CHI").k.empty());
 }
 
+// A name without a dot takes the type, and is refused, naming the limit,
+// when it is then longer than the 13 characters of an EXAFS file; one of
+// 13 is written whole.
+TEST_F(AverageSession, AnExafsOutputLongerWithItsTypeIsRefused) {
+  write_chi(dir, "CU10K.CHI", "cu10k");
+  write_chi(dir, "COPPER.CHI", "copper");
+  {
+    PlotSession session("file CU10K.CHI COPPER.CHI\nkey 13\nline 6\nfile ABCDEFGHIJ\nbox ok\nfile ABCDEFGHI\nkey 13\n");
+    reduction::AVGCHI();
+    EXPECT_NE(session.transcript().find("box: VORN error | The file name ABCDEFGHIJ.CHI is too long: names can not "
+                                        "exceed 13 characters"),
+              std::string::npos)
+        << session.transcript();
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.work("ABCDEFGHIJ.CH")));
+  EXPECT_FALSE(std::filesystem::exists(dir.work("ABCDEFGHIJ.CHI")));
+  EXPECT_FALSE(read_chi(dir, "ABCDEFGHI.CHI").k.empty());
+}
+
 // The name an average offers is one it accepts: the first file's base
 // followed by "_AV", cut to fit, and none when that is an averaged file.
 TEST_F(AverageSession, TheOfferedOutputNameIsNoneOfTheAveragedFiles) {

@@ -101,7 +101,10 @@ TEST(FeffChi, AConvertedFileWithAClosingCommentReadsBack) {
 TEST(FeffChi, DefaultNameEndsInChi) {
   EXPECT_EQ(reduction::feff_chi_default_name("CHI.DAT"), "CHI.CHI");
   EXPECT_EQ(reduction::feff_chi_default_name("run.2.dat"), "run.CHI");
-  EXPECT_EQ(reduction::feff_chi_default_name("FEFFCHI"), "CHI");
+  EXPECT_EQ(reduction::feff_chi_default_name("FEFFCHI"), "FEFFCHI.CHI");
+  // 13 characters at most, the extension whole.
+  EXPECT_EQ(reduction::feff_chi_default_name("feff_chi_.dat"), "feff_chi_.CHI");
+  EXPECT_EQ(reduction::feff_chi_default_name("feff_chi_run1.dat"), "feff_chi_.CHI");
 }
 
 // The name offered for a conversion is one it accepts: the default,

@@ -127,6 +127,26 @@ TEST(FourierSession, TransformOfCopperPeaksAtTheCuCuDistanceWithPhaseCorrection)
   EXPECT_FALSE(fs::exists(box.work + "CU10K.FT"));
 }
 
+// A transform is named within the 13 characters the readers of
+// transforms take: a typed name of 14 is refused, naming the limit, and
+// asked again; RETURN on the name offered writes it.
+TEST(FourierSession, TheTransformNameFitsItsReaders) {
+  CopperSandbox box;
+  fs::copy_file(box.work + "CU10K.CHI", box.work + "CUFOIL123.CHI");
+  const auto run = box.sandbox.run("menu 40030\nfile CUFOIL123.CHI\nline 2\nline 0\n" + kPickK +
+                                   "line 0\nbox yes\nfile CUFOIL12345.FT\nbox ok\nfile\nclose\n");
+  ASSERT_EQ(run.status, 0) << run.transcript << run.errors;
+  const std::string chooser = "chooser: Fourier Transform Data | *.FT|*.FT| -> ";
+  EXPECT_NE(run.transcript.find(chooser + box.work + "CUFOIL12345.FT\n"
+                                "box: VORN error | The file name CUFOIL12345.FT is too long: names can not exceed "
+                                "13 characters. -> ok\n" +
+                                chooser + box.work + "CUFOIL123.FT\n"),
+            std::string::npos)
+      << run.transcript;
+  EXPECT_FALSE(fs::exists(box.work + "CUFOIL12345.FT"));
+  EXPECT_GT(read_transform(box.work + "CUFOIL123.FT").n, 0);
+}
+
 TEST(FourierSession, FilteringSavesTheKernelsAmplitudeAndPhase) {
   CopperSandbox box;
   const std::string script = "menu 40032\n" + kData + "line 0\n" + kPickK + "key 13\n" +

@@ -379,3 +379,49 @@ TEST_F(McKaleSession, AReferenceOntoItsTableIsRefused) {
 }
 
 }  // namespace
+
+// The name typed for the reference is written as typed, ".REF" added to
+// one without ".": one that would then be longer than the 13 characters
+// of a reference, one of another extension, one holding a wildcard and
+// RETURN alone are refused, saying why, and asked again. The name of 13
+// characters is written and announced on channel 2 under its whole path,
+// longer here than 60 characters.
+TEST_F(McKaleSession, ATypedNameIsWrittenWholeOrRefusedAndAskedAgain) {
+  const std::string home = sandbox.home() + "/";
+  const std::string work = sandbox.folder("WORK") + "a_folder_that_makes_the_full_name_longer_than_sixty/";
+  std::filesystem::create_directories(work);
+  for (const char* name : {"SWK250.29", "SWK400.29"}) std::filesystem::copy_file(sandbox.work(name), work + name);
+  core::DirectoryEntries entries;
+  entries.DATDIR = sandbox.folder("DATA");
+  entries.HLPDIR = sandbox.program_dir();
+  entries.REFDIR = sandbox.folder("REF");
+  entries.WRKDIR = work;
+  write_text_file(sandbox.config_path(), core::format_directories_group(entries));
+  const auto session = sandbox.run(
+      "menu 40024\nline 1\nline 6\n"
+      "line ABCDEFGHIJ\nline ABCDEFGHIJ.REF\nline CU.DAT\nline CU*\nline\nline ABCDEFGHI\n"
+      "line 29\nline 29\nline 1\nline 2.5\nline 12\nline 0.004\nline 0.9\nline\nclose\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string prompt = "prompt:  Enter the name of the .REF file you want to make : \n";
+  const std::string too_long = "console:  The file name ABCDEFGHIJ.REF is too long: names can not exceed 13 characters.\n";
+  EXPECT_NE(session.transcript.find("entered: ABCDEFGHIJ\n" + too_long + prompt + "entered: ABCDEFGHIJ.REF\n" + too_long +
+                                    prompt + "entered: CU.DAT\n"
+                                    "console:  Files with extension .DAT cannot be used here.\n" +
+                                    prompt + "entered: CU*\nconsole:  The file name CU*.REF holds * or ?.\n" + prompt +
+                                    "entered: \n" + prompt + "entered: ABCDEFGHI\n"),
+            std::string::npos)
+      << session.transcript;
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::directory_iterator(work))
+    if (entry.path().extension() != ".29") written.push_back(entry.path().filename().string());
+  EXPECT_EQ(written, std::vector<std::string>{"ABCDEFGHI.REF"});
+  const RefFile made = read_ref(work + "ABCDEFGHI.REF");
+  ASSERT_FALSE(made.lines.empty());
+  EXPECT_EQ(made.lines[0], " ABCDEFGHI.REF     %Source file.");
+  EXPECT_GT(made.points.size(), 0u);
+  ASSERT_GT((work + "ABCDEFGHI.REF").size(), 60u);
+  EXPECT_NE(read_text_file(home + "vorn-channel-2.txt")
+                .find("*** File " + work + "ABCDEFGHI.REF  has been created. ***\n"),
+            std::string::npos)
+      << read_text_file(home + "vorn-channel-2.txt");
+}

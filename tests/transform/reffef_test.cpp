@@ -250,4 +250,41 @@ TEST(Reffef, AReferenceOntoItsFeffFileIsRefused) {
   EXPECT_FALSE(read_ref(sandbox.ref("CU.REF")).points.empty());
 }
 
+// A FEFF file whose base does not fit the 13 characters of a reference
+// is offered its base shortened with the whole .REF: RETURN writes it,
+// and the narrowest reader of references, the phase reference of the
+// Multiple Shells dialog, takes it. A name of 14 characters is refused,
+// naming the limit, and asked again; one of 13 is written whole.
+TEST(Reffef, TheOfferedNameKeepsItsExtensionAndALongerNameIsRefused) {
+  ReferenceSandbox sandbox;
+  sandbox.copy_realdata("feff6/feffcu01.dat", "FEFFCUPATH01.DAT");
+  sandbox.copy_realdata("feff6/feffcu01.dat", "FEFF_FEO01.DAT");
+  const std::string defaults = "box yes\nline\nline\n";
+  const auto session = sandbox.run("menu 40022\nfile FEFFCUPATH01.DAT\n" + defaults + "file\n" +
+                                   "menu 40022\nfile FEFF_FEO01.DAT\n" + defaults +
+                                   "file FEFF_FEO01.REF\nbox ok\nfile FEFF_FEO1.REF\n"
+                                   "menu 40028\nfocus 1106\nbutton 1083\nfile FEFFCUPAT.REF\n"
+                                   "focus 1106\nbutton 1083\nfile FEFF_FEO1.REF\nbutton 8\nclose\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  const std::string chooser = "chooser: Reference File | Reference|*.REF| -> ";
+  EXPECT_NE(t.find(chooser + sandbox.ref("FEFFCUPAT.REF") + "\n"), std::string::npos) << t;
+  EXPECT_NE(t.find(chooser + sandbox.ref("FEFF_FEO01.REF") +
+                   "\nbox: VORN error | The file name FEFF_FEO01.REF is too long: names can not exceed 13 "
+                   "characters. -> ok\n" +
+                   chooser + sandbox.ref("FEFF_FEO1.REF") + "\n"),
+            std::string::npos)
+      << t;
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::directory_iterator(sandbox.folder("REF")))
+    written.push_back(entry.path().filename().string());
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<std::string>{"FEFFCUPAT.REF", "FEFF_FEO1.REF"}));
+  for (const char* name : {"FEFFCUPAT.REF", "FEFF_FEO1.REF"}) {
+    EXPECT_FALSE(read_ref(sandbox.ref(name)).points.empty()) << name;
+    EXPECT_NE(t.find(std::string("dialog 105 field 1106 = ") + name), std::string::npos) << name << "\n" << t;
+  }
+  EXPECT_EQ(t.find("cannot be used here"), std::string::npos) << t;
+}
+
 }  // namespace

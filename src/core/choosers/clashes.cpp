@@ -56,11 +56,6 @@ OutputRule inputs_rule(std::vector<ReadFile> inputs) {
   }};
 }
 
-std::string name_with_ending(const std::string& name, const std::string& ending, std::size_t length) {
-  const std::size_t room = length > ending.size() ? length - ending.size() : 0;
-  return name.substr(0, std::min({name.find('.'), name.size(), room})) + ending;
-}
-
 std::string chosen_twice(std::span<const FileName> names) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string first = names[i].trimmed();

@@ -40,11 +40,6 @@ struct ReadFile {
 // reads.
 OutputRule inputs_rule(std::vector<ReadFile> inputs);
 
-// The name an output offers when the plain one would fall on its input:
-// the part of `name` before its first "." (all of it without one), cut so
-// that the whole keeps within `length`, followed by `ending` ("_AV.CHI").
-std::string name_with_ending(const std::string& name, const std::string& ending, std::size_t length);
-
 // Two of `names`, the files of one choice (in the work directory), that
 // are one file: "<name> is chosen twice" when they are named alike, else
 // "<a> and <b> are one file" and why_one_file; "" when all differ.

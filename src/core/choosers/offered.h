@@ -4,7 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "core/blocks/capacity.h"
+
 namespace core {
+
+// The longest name an EXAFS (.CHI, .CAL, .INF), reference or transform
+// file is written under: the fit model and the transforms hold such names
+// in 13 characters, so none is written longer.
+inline constexpr std::size_t kExafsNameLength = kModelNameLength;
 
 // The name offered for a file of `extension` (".REF", "_F.CHI") made from
 // `source_name`: the source's text before its first "." (all of it

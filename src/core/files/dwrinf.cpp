@@ -3,22 +3,21 @@
 
 #include <cassert>
 
+#include "core/blocks/capacity.h"
 #include "core/choosers/gtfnam.h"
 #include "core/choosers/gtftyp.h"
+#include "core/choosers/offered.h"
 
 namespace core {
 namespace {
 
-constexpr std::size_t kOutputNameLength = 13;
+constexpr std::size_t kOutputNameLength = kExafsNameLength;
 
 }  // namespace
 
 std::string inf_default_name(std::string_view source_name) {
-  const std::size_t dot = source_name.find('.');
-  std::string name = dot == std::string_view::npos ? std::string()
-                                                   : std::string(source_name.substr(0, dot + 1));
-  name = name.substr(0, kOutputNameLength) + "INF";
-  return name.substr(0, kOutputNameLength);
+  const std::string name = offered_name(source_name, ".INF", kOutputNameLength);
+  return name == ".INF" ? "UNKNOWN.INF" : name;
 }
 
 std::vector<std::string> inf_file_lines(std::string_view source_name,

@@ -19,9 +19,10 @@ struct FilteredColumns {
   std::span<const double> sd_chi, sd_amplitude, sd_phase;
 };
 
-// Output name offered for the filtering of `source_name`: its text up to
-// and including the first "." followed by "INF", at most 13 characters
-// ("INF" alone when the name has no ".").
+// Output name offered for the filtering of `source_name`: its text before
+// the first "." (all of it without one) followed by ".INF", "UNKNOWN.INF"
+// when that text is empty. At most 13 characters: a longer text is
+// shortened, never the extension (offered_name).
 std::string inf_default_name(std::string_view source_name);
 
 // Lines of an .INF file holding the points first .. first + count - 1 of

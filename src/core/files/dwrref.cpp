@@ -4,8 +4,10 @@
 #include <cassert>
 #include <filesystem>
 
+#include "core/blocks/capacity.h"
 #include "core/choosers/gtfnam.h"
 #include "core/choosers/gtftyp.h"
+#include "core/choosers/offered.h"
 #include "core/files/idxwin.h"
 #include "core/console/nrmstr.h"
 #include "core/files/numfmt.h"
@@ -15,8 +17,7 @@
 namespace core {
 namespace {
 
-constexpr std::size_t kRefNameLength = 13;  // output names of references
-constexpr std::size_t kFullNameLength = 60;  // the system's full name of the written file
+constexpr std::size_t kRefNameLength = kExafsNameLength;  // output names of references
 
 std::string without_trailing_blanks(std::string_view text) {
   const std::size_t end = text.find_last_not_of(' ');
@@ -26,16 +27,10 @@ std::string without_trailing_blanks(std::string_view text) {
 }  // namespace
 
 std::string ref_default_name(std::string_view source_name) {
-  const std::size_t dot = source_name.find('.');
-  std::string name;
-  if (dot != std::string_view::npos) {
-    name = std::string(source_name.substr(0, dot + 1)) + "REF";
-  } else {
-    std::string base(source_name);
-    base.resize(static_cast<std::size_t>(NRMSTR(base)));
-    name = base.empty() ? "UNKNOWN.REF" : base + ".REF";
-  }
-  return name.substr(0, kRefNameLength);
+  std::string source(source_name);
+  if (source.find('.') == std::string::npos) source.resize(static_cast<std::size_t>(NRMSTR(source)));
+  const std::string name = offered_name(source, ".REF", kRefNameLength);
+  return name == ".REF" ? "UNKNOWN.REF" : name;
 }
 
 std::vector<std::string> ref_file_lines(std::string_view source_name, std::string_view own_name,
@@ -89,8 +84,7 @@ void DWRREF(const ReferenceData& data, std::string_view source_name, const Filte
 
 std::string swrref_name(std::string_view name) {
   const std::size_t dot = name.find('.');
-  return (std::string(name.substr(0, dot == std::string_view::npos ? name.size() : dot + 1)) + "REF")
-      .substr(0, kRefNameLength);
+  return std::string(name.substr(0, dot == std::string_view::npos ? name.size() : dot + 1)) + "REF";
 }
 
 FileStatus SWRREF(std::span<const float> k, std::span<const float> chi,
@@ -129,15 +123,12 @@ FileStatus SWRREF(std::span<const float> k, std::span<const float> chi,
   }
   FileStatus status = write_text_file(path, ref_file_lines(name, output_name, ranges, data, fields));
   if (!status.ok) return status;
-  // The system's full name of the file, in a field of 60 characters, up to
-  // and including its first blank.
+  // The system's full name of the file, whole (a long folder or a blank
+  // in it does not cut it), and the blank that ends its field.
   std::error_code error;
-  const std::string full = fixed_field(std::filesystem::absolute(resolve_file_name(path), error).string(),
-                                       kFullNameLength);
-  const std::size_t blank = full.find(' ');
+  const std::string full = std::filesystem::absolute(resolve_file_name(path), error).string();
   write_channel_line(2, "");
-  write_channel_line(2, "*** File " + full.substr(0, blank == std::string::npos ? full.size() : blank + 1) +
-                  " has been created. ***");
+  write_channel_line(2, "*** File " + full + "  has been created. ***");
   PRSRET(1);
   return status;
 }

@@ -20,10 +20,10 @@ struct ReferenceData {
   std::span<const double> k, chi, amplitude, phase;  // the points to write
 };
 
-// Output name offered for a reference made from `source_name`: its text up
-// to and including the first "." followed by "REF"; a name without "."
-// gets ".REF" after its normalised text, "UNKNOWN.REF" when that is empty.
-// At most 13 characters.
+// Output name offered for a reference made from `source_name`: its text
+// before the first "." (a name without "." normalised) followed by ".REF",
+// "UNKNOWN.REF" when that text is empty. At most 13 characters: a longer
+// text is shortened, never the extension (offered_name).
 std::string ref_default_name(std::string_view source_name);
 
 // Lines of a .REF file: the header (the reference's own name on line 12
@@ -48,8 +48,8 @@ void DWRREF(const ReferenceData& data, std::string_view source_name, const Filte
             std::span<const std::string> comments, const OutputRule& inputs = {});
 
 // The name SWRREF writes for `name`: its text up to and including the
-// first "." followed by "REF" (after the whole name when it has no "."),
-// at most 13 characters.
+// first "." followed by "REF" (after the whole name when it has no ".");
+// the caller keeps it within the 13 characters of a reference's name.
 std::string swrref_name(std::string_view name);
 
 // Writes the single-precision reference of `name` into the work directory

@@ -8,6 +8,7 @@
 #include "core/choosers/clashes.h"
 #include "core/choosers/gtfnam.h"
 #include "core/choosers/gtftyp.h"
+#include "core/choosers/offered.h"
 #include "core/console/askint.h"
 #include "core/console/askyn.h"
 #include "core/console/errbox.h"
@@ -86,9 +87,9 @@ void plot_in_pairs(int n, const std::function<void(std::span<const int> flags)>&
   }
 }
 
-std::string with_extension(const std::string& name, const std::string& extension, std::size_t length) {
+std::string with_extension(const std::string& name, const std::string& extension) {
   if (name.find('.') != std::string::npos) return name;
-  return (numeric::without_trailing_blanks(name) + extension).substr(0, length);
+  return numeric::without_trailing_blanks(name) + extension;
 }
 
 std::string average_output_offer(std::span<const std::string> averaged, const std::string& extension,
@@ -96,7 +97,7 @@ std::string average_output_offer(std::span<const std::string> averaged, const st
   const std::string suffix = kAverageSuffix + extension;
   assert(!averaged.empty() && suffix.size() <= length);
   const std::string offer =
-      core::name_with_ending(numeric::without_trailing_blanks(averaged.front()), suffix, length);
+      core::offered_name(averaged.front(), suffix, length);
   if (!core::refusal_among(core::work_path(offer), averaged, "").empty()) return "";
   return offer;
 }
@@ -105,8 +106,9 @@ bool choose_average_output(const std::string& title, const std::string& extensio
                            std::span<const std::string> averaged, std::string& name) {
   const auto refusal = [&](const std::string& path) {
     const std::string folder = path.substr(0, path.size() - core::file_part(path).size());
-    const std::string written =
-        numeric::without_trailing_blanks(with_extension(core::file_part(path), extension, length));
+    const std::string written = numeric::without_trailing_blanks(with_extension(core::file_part(path), extension));
+    if (written.size() > length)
+      return "The file name " + written + " is too long: names can not exceed " + std::to_string(length) + " characters";
     return core::refusal_among(folder + written, averaged, "is one of the averaged files");
   };
   std::string chosen = average_output_offer(averaged, extension, length);
@@ -114,7 +116,7 @@ bool choose_average_output(const std::string& title, const std::string& extensio
   int status = 0;
   core::GTFTYP(title, extension, chosen, status, {refusal});
   if (status != core::kChosen) return false;
-  name = numeric::without_trailing_blanks(with_extension(chosen, extension, length));
+  name = numeric::without_trailing_blanks(with_extension(chosen, extension));
   return true;
 }
 

@@ -51,8 +51,8 @@ void remove_ticked(std::vector<File>& files, std::span<const int> ticks, std::sp
 }
 
 // `name` with `extension` added after its last non-blank character when
-// it has no ".", within `length` characters.
-std::string with_extension(const std::string& name, const std::string& extension, std::size_t length);
+// it has no ".".
+std::string with_extension(const std::string& name, const std::string& extension);
 
 // The name an average offers for its output: the base of the first of
 // the `averaged` files (up to its first ".") followed by "_AV" and
@@ -63,7 +63,8 @@ std::string average_output_offer(std::span<const std::string> averaged, const st
 
 // The choice of an average's output file: the chooser titled `title` for
 // `extension`, offering average_output_offer; a name without "." is then
-// given `extension` (with_extension within `length`). A name that is one
+// given `extension` (with_extension); one that is then longer than
+// `length` is refused, naming the limit, and asked again. A name that is one
 // of the `averaged` files (in the work directory) is refused with "<name>
 // is one of the averaged files" and asked again, and so is an existing
 // file the user does not want replaced. `name` becomes the chosen name;

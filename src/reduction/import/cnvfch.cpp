@@ -10,6 +10,7 @@
 #include "core/choosers/datapath.h"
 #include "core/choosers/gtfnam.h"
 #include "core/choosers/gtftyp.h"
+#include "core/choosers/offered.h"
 #include "core/console/msglin.h"
 #include "core/files/textfile.h"
 #include "reduction/import/feffchi.h"
@@ -18,7 +19,7 @@ namespace reduction {
 
 std::string feff_chi_offer(const std::string& input, const core::OutputRule& rule) {
   for (const std::string& name :
-       {feff_chi_default_name(input), core::name_with_ending(input, "_F.CHI", core::FileName::capacity)}) {
+       {feff_chi_default_name(input), core::offered_name(input, "_F.CHI", core::kExafsNameLength)}) {
     if (rule.refusal(core::resolve_file_name(core::work_path(name))).empty()) return name;
   }
   return "";
@@ -67,7 +68,8 @@ void CNVFCH() {
   // Written over its source, a conversion would leave no FEFF file behind.
   const core::OutputRule not_the_source =
       core::inputs_rule({{core::resolve_file_name(core::work_path(input)), "is the FEFF file being converted"}});
-  core::FileName chosen(feff_chi_offer(input, not_the_source));
+  // No longer name than the readers of .CHI files take.
+  core::FixedText<core::kExafsNameLength> chosen(feff_chi_offer(input, not_the_source));
   core::GTFTYP("Name of VORN .CHI file", ".CHI", chosen, status, {not_the_source});
   if (status == core::kCancelled) return;
   const std::string output = chosen.trimmed();

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "core/blocks/capacity.h"
+#include "core/choosers/offered.h"
 #include "core/files/drdchi.h"
 #include "core/files/numfmt.h"
 #include "core/files/textfile.h"
@@ -50,8 +52,7 @@ FeffChiConversion convert_feff_chi(std::span<const std::string> feff, const std:
 }
 
 std::string feff_chi_default_name(const std::string& input_name) {
-  const std::size_t dot = input_name.find('.');
-  return (dot == std::string::npos ? std::string() : input_name.substr(0, dot + 1)) + "CHI";
+  return core::offered_name(input_name, ".CHI", core::kExafsNameLength);
 }
 
 }  // namespace reduction

@@ -28,8 +28,9 @@ struct FeffChiConversion {
 // them (a blank line, a closing comment), so what is written reads back.
 FeffChiConversion convert_feff_chi(std::span<const std::string> feff, const std::string& name);
 
-// The default .CHI name of a FEFF file: its name up to and including the
-// first "." followed by "CHI" ("CHI" for a name without ".").
+// The default .CHI name of a FEFF file: its name before the first "." (all
+// of it without one) followed by ".CHI", within the 13 characters of an
+// EXAFS file's name (offered_name).
 std::string feff_chi_default_name(const std::string& input_name);
 
 }  // namespace reduction

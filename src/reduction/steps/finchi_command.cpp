@@ -9,6 +9,7 @@
 #include "core/choosers/clashes.h"
 #include "core/choosers/gtfnam.h"
 #include "core/choosers/gtftyp.h"
+#include "core/choosers/offered.h"
 #include "core/console/msglin.h"
 #include "core/files/textfile.h"
 #include "core/files/wrchi.h"
@@ -57,8 +58,8 @@ void FINCHI() {
                background.k.back(), {}, 0, status);
 
   const std::string ini = ini_name();
-  const std::size_t dot = ini.find('.');
-  core::FileName name((dot == std::string::npos ? ini + "." : ini.substr(0, dot + 1)) + "CHI");
+  // No longer name than the readers of .CHI files take.
+  core::FixedText<core::kExafsNameLength> name(core::offered_name(ini, ".CHI", core::kExafsNameLength));
   int chosen = core::kCancelled;
   core::GTFTYP("EXAFS Data File", ".CHI", name, chosen,
                core::inputs_rule({{core::work_path(ini), "is the measurement of this chi"},
