@@ -238,6 +238,30 @@ TEST(MulshlSession, TiedTwoShellModelRefinedTwiceAndSavedAsCombinations) {
   EXPECT_NE(read_text_file(box.work + "RAWT.CAL").find("RAW-FIT"), std::string::npos);
 }
 
+// Save Data offers the data's name with .CAL, not a pattern: RETURN
+// writes CU10K.CAL, which Change data of the same dialog, the narrowest
+// reader of EXAFS files, takes. A name longer than the 13 characters of
+// an EXAFS file is refused, naming the limit, and asked again.
+TEST(MulshlSession, SavedDataHaveANameTheirReadersTake) {
+  CopperSandbox box;
+  const auto run = box.sandbox.run(kCuModel + "button 1089\nline 0.001\nfile CU10K.LOG\nbox no\n"
+                                              "tab 1050 112\ncell 1052 2 2 T\ncell 1052 1 2 T\n"
+                                              "button 1091\nfile COMBINATIONA1.CAL\nbox ok\nfile\n"
+                                              "tab 1050 106\nfocus 1094\nbutton 1083\nfile CU10K.CAL\n"
+                                              "button 8\nclose\n");
+  ASSERT_EQ(run.status, 0) << run.transcript << run.errors;
+  const std::string chooser = "chooser: Save Calculated EXAFS | *.CAL|*.CAL| -> ";
+  EXPECT_NE(run.transcript.find(chooser + box.work + "COMBINATIONA1.CAL\n"
+                                "box: VORN error | The file name COMBINATIONA1.CAL is too long: names can not "
+                                "exceed 13 characters. -> ok\n" +
+                                chooser + box.work + "CU10K.CAL\n"),
+            std::string::npos)
+      << run.transcript;
+  EXPECT_FALSE(fs::exists(box.work + "COMBINATIONA1.CAL"));
+  EXPECT_GT(read_calculated(box.work + "CU10K.CAL").n, 100);
+  EXPECT_NE(run.transcript.find("dialog 105 field 1094 = CU10K.CAL"), std::string::npos) << run.transcript;
+}
+
 // The values the program last put into cell (row, column) of the grid of
 // page `page`, in the order shown.
 std::vector<std::string> cell_values(const std::string& transcript, int page, int row, int column) {

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/blocks/capacity.h"
 #include "core/blocks/comdir.h"
 #include "core/blocks/fixtext.h"
 #include "core/choosers/clashes.h"
 #include "core/choosers/gtfnam.h"
 #include "core/choosers/gtftyp.h"
+#include "core/choosers/offered.h"
 #include "core/console/errbox.h"
 #include "core/console/msglin.h"
 #include "core/files/rdref.h"
@@ -522,8 +524,10 @@ void SAVCMB(int c) {
     core::ERRBOX("This combination is not defined");
     return;
   }
-  std::string name = "*.CAL";
-  name.resize(80, ' ');
+  // Offered: the data's name with .CAL, within the name of an EXAFS file,
+  // which the readers of .CAL files take.
+  std::string name = core::offered_name(m.DATFIL.trimmed(), ".CAL", core::kExafsNameLength);
+  name.resize(core::kExafsNameLength, ' ');
   int status = core::kCancelled;
   core::GTOUTF("Save Calculated EXAFS", name, status, fit_inputs_rule());
   if (status != core::kChosen) return;
