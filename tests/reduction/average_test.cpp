@@ -733,6 +733,47 @@ TEST_F(AverageSession, AMeasurementChosenTwiceIsRefusedNamingIt) {
   EXPECT_EQ(read_measurement("AVG.INI").files, 2);
 }
 
+// One measurement by two names, on disk in small, capital or mixed
+// letters, through a hard or a symbolic link, is refused as one file, and
+// so is the average's output on its second name; the files chosen again
+// are averaged and the measurement keeps its bytes.
+TEST_F(AverageSession, OneMeasurementByTwoNamesIsRefusedWhateverTheCaseOnDisk) {
+  write_cu();
+  struct Case {
+    const char* what;
+    const char *on_disk, *second;  // FE.INI and FEX.INI as on disk
+    bool hard;
+  };
+  const Case cases[] = {
+      {"small letters, a hard link", "fe.ini", "fex.ini", true},
+      {"capitals, a symbolic link", "FE.INI", "FEX.INI", false},
+      {"mixed case, a hard link", "fe.INI", "Fex.Ini", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_xmu(c.on_disk, "cu_150k.xmu");
+    if (c.hard)
+      std::filesystem::create_hard_link(dir.work(c.on_disk), dir.work(c.second));
+    else
+      std::filesystem::create_symlink(c.on_disk, dir.work(c.second));
+    const std::string measurement = TemporaryWorkDir::read(dir.work(c.on_disk));
+    {
+      PlotSession session("file fe.ini fex.ini\nbox ok\n"
+                          "file CU.INI FE.INI\nkey 13\nkey 13\nline 5\nline 1\n"
+                          "file fex.ini\nbox ok\nfile AVG.INI\nbox no\nline\n");
+      reduction::AVGINI();
+      for (const std::string& line :
+           {"FE.INI and FEX.INI are one file (one file through a link); choose the files again -> ok",
+            "FE.INI is one of the averaged files (one file through a link); choose another name -> ok"}) {
+        EXPECT_TRUE(session.shows("box: VORN error | " + line)) << line << session.transcript();
+      }
+    }
+    EXPECT_EQ(read_measurement("AVG.INI").files, 2);
+    EXPECT_EQ(TemporaryWorkDir::read(dir.work(c.on_disk)), measurement);
+    for (const char* name : {c.on_disk, c.second, "AVG.INI", "AVG.JOU"}) std::filesystem::remove(dir.work(name));
+  }
+}
+
 TEST_F(AverageSession, PlotFlagsOfTransformsMoveWithTheirFilesOnExclude) {
   std::vector<double> r;
   std::vector<std::complex<double>> values;
@@ -882,6 +923,44 @@ TEST_F(AverageSession, AnExafsOutputLongerWithItsTypeIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(dir.work("ABCDEFGHIJ.CH")));
   EXPECT_FALSE(std::filesystem::exists(dir.work("ABCDEFGHIJ.CHI")));
   EXPECT_FALSE(read_chi(dir, "ABCDEFGHI.CHI").k.empty());
+}
+
+// The EXAFS average the same way: one .CHI by two names is refused, and
+// so is the average written over its second name.
+TEST_F(AverageSession, OneExafsFileByTwoNamesIsRefusedWhateverTheCaseOnDisk) {
+  write_chi(dir, "COPPER.CHI", "copper");
+  struct Case {
+    const char* what;
+    const char *on_disk, *second;  // CU10K.CHI and CUX.CHI as on disk
+    bool hard;
+  };
+  const Case cases[] = {
+      {"small letters, a symbolic link", "cu10k.chi", "cux.chi", false},
+      {"capitals, a hard link", "CU10K.CHI", "CUX.CHI", true},
+      {"mixed case, a hard link", "Cu10k.CHI", "cuX.Chi", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_chi(dir, c.on_disk, "cu10k");
+    if (c.hard)
+      std::filesystem::create_hard_link(dir.work(c.on_disk), dir.work(c.second));
+    else
+      std::filesystem::create_symlink(c.on_disk, dir.work(c.second));
+    const std::string chi = TemporaryWorkDir::read(dir.work(c.on_disk));
+    {
+      PlotSession session("file cu10k.chi cux.chi\nbox ok\n"
+                          "file CU10K.CHI COPPER.CHI\nkey 13\nline 6\nfile cux\nbox ok\nfile AVG\nkey 13\n");
+      reduction::AVGCHI();
+      for (const std::string& line :
+           {"CU10K.CHI and CUX.CHI are one file (one file through a link); choose the files again -> ok",
+            "CU10K.CHI is one of the averaged files (one file through a link); choose another name -> ok"}) {
+        EXPECT_TRUE(session.shows("box: VORN error | " + line)) << line << session.transcript();
+      }
+    }
+    EXPECT_FALSE(read_chi(dir, "AVG.CHI").k.empty());
+    EXPECT_EQ(TemporaryWorkDir::read(dir.work(c.on_disk)), chi);
+    for (const char* name : {c.on_disk, c.second, "AVG.CHI"}) std::filesystem::remove(dir.work(name));
+  }
 }
 
 // The name an average offers is one it accepts: the first file's base

@@ -104,4 +104,45 @@ TEST(FinchiSession, TheChiNameFitsItsReaders) {
   EXPECT_NE(session.transcript.find("dialog 105 field 1094 = CUFOIL123.CHI"), std::string::npos) << session.transcript;
 }
 
+// With the measurement on disk in small, capital or mixed letters, a
+// .CHI named as a hard or a symbolic link to it is refused as the
+// measurement itself, whatever the case of the link's name; the
+// measurement keeps its bytes and the next name is written.
+TEST(FinchiSession, AChiOntoALinkOfItsMeasurementIsRefusedWhateverTheCaseOnDisk) {
+  ReductionSandbox sandbox(kCopperFoil);
+  ASSERT_EQ(sandbox.run(kNormalise).status, 0);
+  struct Case {
+    const char* what;
+    const char *on_disk, *link;  // CU.INI and the .CHI typed, as on disk
+    bool hard;
+  };
+  const Case cases[] = {
+      {"small letters, a hard link", "cu.ini", "hard.chi", true},
+      {"capitals, a hard link", "CU.INI", "HARD.CHI", true},
+      {"mixed case, a symbolic link", "cu.INI", "Link.Chi", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::rename(sandbox.work("CU.INI"), sandbox.work(c.on_disk));
+    if (c.hard)
+      std::filesystem::create_hard_link(sandbox.work(c.on_disk), sandbox.work(c.link));
+    else
+      std::filesystem::create_symlink(c.on_disk, sandbox.work(c.link));
+    const std::string ini = sandbox.bytes(c.on_disk);
+    const auto session =
+        sandbox.run(command(40001, "CU.INI") + "key 13\nfile " + c.link + "\nbox ok\nfile NEW.CHI\nline\n");
+    ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+    EXPECT_NE(session.transcript.find("box: VORN error | " + std::string(c.link) +
+                                      " is the measurement of this chi (one file through a link); choose another "
+                                      "name -> ok\n"),
+              std::string::npos)
+        << session.transcript;
+    EXPECT_EQ(sandbox.bytes(c.on_disk), ini);
+    EXPECT_TRUE(sandbox.bytes("NEW.CHI").starts_with(" NEW.CHI"));
+    std::filesystem::remove(sandbox.work(c.link));
+    std::filesystem::remove(sandbox.work("NEW.CHI"));
+    std::filesystem::rename(sandbox.work(c.on_disk), sandbox.work("CU.INI"));
+  }
+}
+
 }  // namespace

@@ -287,4 +287,40 @@ TEST(Reffef, TheOfferedNameKeepsItsExtensionAndALongerNameIsRefused) {
   EXPECT_EQ(t.find("cannot be used here"), std::string::npos) << t;
 }
 
+// With the FEFF file on disk in small, capital or mixed letters, a
+// reference named as a hard or a symbolic link to it is refused as the
+// FEFF file itself, and the next name is written.
+TEST(Reffef, AReferenceOntoALinkOfItsFeffFileIsRefusedWhateverTheCaseOnDisk) {
+  struct Case {
+    const char* what;
+    const char *on_disk, *link;  // FEFFCU01.DAT and the reference typed, as on disk
+    bool hard;
+  };
+  const Case cases[] = {
+      {"small letters, a hard link", "feffcu01.dat", "cuhard.ref", true},
+      {"capitals, a hard link", "FEFFCU01.DAT", "CUHARD.REF", true},
+      {"mixed case, a symbolic link", "FeffCu01.Dat", "CuLink.Ref", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReferenceSandbox sandbox;
+    sandbox.copy_realdata("feff6/feffcu01.dat", c.on_disk);
+    const std::string before = read_text_file(sandbox.work(c.on_disk));
+    if (c.hard)
+      std::filesystem::create_hard_link(sandbox.work(c.on_disk), sandbox.ref(c.link));
+    else
+      std::filesystem::create_symlink(sandbox.work(c.on_disk), sandbox.ref(c.link));
+    const auto session =
+        sandbox.run(feff_command("FEFFCU01.DAT", "", "0.003", "0.9", c.link) + "box ok\nfile CU.REF\nclose\n");
+    ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+    EXPECT_NE(session.transcript.find("box: VORN error | " + std::string(c.link) +
+                                      " is the FEFF file of this reference (one file through a link); choose "
+                                      "another name -> ok\n"),
+              std::string::npos)
+        << session.transcript;
+    EXPECT_EQ(read_text_file(sandbox.work(c.on_disk)), before);
+    EXPECT_FALSE(read_ref(sandbox.ref("CU.REF")).points.empty());
+  }
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "kit/session/file_identity.h"
 #include "kit/session/file_metadata.h"
 #include "kit/session/folder_names.h"
 #include "kit/session/save_refusals.h"
@@ -28,14 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace internal;
-
-// `text` with ASCII capitals made small.
-std::string lowered(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return result;
-}
 
 // The mark of this program's temporary files and second names, between
 // the file's name and the random part; a second name ends in kOldEnding.
@@ -317,21 +310,7 @@ bool on_disk(const std::string& path) {
 
 }  // namespace
 
-bool same_file(const std::string& a, const std::string& b) {
-  struct stat first {}, second {};
-  if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && same_identity(first, second)) return true;
-  std::string target_a, target_b;
-  followed(a, target_a);
-  followed(b, target_b);
-  const fs::path path_a(target_a), path_b(target_b);
-  if (lowered(path_a.filename().string()) != lowered(path_b.filename().string())) return false;
-  const fs::path folder_a = path_a.has_parent_path() ? path_a.parent_path() : fs::path(".");
-  const fs::path folder_b = path_b.has_parent_path() ? path_b.parent_path() : fs::path(".");
-  if (::stat(folder_a.c_str(), &first) == 0 && ::stat(folder_b.c_str(), &second) == 0)
-    return same_identity(first, second);
-  std::error_code error_a, error_b;
-  return fs::weakly_canonical(folder_a, error_a) == fs::weakly_canonical(folder_b, error_b) && !error_a && !error_b;
-}
+bool same_file(const std::string& a, const std::string& b) { return one_file(a, b); }
 
 
 std::string followed_file(const std::string& path) {

@@ -12,12 +12,11 @@
 
 namespace kit {
 
-// True when `a` and `b` would name one file: names in the same folder
-// (links on the way to either followed, a link to nothing taken as the
-// file it would make) that differ at most in ASCII letter case, or two
-// existing files that are one (same device and inode: a hard link, or a
-// folder reached by two paths). What the writers check before they write
-// outputs that must not overwrite each other or their inputs.
+// True when `a` and `b` reach one file on disk (one_file: the files the
+// names stand for, in any letter case and through links, are one; names
+// that reach no file are one only where they would make one entry). What
+// the writers check before they write outputs that must not overwrite
+// each other or their inputs.
 bool same_file(const std::string& a, const std::string& b);
 
 // The file that `path` names once symbolic links are followed as
