@@ -266,4 +266,86 @@ TEST(CompareSession, TheLogHonoursProtectionAndTheNameOnDisk) {
   }
 }
 
+// The log is one of the comparison's outputs: a log that is the data set,
+// the model file or a reference, by a hard link, a symbolic link or a name
+// in other letters, is refused before the log menu, and the next name
+// asked is taken; the file read keeps its bytes.
+TEST(CompareSession, ALogThatIsAFileTheComparisonReadsIsRefused) {
+  struct Case {
+    const char* what;
+    const char* log;   // the name given to the log chooser
+    const char* file;  // the file read that it reaches
+    bool reference, hard;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"the data by a hard link", "CMP.LOG", "CMPSYN.CHI", false, true,
+       "CMP.LOG is the data being fitted (one file through a link)"},
+      {"the data by a symbolic link", "Y.LOG", "CMPSYN.CHI", false, false,
+       "Y.LOG is the data being fitted (one file through a link)"},
+      {"the model file by a hard link", "CMP.LOG", "ONE.FIN", false, true,
+       "CMP.LOG is the model being compared (one file through a link)"},
+      {"a reference by a symbolic link", "CMP.LOG", "CMPA.REF", true, false,
+       "CMP.LOG is a reference of this model (one file through a link)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CompareSandbox sandbox;
+    const std::string read = c.reference ? sandbox.ref(c.file) : sandbox.work(c.file);
+    const std::string bytes = read_text_file(read);
+    if (c.hard)
+      std::filesystem::create_hard_link(read, sandbox.work(c.log));
+    else
+      std::filesystem::create_symlink(read, sandbox.work(c.log));
+    const auto session = sandbox.run_at_ten("menu 40057\nfile ONE.FIN\nfile " + std::string(c.log) +
+                                            "\nbox ok\nfile NEW.LOG\nline CROSS\nline READY\nclose\n");
+    ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+    const std::string& t = session.transcript;
+    EXPECT_TRUE(has(t, "box: VORN error | " + std::string(c.refusal) + "; choose another name -> ok\n")) << t;
+    EXPECT_FALSE(has(t, "already exists!")) << t;
+    EXPECT_EQ(read_text_file(read), bytes);
+    EXPECT_EQ(read_text_file(sandbox.work("NEW.LOG")), kStamp);
+  }
+}
+
+// On disk in any letter case, the data set is refused as the log by its
+// name in other letters and through a hard link alike.
+TEST(CompareSession, ALogOntoTheDataIsRefusedWhateverTheCaseOnDisk) {
+  for (const char* on_disk : {"cmpsyn.chi", "CMPSYN.CHI", "CmpSyn.Chi"}) {
+    SCOPED_TRACE(on_disk);
+    CompareSandbox sandbox;
+    if (std::string(on_disk) != "CMPSYN.CHI")
+      std::filesystem::rename(sandbox.work("CMPSYN.CHI"), sandbox.work(on_disk));
+    const std::string bytes = read_text_file(sandbox.work(on_disk));
+    std::filesystem::create_hard_link(sandbox.work(on_disk), sandbox.work("cmp.log"));
+    const auto session = sandbox.run_at_ten("menu 40057\nfile ONE.FIN\nfile CMP.LOG\nbox ok\nfile NEW.LOG\n"
+                                            "line CROSS\nline READY\nclose\n");
+    ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+    EXPECT_TRUE(has(session.transcript, "box: VORN error | cmp.log is the data being fitted (one file through a "
+                                        "link); choose another name -> ok\n"))
+        << session.transcript;
+    EXPECT_EQ(read_text_file(sandbox.work(on_disk)), bytes);
+    EXPECT_EQ(read_text_file(sandbox.work("NEW.LOG")), kStamp);
+  }
+}
+
+// Models of one data set are compared whatever name of it they give: a
+// model naming the data through a hard link is taken beside one naming
+// it directly.
+TEST(CompareSession, AModelNamingTheDataByASecondNameIsOfTheSameDataSet) {
+  CompareSandbox sandbox;
+  std::filesystem::create_hard_link(sandbox.work("CMPSYN.CHI"), sandbox.work("SYN2.CHI"));
+  std::vector<std::string> lines = fixture_lines("TWO.FIN");
+  ASSERT_EQ(lines[2].substr(0, 11), " CMPSYN.CHI");
+  lines[2] = " SYN2.CHI" + lines[2].substr(9 + 2);
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  write_text_file(sandbox.work("LINKED.FIN"), text);
+  const auto session =
+      sandbox.run_at_ten("menu 40057\nfile ONE.FIN\nfile NEW.LOG\nline ADD\nfile LINKED.FIN\nline READY\nclose\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  EXPECT_FALSE(has(session.transcript, "are allowed")) << session.transcript;
+  EXPECT_TRUE(has(session.transcript, "console:  2  LINKED.FIN     2")) << session.transcript;
+}
+
 }  // namespace

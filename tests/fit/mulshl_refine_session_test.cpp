@@ -166,7 +166,7 @@ TEST(MulshlRefineSession, TheLogIsNeverAppendedToTheDataBeingFitted) {
   const auto refused = sandbox.run(refine + "file CMPSYN.CHI\nbox ok\nfile CMPSYN.LOG\nbox no\nbutton 8\nclose\n");
   ASSERT_EQ(refused.status, 0) << refused.transcript << refused.errors;
   EXPECT_NE(refused.transcript.find("chooser: Logfile | Logfile|*.LOG| -> " + sandbox.work("CMPSYN.CHI") +
-                                    "\nbox: VORN error | CMPSYN.CHI is not a fit log; choose another name -> ok\n"
+                                    "\nbox: VORN error | CMPSYN.CHI is the data being fitted; choose another name -> ok\n"
                                     "chooser: Logfile | Logfile|*.LOG| -> " + sandbox.work("CMPSYN.LOG") + "\n"),
             std::string::npos)
       << refused.transcript;
@@ -176,6 +176,55 @@ TEST(MulshlRefineSession, TheLogIsNeverAppendedToTheDataBeingFitted) {
   const auto again = sandbox.run(refine + "file CMPSYN.LOG\nbox no\nbutton 8\nclose\n");
   ASSERT_EQ(again.status, 0) << again.transcript << again.errors;
   EXPECT_EQ(results_of(read_text_file(sandbox.work("CMPSYN.LOG"))).size(), 2u);
+}
+
+// A log that is the data being fitted or a reference of the model, by a
+// hard link, a symbolic link or a name in other letters, with the data on
+// disk in any letter case, is refused and the name asked again; nothing
+// is appended to the file read, and the log named next gets the Results.
+TEST(MulshlRefineSession, ALogLinkedToAFileTheFitReadsIsRefused) {
+  enum class Link { none, hard, symbolic };
+  struct Case {
+    const char* what;
+    const char* data;  // CMPSYN.CHI as on disk
+    const char* log;   // typed
+    Link link;         // of the log to the file read
+    bool reference;    // the file read is the reference, not the data
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"a hard link to the data", "CMPSYN.CHI", "MYFIT.LOG", Link::hard, false,
+       "MYFIT.LOG is the data being fitted (one file through a link)"},
+      {"a symbolic link to the data", "CMPSYN.CHI", "Y.LOG", Link::symbolic, false,
+       "Y.LOG is the data being fitted (one file through a link)"},
+      {"a hard link to data in small letters", "cmpsyn.chi", "myfit.log", Link::hard, false,
+       "myfit.log is the data being fitted (one file through a link)"},
+      {"a symbolic link to data in mixed case", "CmpSyn.Chi", "Y.LOG", Link::symbolic, false,
+       "Y.LOG is the data being fitted (one file through a link)"},
+      {"the data in small letters by its name", "cmpsyn.chi", "CMPSYN.CHI", Link::none, false,
+       "cmpsyn.chi is the data being fitted (the names differ only in letter case)"},
+      {"a hard link to the reference", "CMPSYN.CHI", "MYFIT.LOG", Link::hard, true,
+       "MYFIT.LOG is a reference of this model (one file through a link)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReferenceSandbox sandbox;
+    std::filesystem::copy_file(kCompareFixtures + "/CMPSYN.CHI", sandbox.work(c.data));
+    std::filesystem::copy_file(kCompareFixtures + "/ONE.FIN", sandbox.work("ONE.FIN"));
+    std::filesystem::copy_file(kCompareFixtures + "/CMPA.REF", sandbox.ref("CMPA.REF"));
+    const std::string read = c.reference ? sandbox.ref("CMPA.REF") : sandbox.work(c.data);
+    const std::string bytes = read_text_file(read);
+    if (c.link == Link::hard) std::filesystem::create_hard_link(read, sandbox.work(c.log));
+    if (c.link == Link::symbolic) std::filesystem::create_symlink(read, sandbox.work(c.log));
+    const auto run = sandbox.run("menu 40028\nbutton 1092\nfile ONE.FIN\nbutton 1089\nfile " + std::string(c.log) +
+                                 "\nbox ok\nfile FIT.LOG\nbox no\nbutton 8\nclose\n");
+    ASSERT_EQ(run.status, 0) << run.transcript << run.errors;
+    EXPECT_NE(run.transcript.find("box: VORN error | " + std::string(c.refusal) + "; choose another name -> ok\n"),
+              std::string::npos)
+        << run.transcript;
+    EXPECT_EQ(read_text_file(read), bytes);
+    EXPECT_EQ(results_of(read_text_file(sandbox.work("FIT.LOG"))).size(), 1u);
+  }
 }
 
 }  // namespace

@@ -20,13 +20,13 @@ TEST(RefineLog, AnExistingLogIsAppendedToAndACancelLeavesNoneOpen) {
   TemporaryWorkDir::write(dirs.work("CU10K.LOG"), earlier);
   {
     ScriptedKit session("file CU10K.LOG\n");
-    ASSERT_TRUE(fit::open_fit_log("CU10K.CHI"));
+    ASSERT_TRUE(fit::open_fit_log("CU10K.CHI", {}));
     core::write_channel_line(fit::kLogChannel, "next fit");
     EXPECT_NE(session.transcript().find("chooser: Logfile"), std::string::npos) << session.transcript();
   }
   {
     ScriptedKit session("file cancel\n");
-    EXPECT_FALSE(fit::open_fit_log("CU10K.CHI"));
+    EXPECT_FALSE(fit::open_fit_log("CU10K.CHI", {}));
     EXPECT_FALSE(core::channel_is_open(fit::kLogChannel)) << "the earlier log is closed first";
   }
   EXPECT_EQ(TemporaryWorkDir::read(dirs.work("CU10K.LOG")), earlier + "next fit\n");
@@ -53,7 +53,7 @@ TEST(RefineLog, OnlyALogAnEmptyFileOrANewNameIsTaken) {
     SCOPED_TRACE(c.name);
     {
       ScriptedKit session("file CMPSYN.CHI\nbox ok\nfile " + std::string(c.name) + "\n");
-      ASSERT_TRUE(fit::open_fit_log("CMPSYN.CHI"));
+      ASSERT_TRUE(fit::open_fit_log("CMPSYN.CHI", {}));
       core::write_channel_line(fit::kLogChannel, "next fit");
       core::close_channel(fit::kLogChannel);
       EXPECT_NE(session.transcript().find("box: VORN error | CMPSYN.CHI is not a fit log; choose another name -> ok\n"
@@ -90,7 +90,7 @@ TEST(RefineLog, AnExistingLogFileIsAppendedToAsItIsOnDisk) {
     TemporaryWorkDir::write(dirs.work(c.on_disk), c.content);
     {
       ScriptedKit session("file " + std::string(c.typed) + "\n");
-      ASSERT_TRUE(fit::open_fit_log("CU10KV.CHI")) << session.transcript();
+      ASSERT_TRUE(fit::open_fit_log("CU10KV.CHI", {})) << session.transcript();
       core::write_channel_line(fit::kLogChannel, " Results:");
       core::close_channel(fit::kLogChannel);
       EXPECT_EQ(session.transcript().find("box:"), std::string::npos) << session.transcript();
@@ -104,7 +104,7 @@ TEST(RefineLog, AnExistingLogFileIsAppendedToAsItIsOnDisk) {
   TemporaryWorkDir dirs;
   TemporaryWorkDir::write(dirs.work("NOTES.LOGS"), "my own notes\n");
   ScriptedKit session("file NOTES.LOGS\nbox ok\nfile cancel\n");
-  EXPECT_FALSE(fit::open_fit_log("CU10KV.CHI"));
+  EXPECT_FALSE(fit::open_fit_log("CU10KV.CHI", {}));
   EXPECT_NE(session.transcript().find("box: VORN error | NOTES.LOGS is not a fit log; choose another name -> ok"),
             std::string::npos)
       << session.transcript();
@@ -121,7 +121,7 @@ TEST(RefineLog, AWriteProtectedLogIsRefused) {
   TemporaryWorkDir::write(log, earlier);
   ASSERT_EQ(::chmod(log.c_str(), 0444), 0);
   ScriptedKit session("file cu10kv.log\nbox ok\n");
-  EXPECT_FALSE(fit::open_fit_log("CU10KV.CHI"));
+  EXPECT_FALSE(fit::open_fit_log("CU10KV.CHI", {}));
   EXPECT_FALSE(core::channel_is_open(fit::kLogChannel));
   EXPECT_NE(session.transcript().find("box: VORN error | " + log + " is write-protected: it is not replaced. -> ok"),
             std::string::npos)

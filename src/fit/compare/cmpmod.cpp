@@ -3,14 +3,17 @@
 #include <array>
 #include <complex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/blocks/capacity.h"
+#include "core/choosers/datapath.h"
 #include "core/choosers/gtfnam.h"
 #include "core/console/askint.h"
 #include "core/console/msglin.h"
 #include "core/files/channel.h"
 #include "core/files/clock.h"
+#include "core/files/textfile.h"
 #include "fit/compare/compare_dialogue.h"
 #include "fit/compare/compare_model.h"
 #include "fit/engine/chkfit.h"
@@ -154,7 +157,8 @@ Added add_model(ModelList& list) {
   const bool first = list.count == 0;
   const bool read = RDSETF(name);
   const std::string data_file = trimmed(FITMOD.DATFIL.str());
-  if (!first && data_file != list.data_file) {
+  // One data set by any of its names.
+  if (!first && !core::same_file(core::work_path(data_file), core::work_path(list.data_file))) {
     WARNMS(other_data_text(list.data_file));
     return Added::refused;
   }
@@ -180,7 +184,9 @@ Added add_model(ModelList& list) {
     list.slots[0].kmin = FITWRK.KDAT[0];
     list.slots[0].kmax = FITWRK.KDAT[n - 1];
     list.slots[0].nall = CALNID(list.slots[0].kmin, list.slots[0].kmax, 1.0, 6.0);
-    if (!open_compare_log(list.data_file)) return Added::no_log;
+    std::vector<core::ReadFile> inputs = fit_inputs(FITMOD);
+    inputs.push_back({core::work_path(name), "is the model being compared"});
+    if (!open_compare_log(list.data_file, std::move(inputs))) return Added::no_log;
   }
   const int m = list.count + 1;
   CompareSlot& slot = list.slots[m];

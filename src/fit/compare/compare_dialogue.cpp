@@ -132,7 +132,7 @@ void FTSTMD(int m1, int m2, std::string_view data_file, std::span<const CompareS
   core::PRSRET(1);
 }
 
-bool open_compare_log(std::string_view data_file) {
+bool open_compare_log(std::string_view data_file, std::vector<core::ReadFile> inputs) {
   core::close_channel(kCompareLog);
   const std::string data = trimmed(data_file);
   const std::size_t dot = data.find('.');
@@ -141,6 +141,7 @@ bool open_compare_log(std::string_view data_file) {
   const std::array<std::string, 3> choices = {"Append to this logfile.",
                                               "Make new logfile with this name.",
                                               "Change name of logfile."};
+  const core::OutputRule read = core::inputs_rule(std::move(inputs));
   for (;;) {
     std::string name = proposed;
     name.resize(std::max(name.size(), core::kFileNameLength), ' ');  // a file name field
@@ -150,6 +151,11 @@ bool open_compare_log(std::string_view data_file) {
     name = trimmed(name);
     // The file on disk when the name differs from it in letter case only.
     const std::string path = core::resolve_file_name(core::work_path(name));
+    // The log is one of the comparison's outputs: never a file it reads.
+    if (const std::string reason = read.refusal(path); !reason.empty()) {
+      core::ERRBOX(reason + "; choose another name");
+      continue;
+    }
     bool append = false;
     if (core::file_exists(path)) {
       core::MSGLIN(name + " already exists!");

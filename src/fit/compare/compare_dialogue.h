@@ -4,7 +4,9 @@
 #pragma once
 #include <span>
 #include <string_view>
+#include <vector>
 
+#include "core/choosers/clashes.h"
 #include "core/files/clock.h"
 #include "fit/compare/compare_ftest.h"
 #include "fit/compare/compare_table.h"
@@ -38,8 +40,12 @@ void FTSTMD(int m1, int m2, std::string_view data_file, std::span<const CompareS
 // is asked for. False when the user escapes from that menu (no log open
 // then). A write-protected log is refused with the write-protected
 // message of every save and keeps its bytes; the name is asked again.
-// A log that cannot be opened otherwise ends the command with a message.
-bool open_compare_log(std::string_view data_file);
+// A log that is one of the files the comparison reads, `inputs`, by any
+// name (a link, a hard link, another letter case), is refused as
+// inputs_rule refuses it ("<reason>; choose another name") and the name
+// asked again. A log that cannot be opened otherwise ends the command
+// with a message.
+bool open_compare_log(std::string_view data_file, std::vector<core::ReadFile> inputs);
 
 // The stamp before CROSS, STDEV and FTEST, when the log is open.
 void stamp_compare_log(const core::ClockTime& now);

@@ -121,6 +121,18 @@ bool RDFITD(Fitmod& model, Fitwrk& work, int& file_k_weight) {
   return true;
 }
 
+std::vector<core::ReadFile> fit_inputs(const Fitmod& model) {
+  std::vector<core::ReadFile> inputs;
+  const std::string data = model.DATFIL.trimmed();
+  if (!data.empty()) inputs.push_back({core::work_path(data), "is the data being fitted"});
+  for (int r = 0; r <= std::clamp(model.NSHELL, 0, kReferences - 1); ++r) {
+    const std::string name = model.REFFIL[r].trimmed();
+    if (name.empty()) continue;
+    inputs.push_back({core::rdref_path(name), "is a reference of this model"});
+  }
+  return inputs;
+}
+
 void PREPFT(Fitmod& model, Fitwrk& work, int file_k_weight) {
   FitWork buffers;
   const int n_ref0 = std::max(0, model.NPREF[0]);

@@ -16,7 +16,7 @@
 #include "core/choosers/offered.h"
 #include "core/console/errbox.h"
 #include "core/console/msglin.h"
-#include "core/files/rdref.h"
+#include "fit/engine/rdfitd.h"
 #include "core/files/textfile.h"
 #include "core/files/wrchi.h"
 #include "core/startup/failure.h"
@@ -332,16 +332,7 @@ void field_left(Fitmod& m, int field) {
 
 // The files a fit reads, which its outputs must not replace: the data and
 // the references of the correction and of the shells.
-core::OutputRule fit_inputs_rule() {
-  const Fitmod& m = FITMOD;
-  const std::string data = m.DATFIL.trimmed();
-  std::vector<core::ReadFile> inputs = {{data.empty() ? "" : core::work_path(data), "is the data being fitted"}};
-  for (int r = 0; r <= std::clamp(m.NSHELL, 0, kShells); ++r) {
-    const std::string reference = m.REFFIL[r].trimmed();
-    if (!reference.empty()) inputs.push_back({core::rdref_path(reference), "is a reference of this model"});
-  }
-  return core::inputs_rule(std::move(inputs));
-}
+core::OutputRule fit_inputs_rule() { return core::inputs_rule(fit_inputs(FITMOD)); }
 
 void save_model() {
   int status = core::kCancelled;

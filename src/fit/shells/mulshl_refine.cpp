@@ -67,7 +67,7 @@ void refine(bool& fit_done) {
   if (m.NEWDAT == 1) data_k_weight = 0;  // other data: the weight comes with them
   if (!RDFITD(m, FITWRK, data_k_weight)) return;
   PREPFT(m, FITWRK, data_k_weight);
-  if (!keep_log && !open_fit_log(m.DATFIL.trimmed())) return;
+  if (!keep_log && !open_fit_log(m.DATFIL.trimmed(), fit_inputs(m))) return;
   if (CHKRNG(m, FITWRK) == 0) return;
   shift_history(history);
 

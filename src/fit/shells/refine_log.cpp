@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/blocks/comdir.h"
+#include "core/choosers/clashes.h"
 #include "core/choosers/datapath.h"
 #include "core/choosers/findfile.h"
 #include "core/choosers/gtfnam.h"
@@ -49,12 +52,19 @@ std::string log_refusal(const std::string& path) {
 
 }  // namespace
 
-bool open_fit_log(std::string_view data_file) {
+bool open_fit_log(std::string_view data_file, std::vector<core::ReadFile> inputs) {
   core::close_channel(kLogChannel);
   std::string name = default_log_name(data_file);
   name.resize(20, ' ');
   int status = core::kCancelled;
-  core::GTFTYP("Logfile", ".LOG", name, status, core::OutputRule{log_refusal});
+  // The log is one of the fit's outputs: never one of the files it reads,
+  // by whatever name.
+  const core::OutputRule read = core::inputs_rule(std::move(inputs));
+  const core::OutputRule rule{[&](const std::string& path) {
+    const std::string reason = read.refusal(path);
+    return reason.empty() ? log_refusal(path) : reason;
+  }};
+  core::GTFTYP("Logfile", ".LOG", name, status, rule);
   if (status != core::kChosen) return false;
   std::string file = name.substr(0, name.find_last_not_of(' ') + 1);
   // The file the chooser checked: a name typed in another letter case is
