@@ -251,6 +251,87 @@ TEST(Gtfnms, OneFileAtMostIsAskedLikeOneInputFile) {
   EXPECT_TRUE(session.transcript().starts_with("chooser: Select the measurement |"));
 }
 
+// The file picked is the file read: one picked in another folder, beside
+// another file of its name where files of its kind are read, is refused
+// naming both, and the user picks again. The same file by another path (a
+// link, a hard link, the folder itself) and a name that is there alone
+// are taken.
+TEST(Gtfnam, AFilePickedElsewhereBesideAnotherOfItsNameIsRefused) {
+  enum class Beside { copy, hard_link, symbolic_link };
+  struct Case {
+    const char* what;
+    Names extensions;
+    const char* read;    // the file of the name where it is read
+    const char* picked;  // the file picked, "other/NAME" or a folder of the program
+    Beside beside;       // what the picked file is to the one read
+    bool refused;
+  };
+  const Case cases[] = {
+      {"a measurement elsewhere", {".INI"}, "work/SYNTH.INI", "other/SYNTH.INI", Beside::copy, true},
+      {"the work file in small letters", {".INI"}, "work/synth.ini", "other/SYNTH.INI", Beside::copy, true},
+      {"raw data elsewhere", {".DAT", ".*"}, "data/cu.012", "other/cu.012", Beside::copy, true},
+      {"a reference in its folder beside one in the work folder", {".REF"}, "work/CU.REF", "ref/CU.REF",
+       Beside::copy, true},
+      {"a hard link of the work file", {".INI"}, "work/SYNTH.INI", "other/SYNTH.INI", Beside::hard_link, false},
+      {"a symbolic link to the work file", {".INI"}, "work/SYNTH.INI", "other/SYNTH.INI", Beside::symbolic_link,
+       false},
+      {"the work file itself", {".INI"}, "work/SYNTH.INI", "work/SYNTH.INI", Beside::copy, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryWorkDir dirs;
+    const std::filesystem::path root = std::filesystem::path(dirs.work("")).parent_path().parent_path();
+    std::filesystem::create_directories(root / "other");
+    const std::filesystem::path read = root / c.read, picked = root / c.picked;
+    TemporaryWorkDir::write(read.string(), "read");
+    if (picked != read) {
+      if (c.beside == Beside::copy) TemporaryWorkDir::write(picked.string(), "picked");
+      if (c.beside == Beside::hard_link) std::filesystem::create_hard_link(read, picked);
+      if (c.beside == Beside::symbolic_link) std::filesystem::create_symlink(read, picked);
+    }
+    ChooserSession session("file " + picked.string() + "\n" + (c.refused ? "box ok\nfile cancel\n" : ""));
+    std::string name(14, ' ');
+    int status = -1;
+    core::GTFNAM("Pick", c.extensions, name, status);
+    EXPECT_EQ(status, c.refused ? core::kCancelled : core::kChosen);
+    const std::vector<std::string> boxes =
+        c.refused ? std::vector<std::string>{error_box_line(picked.string() +
+                                                            " is not read: the file of this name that is read is " +
+                                                            read.string() +
+                                                            " (the folders are set in File, Directories).")}
+                  : std::vector<std::string>{};
+    EXPECT_EQ(session.boxes(), boxes);
+  }
+}
+
+// Several files picked in another folder: one beside another file of its
+// name in the work folder refuses the choice, naming both; picked again
+// in the work folder they are taken.
+TEST(Gtfnms, FilesPickedElsewhereBesideOthersOfTheirNamesAreRefused) {
+  TemporaryWorkDir dirs;
+  const std::filesystem::path root = std::filesystem::path(dirs.work("")).parent_path().parent_path();
+  std::filesystem::create_directories(root / "other");
+  TemporaryWorkDir::write(dirs.work("a.chi"), "read");
+  TemporaryWorkDir::write((root / "other" / "A.CHI").string(), "picked");
+  TemporaryWorkDir::write((root / "other" / "B.CHI").string(), "picked");
+  const std::string other = (root / "other").string() + "/";
+  ChooserSession session("file " + other + "B.CHI " + other + "A.CHI\nbox ok\nfile " + other + "A.CHI\nbox ok\n" +
+                         "file " + other + "B.CHI\nfile A.CHI B.CHI\n");
+  std::array<core::FileName, 10> names;
+  int count = -1, status = -1;
+  const Names chi = {".CHI"};
+  const std::string refusal = other + "A.CHI is not read: the file of this name that is read is " + dirs.work("a.chi") +
+                              " (the folders are set in File, Directories).";
+  core::GTFNMS("Select files with EXAFS data", chi, 10, count, names, status);
+  EXPECT_EQ(status, core::kChosen);
+  ASSERT_EQ(count, 1) << "B.CHI alone: no file of its name is read in its place";
+  EXPECT_EQ(names[0].str(), "B.CHI         ");
+  core::GTFNMS("Select files with EXAFS data", chi, 10, count, names, status);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(names[0].str(), "A.CHI         ");
+  EXPECT_EQ(session.boxes(), (std::vector<std::string>{error_box_line(refusal), error_box_line(refusal)}));
+}
+
 }  // namespace
 
 namespace {

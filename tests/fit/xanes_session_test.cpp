@@ -185,4 +185,31 @@ TEST(XanesSession, ALongNameIsRefusedAndTheLongWorkFolderOffered) {
   EXPECT_FALSE(has(t, "SYNTHETIC_EDGE\n")) << t;
 }
 
+// A measurement picked in another folder beside another file of its name
+// in the work folder, which is the one read, is refused naming both and
+// the chooser opens again, for the measurement and for a background file:
+// the work file is analysed only once picked there.
+TEST(XanesSession, AFilePickedElsewhereBesideAWorkFileOfItsNameIsRefused) {
+  ReferenceSandbox sandbox;
+  std::filesystem::create_directories(sandbox.folder("OTHER"));
+  write_xanes_ini(sandbox.folder("WORK"), "SYNTH.INI", {}, synthetic_measurement);
+  XanesIni narrow;
+  narrow.first = -100;
+  narrow.last = 200;
+  write_xanes_ini(sandbox.folder("OTHER"), "SYNTH.INI", narrow, synthetic_measurement);
+  const std::string other = sandbox.folder("OTHER") + "SYNTH.INI";
+  const auto session = sandbox.run("menu 40034\nfile " + other + "\nbox ok\nfile " + sandbox.work("SYNTH.INI") + "\n" +
+                                   "focus 1139\noption 1139 2\nfocus 1141\nfile " + other +
+                                   "\nbox ok\nfile cancel\nbutton 2\nclose\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  const std::string refusal = "box: VORN error | " + other + " is not read: the file of this name that is read is " +
+                              sandbox.work("SYNTH.INI") + " (the folders are set in File, Directories). -> ok\n" +
+                              "chooser: Select XANES file | .INI file|*.INI| -> ";
+  const std::size_t first = t.find(refusal + sandbox.work("SYNTH.INI") + "\n");
+  ASSERT_NE(first, std::string::npos) << t;
+  EXPECT_NE(t.find(refusal + "cancel\n", first), std::string::npos) << t;
+  EXPECT_LT(first, t.find("XANES analysis of SYNTH.INI")) << "the title follows the file picked in the work folder";
+}
+
 }  // namespace

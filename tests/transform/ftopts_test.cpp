@@ -136,4 +136,21 @@ TEST(Selref, ANameLongerThanTheFieldIsRefusedNotCut) {
                                  "The file name " + past + " is too long: names can not exceed 32 characters.")});
 }
 
+// The background step reads its reference by name, the work folder's
+// first: one picked in the reference folder beside another of its name in
+// the work folder is refused naming both, and picked again; the work
+// folder's own is taken.
+TEST(Selref, AReferenceShadowedByAWorkFileOfItsNameIsRefused) {
+  TemporaryWorkDir dirs;
+  TemporaryWorkDir::write(dirs.ref("CU.REF"), "picked");
+  TemporaryWorkDir::write(dirs.work("cu.ref"), "read");
+  ChooserSession session("file CU.REF\nbox ok\nfile " + dirs.work("CU.REF") + "\n");
+  std::string name = "A.RE         ";
+  transform::SELREF(name);
+  EXPECT_EQ(name, "cu.ref       ");
+  EXPECT_EQ(session.boxes(), std::vector<std::string>{error_box_line(
+                                 dirs.ref("CU.REF") + " is not read: the file of this name that is read is " +
+                                 dirs.work("cu.ref") + " (the folders are set in File, Directories).")});
+}
+
 }  // namespace

@@ -37,10 +37,19 @@ std::string trimmed(const std::string& text) {
 // Whether a file `name` of the kind `extension` exists where it is opened:
 // raw data in the data directory, others in the work directory, and a
 // reference also in the reference directory.
+// The path a file `name` of the kind `extension` is opened at: raw data
+// in the data directory, others in the work directory, and a reference
+// not there in the reference directory.
+std::string where_opened(const std::string& name, const std::string& extension, bool raw) {
+  if (raw) return data_path(COMDIR.DATDIR, COMDIR.LENDAT, name);
+  const std::string work = data_path(COMDIR.WRKDIR, COMDIR.LENWRK, name);
+  if (file_exists(work) || padded_extension(extension) != ".REF") return work;
+  return data_path(COMDIR.REFDIR, COMDIR.LENREF, name);
+}
+
+// Whether a file `name` of the kind `extension` exists where it is opened.
 bool exists_where_opened(const std::string& name, const std::string& extension, bool raw) {
-  if (raw) return file_exists(data_path(COMDIR.DATDIR, COMDIR.LENDAT, name));
-  if (file_exists(data_path(COMDIR.WRKDIR, COMDIR.LENWRK, name))) return true;
-  return padded_extension(extension) == ".REF" && file_exists(data_path(COMDIR.REFDIR, COMDIR.LENREF, name));
+  return file_exists(where_opened(name, extension, raw));
 }
 
 // The existing files made of `base` and each allowed extension in turn;
@@ -135,6 +144,7 @@ void GTFNAM(const std::string& title, std::span<const std::string> extensions, s
                            });
       if (allowed) {
         if (exists_where_opened(chosen, extension, raw)) {
+          if (!picked_is_read(path, where_opened(chosen, extension, raw))) continue;
           set_name(name, chosen);
           status = kChosen;
           return;
@@ -201,6 +211,12 @@ void GTFNMS(const std::string& title, std::span<const std::string> extensions, i
     }
     fit = std::all_of(chosen.begin(), chosen.end(),
                       [&](const std::string& one) { return name_fits(one, FileName::capacity); });
+    // Each is read from the start folder, whatever folder was browsed.
+    const std::string picked_folder = first_nul == std::string::npos ? "" : path.substr(0, first_nul) + "/";
+    fit = fit && std::all_of(chosen.begin(), chosen.end(), [&](const std::string& one) {
+            return picked_is_read(first_nul == std::string::npos ? path : picked_folder + one,
+                                  start_directory(extensions[0]) + one);
+          });
   }
   status = kChosen;
   if (chosen.size() > static_cast<std::size_t>(nmax)) return;

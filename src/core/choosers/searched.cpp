@@ -5,6 +5,7 @@
 
 #include "core/blocks/comdir.h"
 #include "core/choosers/datapath.h"
+#include "core/console/errbox.h"
 
 namespace core {
 
@@ -39,6 +40,13 @@ std::string searched_line(bool raw, bool reference) {
     if (reference) folders += " and the " + named_directory(DataDirectory::reference);
   }
   return "Looked for in the " + folders + " (set in File, Directories).";
+}
+
+bool picked_is_read(const std::string& picked, const std::string& read) {
+  if (!file_exists(picked) || !file_exists(read) || same_file(picked, read)) return true;
+  ERRBOX(resolve_file_name(picked) + " is not read: the file of this name that is read is " + resolve_file_name(read) +
+         " (the folders are set in File, Directories).");
+  return false;
 }
 
 }  // namespace core

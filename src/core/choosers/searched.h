@@ -22,4 +22,13 @@ std::string named_directory(DataDirectory which);
 // for references, the reference directory) and where they are set.
 std::string searched_line(bool raw, bool reference);
 
+// Whether the file picked in a chooser at `picked` (its full path) is the
+// file the command reads, `read` (the file of that name in the folder of
+// its kind): true when it is (same_file), or when either is not there.
+// When another file of that name would be read, the error box "<picked>
+// is not read: the file of this name that is read is <read> (the folders
+// are set in File, Directories)." says so and the result is false: the
+// caller lets the user pick again.
+bool picked_is_read(const std::string& picked, const std::string& read);
+
 }  // namespace core

@@ -11,9 +11,11 @@
 #include "core/blocks/eqini.h"
 #include "core/choosers/datapath.h"
 #include "core/choosers/gtfnam.h"
+#include "core/choosers/searched.h"
 #include "core/console/errbox.h"
 #include "core/files/rdmux.h"
 #include "core/files/rnwini.h"
+#include "core/files/textfile.h"
 #include "core/startup/failure.h"
 #include "fit/analysis/analysis.h"
 #include "fit/analysis/xanes.h"
@@ -66,7 +68,8 @@ struct Xanes {
 
 // The chooser "Select XANES file" on .INI files, starting at `path`;
 // `name` becomes the chosen file's whole name. A name longer than an
-// .INI name may be is refused, naming the limit, and the chooser opens
+// .INI name may be is refused, naming the limit, and so is a pick beside
+// another file of that name in the work directory; the chooser opens
 // again. False when the user cancels.
 bool choose_xanes_file(std::string& path, std::string& name) {
   for (;;) {
@@ -76,7 +79,9 @@ bool choose_xanes_file(std::string& path, std::string& name) {
     name = core::file_part(chosen);
     if (!core::name_fits(name, core::kFileNameLength)) continue;
     path = chosen;
-    return true;
+    // The measurement is read from the work directory by its name, so a
+    // pick elsewhere beside another file of that name there is refused.
+    if (core::picked_is_read(chosen, core::work_path(name))) return true;
   }
 }
 
