@@ -19,9 +19,9 @@ namespace {
 constexpr std::size_t kCommentLength = 60;  // a comment line of the reference
 constexpr int kMaxComments = 4;
 
-// A number without default of at least 0 asked with `prompt` until it is
-// accepted; with `zero_refused` (the line that says why) not 0 either.
-// False on escape.
+// A number without default above 0 asked with `prompt` until it is
+// accepted; `zero_refused` is the line that says why 0 is not. False on
+// escape.
 bool ask_shell_value(const char* prompt, int decimals, const char* zero_refused, double& value) {
   for (;;) {
     int status = 0;
@@ -29,7 +29,7 @@ bool ask_shell_value(const char* prompt, int decimals, const char* zero_refused,
     core::GETDMN(value, 0.0, decimals, status);
     if (status == core::kAnswerEscape) return false;
     if (status != core::kAnswerAccepted) continue;
-    if (zero_refused == nullptr || value > 0) return true;
+    if (value > 0) return true;
     core::MSGLIN(zero_refused);
   }
 }
@@ -57,9 +57,10 @@ bool ask_comments(std::vector<std::string>& comments) {
 bool save_reference(const TransformInput& input, const FilteredSignal& signal) {
   for (;;) {
     double n = 0, r = 0;
-    // N = 0 would divide the amplitude by zero.
+    // N = 0 would divide the amplitude by zero; R = 0 would leave an
+    // amplitude of zeros at a distance of 0.
     if (!ask_shell_value("Enter coordination number: ", 2, "The coordination number must be above 0.", n) ||
-        !ask_shell_value("Enter absorber-scatterer distance (Angstrom): ", 3, nullptr, r))
+        !ask_shell_value("Enter absorber-scatterer distance (Angstrom): ", 3, "The distance must be above 0.", r))
       return false;
     const ExperimentalReference ref = experimental_reference(signal.k, signal.amplitude, signal.phase, n, r);
     std::vector<std::string> comments;

@@ -2,6 +2,7 @@
 // reference file.
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "core/choosers/clashes.h"
 #include "core/choosers/datapath.h"
@@ -91,11 +92,31 @@ bool ask_sigma2_and_s02(core::FeffPath& path) {
       if (status == core::kAnswerAccepted) asking_sigma2 = false;
     } else {
       core::PROMPT("Enter So2: ");
-      core::ASKDBL(path.s02, 2, status);
+      double s02 = path.s02;
+      core::ASKDBL(s02, 2, status);
       if (status == core::kAnswerEscape) asking_sigma2 = true;
-      if (status == core::kAnswerAccepted) return true;
+      if (status != core::kAnswerAccepted) continue;
+      // So2 multiplies the amplitude: 0 would give a reference of zeros.
+      if (s02 == 0) {
+        core::MSGLIN("So2 must not be 0.");
+        continue;
+      }
+      path.s02 = s02;
+      return true;
     }
   }
+}
+
+// Why the reference cannot be written ("" when it can): the first point
+// whose amplitude or chi is not finite.
+std::string amplitude_fault(const ReferenceColumns& ref) {
+  for (std::size_t i = 0; i < ref.k.size(); ++i)
+    if (!std::isfinite(ref.amplitude[i]) || !std::isfinite(ref.chi[i])) {
+      std::string k = core::format_F(ref.k[i], 8, 3);
+      k.erase(0, k.find_first_not_of(' '));
+      return "The amplitude overflows at k = " + k + " 1/A: no reference written.";
+    }
+  return "";
 }
 
 bool is_feff_bin_name(const std::string& name) {
@@ -177,9 +198,20 @@ void REFFEF() {
     int cancel = 0;
     core::ASKYN("Is this the correct file", yes, cancel);
     if (!yes) continue;
-    if (path.sigma2 == 0 && path.s02 == 1 && !ask_sigma2_and_s02(path)) continue;
-
-    const ReferenceColumns ref = feff_reference(path.points, path.degeneracy, path.distance, path.sigma2, path.s02);
+    // A reference that is not finite is not written: the values asked are
+    // asked again, a file's own values send the user back to the chooser.
+    const bool asked = path.sigma2 == 0 && path.s02 == 1;
+    ReferenceColumns ref;
+    bool sound = false;
+    while (!sound) {
+      if (asked && !ask_sigma2_and_s02(path)) break;
+      ref = feff_reference(path.points, path.degeneracy, path.distance, path.sigma2, path.s02);
+      const std::string fault = amplitude_fault(ref);
+      sound = fault.empty();
+      if (!sound) core::MSGLIN(fault);
+      if (!sound && !asked) break;
+    }
+    if (!sound) continue;
     core::FilterRanges ranges;
     ranges.k_min_reliable = kReliableFrom;
     ranges.k_max_reliable = ref.k.back();

@@ -1,6 +1,8 @@
 // Reference - McKale Tables: the console dialogue that builds a reference
 // from the McKale files in the work directory.
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -45,6 +47,30 @@ Answer ask_until(Answer on_escape, Ask ask) {
   }
 }
 
+// An accepted answer of 0 made invalid, with the line that says why.
+void refuse_zero(float value, const char* why, int& status) {
+  if (status != core::kAnswerAccepted || value != 0.0f) return;
+  core::MSGLIN(why);
+  status = core::kAnswerInvalid;
+}
+
+std::string without_leading_blanks(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? "" : text.substr(first);
+}
+
+// Why the reference cannot be written (no lines when it can): an
+// amplitude or chi that is not finite, or an amplitude of 0 at every point.
+std::vector<std::string> reference_fault(const McKaleReference& ref) {
+  for (std::size_t i = 0; i < ref.k.size(); ++i)
+    if (!std::isfinite(ref.amplitude[i]) || !std::isfinite(ref.chi[i]))
+      return {" The amplitude is not finite at k = " + without_leading_blanks(core::format_F(ref.k[i], 8, 3)) + " 1/A:",
+              " S0^2, sigma^2 and the mean free path term make it overflow."};
+  if (std::all_of(ref.amplitude.begin(), ref.amplitude.end(), [](float a) { return a == 0.0f; }))
+    return {" The amplitude is 0 at every point:", " S0^2, sigma^2 and the mean free path term make it vanish."};
+  return {};
+}
+
 // Steps of the mean-free-path term: the formula and its delta, lambda or
 // VPI. Escape at a value goes back to the formula; false when the user
 // leaves the formula question.
@@ -78,6 +104,8 @@ bool ask_mean_free_path(McKaleSettings& s) {
       if (formula <= 2) {
         core::PROMPT(" Enter value for lambda (Mean Free Path) [A]: ");
         core::GETRMN(s.lambda, 0.0f, 3, st);
+        // exp(-2(R - delta)/lambda) has no value at lambda 0.
+        refuse_zero(s.lambda, " The mean free path lambda must be above 0 A.", st);
       } else {
         core::PROMPT(" Enter value for VPI [eV]: ");
         core::GETREA(s.vpi, st);
@@ -248,20 +276,34 @@ void REFMCK() {
     return;
   }
 
-  if (!ask_value({" Enter the distance between the central atom and"}, " the backscatterer atom [A]: ",
-                 [&](int& st) { core::GETRRG(s.r, 2.0f, 4.5f, 3, st); }) ||
-      !ask_value({}, " Enter the number of atoms at distance " + core::format_F(s.r, 6, 3) + " of the central atom : ",
-                 [&](int& st) { core::GETREA(s.n, st); }) ||
-      !ask_value({" Enter the absolute value for the square of the Debye-Walle"}, "factor for the system [A^2]: ",
-                 [&](int& st) { core::GETREA(s.sigma2, st); }) ||
-      !ask_value({}, " Enter the overlap factor for the system (S0 ^ 2) : ",
-                 [&](int& st) { core::GETREA(s.s02, st); }))
-    return;
-
-  const McKaleReference ref = mckale_reference(tables[0], tables[1], tables[2], s);
-  if (ref.k.empty()) {
-    command_failed("File " + central_file + " spans less than one k step: no reference made!!!");
-    return;
+  // N or S0^2 of 0 would give a reference of zeros; a combination that
+  // overflows or vanishes everywhere has the shell asked again.
+  McKaleReference ref;
+  for (;;) {
+    if (!ask_value({" Enter the distance between the central atom and"}, " the backscatterer atom [A]: ",
+                   [&](int& st) { core::GETRRG(s.r, 2.0f, 4.5f, 3, st); }) ||
+        !ask_value({}, " Enter the number of atoms at distance " + core::format_F(s.r, 6, 3) + " of the central atom : ",
+                   [&](int& st) {
+                     core::GETREA(s.n, st);
+                     refuse_zero(s.n, " The number of atoms must not be 0.", st);
+                   }) ||
+        !ask_value({" Enter the absolute value for the square of the Debye-Walle"}, "factor for the system [A^2]: ",
+                   [&](int& st) { core::GETREA(s.sigma2, st); }) ||
+        !ask_value({}, " Enter the overlap factor for the system (S0 ^ 2) : ",
+                   [&](int& st) {
+                     core::GETREA(s.s02, st);
+                     refuse_zero(s.s02, " The overlap factor S0^2 must not be 0.", st);
+                   }))
+      return;
+    ref = mckale_reference(tables[0], tables[1], tables[2], s);
+    if (ref.k.empty()) {
+      command_failed("File " + central_file + " spans less than one k step: no reference made!!!");
+      return;
+    }
+    const std::vector<std::string> fault = reference_fault(ref);
+    if (fault.empty()) break;
+    for (const std::string& line : fault) core::MSGLIN(line);
+    core::MSGLIN(" No reference written: enter the shell again.");
   }
   if (ref.grid.cut) {
     core::MSGLIN(" A reference holds at most " + std::to_string(core::kMaxPoints) + " points: this one ends at k = " +

@@ -164,6 +164,50 @@ TEST_F(McKaleSession, ReferencesEqualNumpysColumnsForEachFormulaAndDistance) {
   EXPECT_EQ(cu.lines[16], " Constant Mean free path =  6.0 A." + std::string(47, ' '));
 }
 
+// Values that give a reference of zeros, or one that is not finite, are
+// refused where they are typed, or the shell is asked again; nothing is
+// written until the reference holds finite values that are not all 0.
+TEST_F(McKaleSession, ValuesWithoutASoundReferenceAreAskedAgain) {
+  const auto session = sandbox.run(
+      // lambda 0 refused, 0.001 taken; N 0 and S0^2 0 refused; the mean
+      // free path term exp(-5000) then leaves nothing, and the user leaves.
+      mckale_command("line 1\nline 0\nline 0.001\n", "Z1", 29, 29, 1,
+                     "line 2.5\nline 0\nline 12\nline 0.004\nline 0\nline 0.9\nline \\ESCAPE\n") +
+      // A sigma^2 of -100 overflows single precision from k = 2.03; the
+      // shell again, sound.
+      mckale_command("line 2\nline 3.0\nline 6\n", "F2", 29, 29, 1,
+                     "line 2.5\nline 12\nline -100\nline 0.9\nline 2.5\nline 12\nline 0.004\nline 0.9\n") +
+      "close\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  for (const std::string refused :
+       {"prompt:  Enter value for lambda (Mean Free Path) [A]: \nentered: 0\n"
+        "console:  The mean free path lambda must be above 0 A.\n"
+        "prompt:  Enter value for lambda (Mean Free Path) [A]: \nentered: 0.001\n",
+        "entered: 0\nconsole:  The number of atoms must not be 0.\n"
+        "prompt:  Enter the number of atoms at distance  2.500 of the central atom : \nentered: 12\n",
+        "entered: 0\nconsole:  The overlap factor S0^2 must not be 0.\n"
+        "prompt:  Enter the overlap factor for the system (S0 ^ 2) : \nentered: 0.9\n",
+        "console:  The amplitude is 0 at every point:\n"
+        "console:  S0^2, sigma^2 and the mean free path term make it vanish.\n"
+        "console:  No reference written: enter the shell again.\n",
+        "console:  The amplitude is not finite at k = 2.033 1/A:\n"
+        "console:  S0^2, sigma^2 and the mean free path term make it overflow.\n"
+        "console:  No reference written: enter the shell again.\n"}) {
+    EXPECT_NE(t.find(refused), std::string::npos) << refused << "\n" << t;
+  }
+  EXPECT_FALSE(std::filesystem::exists(sandbox.work("Z1.REF")));
+  const RefFile f2 = read_ref(sandbox.work("F2.REF"));
+  ASSERT_FALSE(f2.points.empty());
+  bool any_amplitude = false;
+  for (const auto& p : f2.points) {
+    for (double v : p) ASSERT_TRUE(std::isfinite(v));
+    any_amplitude = any_amplitude || p[2] != 0;
+  }
+  EXPECT_TRUE(any_amplitude);
+  EXPECT_EQ(f2.lines[15].substr(0, 23), " So^2 =  0.90, DW^2 =  ");
+}
+
 TEST_F(McKaleSession, MissingTablesEndTheCommandAndTheProgramGoesOn) {
   std::filesystem::remove(sandbox.work("SWK400.29"));
   const auto session = sandbox.run(

@@ -37,13 +37,14 @@ TEST(Refexp, CopperFirstShellGivesFeffsPhaseAndAPlausibleSigmaAndSo2) {
   ASSERT_TRUE(core::write_chi_file(sandbox.work("CU10K.CHI"), "CU10K.CHI", data.k, data.chi, {}, {}).ok);
   // Weight 2, no correction, k 3-14, R window 1.7-2.9 Å; in the menu first
   // the choices that change nothing, then Exit; N 0 is asked again, escape
-  // at R goes back to the menu; then N 12, R 2.5527 and two comment lines.
+  // at R goes back to the menu; then N 12, R 0 asked again, R 2.5527 and
+  // two comment lines.
   const std::string script =
       "menu 40023\nfile CU10K.CHI\nline 2\nline 0\nkey 13\n" + click_at(14.0, 0.0, 24.95) +
       click_at(3.0, 0.0, 24.95) + "key 13\n" + click_at(2.9, 0.0, 8.0) + click_at(1.7, 0.0, 8.0) +
       "key 13\nkey 13\n"
       "line 1\nline 4\nline\nline 0\nline 12\nline \\ESCAPE\n"
-      "line\nline 12\nline 2.5527\nline Cu foil, 10 K\nline first shell\nline\nfile CU10K.REF\nclose\n";
+      "line\nline 12\nline 0\nline 2.5527\nline Cu foil, 10 K\nline first shell\nline\nfile CU10K.REF\nclose\n";
   const auto session = sandbox.run(script);
   ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
   const std::string& t = session.transcript;
@@ -58,6 +59,11 @@ TEST(Refexp, CopperFirstShellGivesFeffsPhaseAndAPlausibleSigmaAndSo2) {
                    "prompt: Enter coordination number: \n"),
             std::string::npos)
       << "N = 0 is asked again, with the reason\n" << t;
+  EXPECT_NE(t.find("prompt: Enter absorber-scatterer distance (Angstrom): \nentered: 0\n"
+                   "console: The distance must be above 0.\n"
+                   "prompt: Enter absorber-scatterer distance (Angstrom): \nentered: 2.5527\n"),
+            std::string::npos)
+      << "R = 0 is asked again, with the reason\n" << t;
   EXPECT_NE(t.find("console: You can enter up to four comment lines.\nprompt:  Line 1: \n"), std::string::npos) << t;
 
   const RefFile ref = read_ref(sandbox.ref("CU10K.REF"));

@@ -155,6 +155,30 @@ TEST(Reffef, Feff6ChiIsTheModelOfTheFileColumnsWithTheSigmaAndSo2Given) {
   EXPECT_EQ(ref.points[0][1], 0.0);
 }
 
+// So2 0 is refused where it is typed; a sigma^2 whose damping overflows
+// writes no reference, says where, and asks both values again.
+TEST(Reffef, ValuesWithoutAFiniteReferenceAreAskedAgain) {
+  ReferenceSandbox sandbox;
+  sandbox.copy_realdata("feff6/feffcu01.dat", "FEFFCU01.DAT");
+  const auto session = sandbox.run(
+      "menu 40022\nfile FEFFCU01.DAT\nbox yes\nline -2\nline 0\nline 0.9\nline 0.003\nline 0.9\nfile CU01.REF\n"
+      "close\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  EXPECT_NE(t.find("prompt: Enter So2: \ncommand: 1.00\nentered: 0\nconsole: So2 must not be 0.\n"
+                   "prompt: Enter So2: \ncommand: 1.00\nentered: 0.9\n"
+                   "console: The amplitude overflows at k = 14.000 1/A: no reference written.\n"),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find("prompt: Enter Debye-Waller factor (\xC5^2): \ncommand: -2.00000\nentered: 0.003\n"),
+            std::string::npos)
+      << t;
+  const RefFile ref = read_ref(sandbox.ref("CU01.REF"));
+  ASSERT_FALSE(ref.points.empty());
+  for (const auto& p : ref.points)
+    for (double v : p) ASSERT_TRUE(std::isfinite(v));
+}
+
 TEST(Reffef, NoEscapeAndCancelLeadBackAndWriteNothing) {
   ReferenceSandbox sandbox;
   sandbox.copy_realdata("feff8/Copper_feff8l_pad/feff.pad", "FEFF.PAD");
