@@ -77,11 +77,21 @@ TEST(Dwrinf, TheCommandWritesTheTransformRangeToTheChosenName) {
   EXPECT_NE(text.find("    3              %Number of points."), std::string::npos);
   EXPECT_NE(text.find("    3.0500000      -0.45600000E-02   0.72000000       -1.1250000       0.30000000E-02"),
             std::string::npos);
-  // A first standard deviation of 0 marks a file without spreads.
-  s.sd1[0] = 0;
-  ChooserSession session("file FE2.INF\n");
-  core::Dwrinf({s.k, s.chi, s.amp, s.phase, s.sd1, s.sd2, s.sd3}, "FE1.CHI", "", r);
+  // Deviations computed are written even where chi's is 0, as it is
+  // outside a filtered window; a spectrum without them has four columns.
+  s.sd1[0] = s.sd1[1] = s.sd1[2] = 0;
+  {
+    ChooserSession session("file FE2.INF\n");
+    core::Dwrinf({s.k, s.chi, s.amp, s.phase, s.sd1, s.sd2, s.sd3}, "FE1.CHI", "", r);
+  }
   text = TemporaryWorkDir::read(dirs.work("FE2.INF"));
+  EXPECT_NE(text.find("    3.0500000      -0.45600000E-02   0.72000000       -1.1250000       0.00000000E+00"
+                      "   0.13000000E-01"),
+            std::string::npos)
+      << text;
+  ChooserSession session("file FE3.INF\n");
+  core::Dwrinf({s.k, s.chi, s.amp, s.phase, {}, {}, {}}, "FE1.CHI", "", r);
+  text = TemporaryWorkDir::read(dirs.work("FE3.INF"));
   EXPECT_NE(text.find("    3.0500000      -0.45600000E-02   0.72000000       -1.1250000    \n"), std::string::npos);
 }
 

@@ -61,9 +61,7 @@ void Dwrinf(const FilteredColumns& columns, std::string_view source_name,
   GTFTYP("Fourier Filtered EXAFS File", ".INF", name, status, inputs);
   if (status != kChosen) return;
   const auto [first, count] = inner_window(columns.k, ranges.k_min_forward, ranges.k_max_forward);
-  FilteredColumns written = columns;
-  if (columns.sd_chi.empty() || columns.sd_chi[0] == 0) written.sd_chi = written.sd_amplitude = written.sd_phase = {};
-  const FileStatus result = write_inf_file(work_path(name), source_name, reference_name, ranges, written, first, count);
+  const FileStatus result = write_inf_file(work_path(name), source_name, reference_name, ranges, columns, first, count);
   if (!result.ok) io_error_exit(result);
 }
 

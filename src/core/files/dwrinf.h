@@ -42,7 +42,9 @@ FileStatus write_inf_file(const std::string& path, std::string_view source_name,
 // The command: offers the default name in the chooser "Fourier Filtered
 // EXAFS File" and writes the chosen .INF file into the work directory with
 // the points of `columns` inside the forward-transform k range; seven
-// columns when the first standard deviation of chi is not 0. Cancel
+// columns whenever the deviations were computed (a filtered chi is 0
+// outside its window, and so may be its deviation: the amplitude's and
+// the phase's are kept all the same). Cancel
 // writes nothing; a failed write ends the command with its message.
 // `inputs` refuses the files the command read (inputs_rule).
 void Dwrinf(const FilteredColumns& columns, std::string_view source_name,
