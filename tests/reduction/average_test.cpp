@@ -1080,6 +1080,54 @@ TEST_F(AverageSession, FilteredFilesAverageToSevenColumnsAndTheMeanRRange) {
   EXPECT_NEAR(c[5][100], 0.1 * amplitude[100] / std::sqrt(2.0), 1e-6);
 }
 
+// Filtered files hold chi = 0 outside their window, and so does its
+// deviation: the amplitude's and the phase's, computed all the same, are
+// written. SHELL.INF and EST.INF differ in phase at every point.
+TEST_F(AverageSession, FilteredFilesWithChiZeroKeepEveryDeviation) {
+  for (const char* name : {"SHELL.INF", "EST.INF"})
+    std::filesystem::copy_file(std::string(VORN_SOURCE_DIR) + "/tests/fit/fixtures/" + name, dir.work(name));
+  {
+    PlotSession session("file SHELL.INF EST.INF\nkey 13\nline 6\nfile AVG\nkey 13\nfile AVG.INF\n");
+    reduction::AVGCHI();
+  }
+  std::istringstream text(TemporaryWorkDir::read(dir.work("AVG.INF")));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  ASSERT_GT(lines.size(), 12u);
+  const int n = std::stoi(lines[2]);
+  ASSERT_EQ(lines.size(), 11u + static_cast<std::size_t>(n));
+  int phase_spread = 0;
+  for (int i = 0; i < n; ++i) {
+    std::istringstream row(lines[11 + static_cast<std::size_t>(i)]);
+    std::vector<double> columns;
+    for (double v; row >> v;) columns.push_back(v);
+    ASSERT_EQ(columns.size(), 7u) << lines[11 + static_cast<std::size_t>(i)];
+    EXPECT_EQ(columns[4], 0.0) << "chi is 0 in both files";
+    phase_spread += columns[6] > 0;
+  }
+  EXPECT_EQ(phase_spread, n);
+}
+
+// An edge shift that would leave a k without value (k^2 + 0.2625 dE < 0)
+// is refused naming the lowest shift, which is taken: k = 2 gives
+// -4 / 0.26246753 = -15.2399 eV.
+TEST_F(AverageSession, AnEdgeShiftBelowTheFirstKIsAskedAgain) {
+  const std::vector<double> k = {2.0, 2.5, 3.0, 3.5, 4.0}, chi = {0.1, -0.1, 0.2, -0.2, 0.1};
+  for (const char* name : {"A.CHI", "B.CHI"})
+    ASSERT_TRUE(core::write_chi_file(dir.work(name), name, k, chi, std::span<const double>(), {}).ok);
+  PlotSession session("file A.CHI B.CHI\nkey 13\nline 5\nline 1\nline -15.24\nline -15.23\nkey 13\nline 0\n");
+  reduction::AVGCHI();
+  const std::string refusal =
+      "console: The energyshift must be at least -15.23 eV for A.CHI:\n"
+      "console: below it k = 2.000 1/A has no shifted value.";
+  EXPECT_TRUE(session.shows(refusal)) << session.transcript();
+  EXPECT_EQ(session.transcript().find("DK_COR"), std::string::npos) << session.transcript();
+  EXPECT_NE(session.transcript().find("entered: -15.24\n" + refusal + "\nprompt: Enter value for energyshift (eV):\n"
+                                      "entered: -15.23\n"),
+            std::string::npos)
+      << session.transcript();
+}
+
 TEST_F(AverageSession, MixedKindsAskAndAverageChi) {
   write_chi(dir, "CU10K.CHI", "cu10k");
   write_chi(dir, "COPPER.CHI", "copper");

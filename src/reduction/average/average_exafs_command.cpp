@@ -2,6 +2,7 @@
 // chi(k) files (.CHI, .CAL) or Fourier-filtered files (.INF).
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,27 @@ struct Range {
 };
 
 // chi of the flagged files, k-weight 0, over `range`.
+// The shift of file `f`'s edge (eV), asked until every k of the file has
+// a shifted value: k' = sqrt(k^2 + 0.2625 dE) needs dE >= -k^2 / 0.2625
+// at its smallest k. False on escape.
+bool ask_edge_shift(const ExafsFile& f, double& de) {
+  for (;;) {
+    if (!ask_real("Enter value for energyshift (eV):", de)) return false;
+    const auto without = std::find_if(f.k.begin(), f.k.end(),
+                                      [&](double k) { return !transform::shifted_k(k, de).valid; });
+    if (without == f.k.end()) return true;
+    const double smallest = *std::min_element(f.k.begin(), f.k.end(), [](double a, double b) {
+      return std::fabs(a) < std::fabs(b);
+    });
+    const double lowest = std::ceil(-smallest * smallest / transform::kEnergyToK2 * 100.0) / 100.0;
+    std::string text = numeric::format_F(lowest, 12, 2), k = numeric::format_F(smallest, 8, 3);
+    text.erase(0, text.find_first_not_of(' '));
+    k.erase(0, k.find_first_not_of(' '));
+    core::MSGLIN("The energyshift must be at least " + text + " eV for " + f.file_name + ":");
+    core::MSGLIN("below it k = " + k + " 1/A has no shifted value.");
+  }
+}
+
 void plot_files(const std::vector<ExafsFile>& files, std::span<const int> flags, Range range) {
   std::vector<double> k(kMaxCurves * kMaxPoints, 0.0), chi(kMaxCurves * kMaxPoints, 0.0);
   std::vector<int> n_points(kMaxCurves, 0);
@@ -266,9 +288,9 @@ void AVGCHI() {
     } else if (choice == 5) {
       std::int32_t k = 0;
       if (!ask_file_number("Enter number of file to be shifted:", n, k)) continue;
-      double de = 0.0;
-      if (!ask_real("Enter value for energyshift (eV):", de)) continue;
       ExafsFile& f = files[k - 1];
+      double de = 0.0;
+      if (!ask_edge_shift(f, de)) continue;
       f.shift += de;
       for (double& value : f.k) value = transform::DK_COR(value, de);
       plot_all();
