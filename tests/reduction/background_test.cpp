@@ -253,6 +253,31 @@ TEST(BackgroundJournal, SmIsWrittenInF64OrWithItsFourDecimals) {
   }
 }
 
+// DC(PRELIM) and the edge jump are F8.5 where they fit; MuX scaled by 300
+// gives jumps of 100 and more, which keep their five decimals.
+TEST(BackgroundJournal, JumpsOf100OrMoreKeepTheirFiveDecimals) {
+  struct Case { float jump; const char* text; };
+  const Case cases[] = {
+      {2.25713f, " 2.25713"},
+      {99.99999f, "99.99999"},
+      {-9.99999f, "-9.99999"},
+      {-10.0f, "-10.00000"},
+      {100.0f, "100.00000"},
+      {308.35889f, "308.35889"},  // DC of a MuX scaled by 300
+      {692.55f, "692.54999"},     // its edge jump, as single precision holds it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.jump);
+    const std::vector<std::string> background =
+        reduction::background_lines(19.82f, 2.2809f, 2384.89f, 25.0191f, 0.35f, 0.075f, c.jump);
+    ASSERT_EQ(background.size(), 2u);
+    EXPECT_EQ(background[1], std::string("   SM=0.3500   WE=0.075   DC(PRELIM)=") + c.text);
+    const std::vector<std::string> normalisation = reduction::edge_jump_lines(50.0f, c.jump);
+    ASSERT_EQ(normalisation.size(), 2u);
+    EXPECT_EQ(normalisation[1], std::string("    Normalisation Energy=  50.00   Edge Jump=") + c.text);
+  }
+}
+
 TEST(KOfEnergy, IsSignedAndInvertedByEnergyOfK) {
   for (float e : {-50.0f, 0.0f, 19.82f, 2384.89f}) {
     SCOPED_TRACE(e);

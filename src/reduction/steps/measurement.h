@@ -67,8 +67,9 @@ void append_journal(const std::vector<std::string>& records);
 // Lines the steps write to the journal and the console: the pre-edge
 // kind ("modified Victoreen.  " or "2nd order polynomial.") and interval,
 // the three edge values, the background's range and settings, and the
-// normalisation by the edge jump at EVNORM. SM is written in F6.4, or,
-// from 10 on, with its four decimals in as many characters as it needs.
+// normalisation by the edge jump at EVNORM. SM is written in F6.4, DC
+// and the edge jump in F8.5; a value too wide for its field keeps its
+// decimals in as many characters as it needs.
 std::string pre_edge_kind_text(int kind);
 std::string pre_edge_interval_line(float start, float end);
 std::vector<std::string> edge_value_lines(float inflection, float e0, float shift);
