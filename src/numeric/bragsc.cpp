@@ -18,11 +18,13 @@ double bragg_angle(float b, float e) {
 
 }  // namespace
 
+float bragg_lowest_energy(float d) { return kHc / (2.0f * d); }
+
 void BRAGSC(std::span<const float> e, float shift, float offset, float e0, float d,
             std::span<float> eout) {
   assert(eout.size() >= e.size());
   // E = hc / (2 d sin(theta)): b = hc / 2d is the energy at theta = 90 deg.
-  const float b = kHc / (2.0f * d);
+  const float b = bragg_lowest_energy(d);
   if (e0 < b) {
     reporter().vorn_error_box("Lattice spacing for monochromator too small");
     fatal_exit("");

@@ -253,6 +253,23 @@ TEST(BackgroundJournal, SmIsWrittenInF64OrWithItsFourDecimals) {
   }
 }
 
+// The smoothing spline weighs a point by exp(-2 (WE k)^2): at the largest
+// weighting that square is still a normal double at the end of the range,
+// one float above it is not; the background there is finite and has data.
+TEST(BackgroundWeighting, KeepsDataUpToTheLargestWeighting) {
+  const double limit = std::sqrt(-std::log(std::numeric_limits<double>::min()) / 2.0);  // 18.8202
+  for (float k_last : {25.0191f, 14.0f, -3.0f}) {
+    SCOPED_TRACE(k_last);
+    const float we = reduction::largest_weighting(k_last);
+    EXPECT_NEAR(we, limit / std::fabs(k_last), 1e-6);
+    EXPECT_TRUE(reduction::damping_keeps_data(we, k_last));
+    EXPECT_GE(std::exp(-2.0 * std::pow(double(we) * k_last, 2)), std::numeric_limits<double>::min() * 0.999);
+    EXPECT_FALSE(reduction::damping_keeps_data(std::nextafter(we, std::numeric_limits<float>::max()), k_last));
+  }
+  EXPECT_TRUE(reduction::damping_keeps_data(0.0f, 25.0f));
+  EXPECT_TRUE(reduction::damping_keeps_data(1e30f, 0.0f));
+}
+
 // DC(PRELIM) and the edge jump are F8.5 where they fit; MuX scaled by 300
 // gives jumps of 100 and more, which keep their five decimals.
 TEST(BackgroundJournal, JumpsOf100OrMoreKeepTheirFiveDecimals) {

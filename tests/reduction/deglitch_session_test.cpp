@@ -114,6 +114,42 @@ TEST(DeGlitch, FindsAStepAndKeepsEveryValueWhenPointsAreThrownAway) {
   EXPECT_NEAR(y_after[397] - y_after[396], fixture.untouched[400] - fixture.untouched[399], 0.0025f);
 }
 
+// Points are thrown away only while the reduction keeps its 8 points: 7
+// left is refused at the method menu, 8 is taken, and DeGlitch opens on
+// the 8 again; a measurement of 7 is refused at the start.
+TEST(DeGlitch, KeepsThePointsTheReductionNeeds) {
+  EdgeFixture fixture;
+  // 20 points: at most 50 points are modified at once.
+  const int n = 20;
+  fixture.sandbox.change([n](StoredMeasurement& stored) { stored.ipar[5] = n; });
+  const auto throw_away = [](int count) {
+    return "line 3\nbox no\nline " + std::to_string(count) + "\nline 1\nbox no\nline 1\n";
+  };
+  const auto session = fixture.sandbox.run(kDeglitch + throw_away(n - 7) + "line 4\n" + throw_away(n - 8) + kExit +
+                                           kDeglitch + "line 1\nline \\ESCAPE\nline 5\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  EXPECT_TRUE(has_line(t, "console: Not thrown away: 7 observations would be left;\n"
+                          "console: the reduction needs at least 8."))
+      << t;
+  EXPECT_TRUE(has_line(t, "console: The number of observations now is    8.")) << t;
+  const StoredMeasurement m = fixture.sandbox.load();
+  ASSERT_EQ(m.ipar[5], 8);
+  std::vector<float> x(4096), unused(4096);
+  core::DATCAL(m.energy, m.signal1, m.signal2, std::span<const std::int32_t, 64>(m.ipar.data(), 64),
+               std::span<const float, 96>(m.rpar.data(), 96), 3, 3, x, unused);
+  EXPECT_TRUE(has_line(t, "console: Choose EMIN, EMAX between" + core::format_F(x[0], 9, 2) + " and" +
+                              core::format_F(x[7], 9, 2)))
+      << t;
+
+  fixture.sandbox.change([](StoredMeasurement& stored) { stored.ipar[5] = 7; });
+  const std::string ini = fixture.sandbox.bytes("CU.INI");
+  const auto seven = fixture.sandbox.run(kDeglitch + "line\n");
+  ASSERT_EQ(seven.status, 0) << seven.transcript << seven.errors;
+  EXPECT_TRUE(has_line(seven.transcript, "console: CU.INI has too few points.")) << seven.transcript;
+  EXPECT_EQ(fixture.sandbox.bytes("CU.INI"), ini);
+}
+
 TEST(DeGlitch, LeavesTheFilesByteForByteWhenEscaped) {
   EdgeFixture fixture;
   fixture.sandbox.change([](StoredMeasurement& m) { raise_mux(m, 300, 300, 0.05f); });

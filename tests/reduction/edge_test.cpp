@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "numeric/reference_cases.h"
@@ -68,6 +69,34 @@ TEST(RescaledAxis, MovesTheOldEdgeOntoTheNewOne) {
   EXPECT_NEAR(x[1], 8980.0f, 0.01f);
   EXPECT_GT(x[2] - stored[2], 2.42f);  // the shift grows with the energy
   EXPECT_LT(x[0] - stored[0], 2.42f);
+}
+
+// A typed edge energy V moves the edge to V and the axis by the shift S:
+// Bragg's law needs V and V + S at or above b = hc/2d, so from E0 8977.58
+// on Si(111) (b = 1977.41 eV) V must reach (b + E0 - S)/2 = 5477.50 eV.
+TEST(RescaleEdge, HasBraggAnglesFromTheLowestEdgeEnergyOn) {
+  constexpr float kSi111 = 3.135012f;
+  const double b = 12398.501 / (2.0 * kSi111);
+  struct Case { const char* what; reduction::EdgeState state; double lowest; };
+  const Case cases[] = {
+      {"fresh run", {8977.58f, 0.0f, 8977.58f}, (b + 8977.58) / 2.0},
+      {"after a rescale", {8980.0f, 2.42f, 8980.0f}, (b + 8980.0 - 2.42) / 2.0},
+      {"a shift that keeps V + S above b", {9000.0f, 8000.0f, 9000.0f}, b},
+  };
+  constexpr double kSingle = 1e-3;  // eV, single-precision arithmetic near 5000 eV
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const float lowest = reduction::lowest_edge_energy(c.state, kSi111);
+    EXPECT_NEAR(lowest, c.lowest, kSingle);
+    EXPECT_TRUE(reduction::rescale_has_angles(reduction::rescale_edge(c.state, lowest), kSi111));
+    EXPECT_FALSE(reduction::rescale_has_angles(reduction::rescale_edge(c.state, std::nextafter(lowest, 0.0f)), kSi111));
+    // The axis at the lowest edge energy is finite: the Bragg rescale took it.
+    const std::vector<float> stored = {8800.0f, 8977.58f, 9500.0f};
+    std::vector<float> x(3);
+    const reduction::EdgeState moved = reduction::rescale_edge(c.state, lowest);
+    reduction::rescaled_axis(stored, kSi111, moved.e0, moved.shift, x);
+    for (float e : x) EXPECT_TRUE(std::isfinite(e));
+  }
 }
 
 }  // namespace

@@ -10,8 +10,10 @@
 
 #include "core/files/datcal.h"
 #include "core/files/dwrref.h"
+#include "core/files/numfmt.h"
 #include "numeric/reference_cases.h"
 #include "reduction/reduction_session.h"
+#include "reduction/steps/background.h"
 #include "support/immutable.h"
 
 namespace {
@@ -196,8 +198,9 @@ TEST(ReductionSteps, BadInputIsRefusedWithItsMessage) {
   }
 }
 
-// A pre-edge interval or background range without points ends the
-// command with a message naming it; the next command runs.
+// Energies that are not numbers or a stored background range without
+// points end the command with a message naming them; the next command
+// runs.
 TEST(ReductionSteps, ARangeWithoutPointsEndsItsCommandAndTheNextOneRuns) {
   struct Case {
     const char* what;
@@ -205,9 +208,6 @@ TEST(ReductionSteps, ARangeWithoutPointsEndsItsCommandAndTheNextOneRuns) {
     std::string answers, message;
   };
   const Case cases[] = {
-      {"pre-edge start clicked above its end", [](StoredMeasurement&) {},
-       command(40016, "CU.INI") + "key 13\nline 1\nkey 13\nclick 0.95 0.5\nbox ok\n",
-       "box: VORN error | The pre-edge interval 11914.53 -  8949.05 eV of CU.INI holds no points. -> ok\n"},
       {"first energy not a number", [](StoredMeasurement& m) { m.energy[0] = NAN; },
        command(40016, "CU.INI") + "line\n", "console: CU.INI: the energy of point 1 is not a number.\n"},
       {"stored background range starting above its end",
@@ -413,6 +413,99 @@ TEST(ReductionSteps, ThePlotWaitsInFrontAndTheNextQuestionBringsTheConsoleBack) 
   EXPECT_EQ(fronts, (std::vector<std::string>{plot, console, plot, console, plot, console})) << session.transcript;
   // What is typed while the plot waits is refused where the user sees it.
   EXPECT_TRUE(has_line(session.transcript, plot + "command line refused: 3")) << session.transcript;
+}
+
+// A pre-edge start clicked above the end is not taken: the interval and
+// the added point stay, the user is told why, and the run goes on to the
+// save of the same pre-edge as without that click.
+TEST(ReductionSteps, APreEdgeStartAboveItsEndKeepsTheIntervalAndThePoint) {
+  const std::string add_point = command(40016, "CU.INI") + "key 13\nline 3\nkey 13\nclick 0.2 0.5\n";
+  const std::string save = "line 0\nline\n";
+  ReductionSandbox clicked(kCopperFoil), plain(kCopperFoil);
+  const auto session = clicked.run(add_point + "line 1\nkey 13\nclick 0.95 0.5\n" + save);
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  ASSERT_EQ(plain.run(add_point + save).status, 0);
+  const std::string& t = session.transcript;
+  const StoredMeasurement m = clicked.load(), expected = plain.load();
+  EXPECT_TRUE(has_line(t, "console: The pre-edge interval 11914.53 -  8949.05 eV holds no points.\n"
+                          "console: Its start must lie below its end: the interval stays " +
+                              core::format_F(expected.rpar[3], 8, 2) + " - " + core::format_F(expected.rpar[4], 8, 2) +
+                              " eV."))
+      << t;
+  EXPECT_EQ(t.find("fatal:"), std::string::npos);
+  EXPECT_EQ(m.ipar[6], 1);
+  EXPECT_EQ(m.rpar, expected.rpar) << "interval, added point and coefficients as without the click";
+  EXPECT_NE(clicked.bytes("CU.JOU").find(" Coordinates of added point: "), std::string::npos);
+}
+
+// A typed edge energy without a Bragg angle, below b = hc/2d or with the
+// shifted edge V + (V - E0) below it, is refused naming the lowest value
+// and asked again; that value is taken.
+TEST(ReductionSteps, AnEdgeEnergyWithoutABraggAngleIsAskedAgain) {
+  ReductionSandbox sandbox(kCopperFoil);
+  const std::string lowest = "5477.51";  // (12398.501 / (2 d) + 8977.58) / 2 for Si(111), rounded up
+  const auto session = sandbox.run(kPreEdge + command(40017, "CU.INI") + "key 13\nline 4\nline 1900\nline 5477.50\n"
+                                   "line " + lowest + "\nkey 13\nline 0\nline\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  const std::string refusal = "console: The edge energy must be at least " + lowest + " eV:\n"
+                              "console: below it the monochromator has no Bragg angle for the shifted axis.\n"
+                              "prompt: Enter new value for edge energy (in eV):\n";
+  EXPECT_NE(t.find("entered: 1900\n" + refusal + "entered: 5477.50\n" + refusal + "entered: " + lowest + "\n"),
+            std::string::npos)
+      << t;
+  EXPECT_EQ(t.find("fatal:"), std::string::npos);
+  const StoredMeasurement m = sandbox.load();
+  EXPECT_EQ(m.ipar[6], 2);
+  EXPECT_EQ(m.rpar[9], std::stof(lowest));
+  EXPECT_NEAR(m.rpar[10], std::stof(lowest) - 8977.58f, 1e-2f);
+  // The axis moved: the stored edge point now lies near the typed value.
+  std::vector<float> x(4096), y(4096);
+  core::DATCAL(m.energy, m.signal1, m.signal2, std::span<const std::int32_t, 64>(m.ipar.data(), 64),
+               std::span<const float, 96>(m.rpar.data(), 96), 2, 1, x, y);
+  for (int i = 0; i < sandbox.points(); ++i) ASSERT_TRUE(std::isfinite(x[i])) << i;
+}
+
+// Ready after an end typed below the start (and set to start + 1.0)
+// saves the background of that range: the fields, the range and the
+// journal agree.
+TEST(ReductionSteps, ReadyAfterACorrectedEndSavesTheBackgroundOfThatRange) {
+  ReductionSandbox sandbox(kCopperFoil);
+  const auto session = sandbox.run(kPreEdge + kEdge + command(40019, "CU.INI") + "field 2002 5\nbutton 1035\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const StoredMeasurement m = sandbox.load();
+  EXPECT_EQ(m.ipar[6], 3);
+  EXPECT_EQ(m.rpar[12], m.rpar[11] + 1.0f);
+  std::vector<float> x(4096), y(4096);
+  core::DATCAL(m.energy, m.signal1, m.signal2, std::span<const std::int32_t, 64>(m.ipar.data(), 64),
+               std::span<const float, 96>(m.rpar.data(), 96), 3, 3, x, y);
+  const reduction::BackgroundRange range =
+      reduction::background_range(std::span(x).first(sandbox.points()), m.rpar[11], m.rpar[12]);
+  EXPECT_EQ(m.ipar[8], range.first);
+  EXPECT_EQ(m.ipar[9], range.count);
+  const float k_max = reduction::k_of_energy(x[range.first + range.count - 2]);
+  EXPECT_NE(sandbox.bytes("CU.JOU").find("   EVKMAX=" + core::format_F(m.rpar[12], 7, 2) + "   K-MAX=" +
+                                         core::format_F(k_max, 8, 4) + "\n"),
+            std::string::npos)
+      << sandbox.bytes("CU.JOU");
+}
+
+// A weighting WE whose damping leaves the end of the range without data
+// is refused naming the largest WE, the fields stay; that WE is taken.
+TEST(ReductionSteps, AWeightingThatDampsTheDataToNothingIsRefused) {
+  ReductionSandbox sandbox(kCopperFoil);
+  // k(n) = 25.0191 1/A: WE |k| at most sqrt(-ln(DBL_MIN) / 2) = 18.8202.
+  const auto session = sandbox.run(kPreEdge + kEdge + command(40019, "CU.INI") +
+                                   "field 2004 0.753\nbox ok\nfield 2004 0.752\nbutton 1035\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  EXPECT_TRUE(has_line(t, "box: VORN error | WE must be at most 0.752 for this range: a larger WE damps the data at "
+                          "k = 25.02 1/A to nothing. -> ok"))
+      << t;
+  EXPECT_TRUE(has_line(t, "dialog 201 field 2004 = 0.075")) << t;
+  const StoredMeasurement m = sandbox.load();
+  EXPECT_EQ(m.rpar[14], 0.752f);
+  EXPECT_NE(sandbox.bytes("CU.JOU").find("   WE=0.752   "), std::string::npos);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "numeric/idxrng.h"
@@ -110,13 +111,20 @@ void sample_on_k_grid(std::span<const float> x, std::span<const float> yn, std::
     const float value = yn[interval] + dx * (b[interval] + dx * (c[interval] + dx * d[interval]));
     samples.k[i] = k_out[i];
     samples.y[i] = value;
-    // Relative deviations: the oscillations fade with k, so do the weights.
-    const float weight = std::exp(-(we * k_out[i]) * (we * k_out[i]));
+    // Relative deviations: the oscillations fade with k, so do the weights;
+    // in double precision, which keeps them from vanishing inside the
+    // limit of damping_keeps_data.
+    const double damped = static_cast<double>(we) * k_out[i];
+    const double weight = std::exp(-damped * damped);
     samples.df[i] = weight;
     df_sum += weight;
   }
   samples.mean_deviation = df_sum / static_cast<double>(n);
 }
+
+// (WE k)^2 at which the squared deviation exp(-2 (WE k)^2) reaches the
+// smallest normal double: -ln(DBL_MIN) / 2 = 354.198.
+const double kLargestDampedWk = std::sqrt(-std::log(std::numeric_limits<double>::min()) / 2.0);
 
 // S = SM n / mean(deviation)^2 1e-4.
 double smoothing_number(float sm, const KGridSamples& samples) {
@@ -342,6 +350,20 @@ bool normalised_chi(std::span<float> chi, std::span<const float> bg, int kind, f
     if (!std::isfinite(value)) return false;
   std::copy(result.begin(), result.end(), chi.begin());
   return true;
+}
+
+bool damping_keeps_data(float we, float k_last) {
+  return static_cast<double>(we) * std::fabs(static_cast<double>(k_last)) <= kLargestDampedWk;
+}
+
+float largest_weighting(float k_last) {
+  const double k = std::fabs(static_cast<double>(k_last));
+  if (k == 0.0) return std::numeric_limits<float>::max();
+  float we = static_cast<float>(kLargestDampedWk / k);
+  while (!damping_keeps_data(we, k_last)) we = std::nextafter(we, 0.0f);
+  while (damping_keeps_data(std::nextafter(we, std::numeric_limits<float>::max()), k_last))
+    we = std::nextafter(we, std::numeric_limits<float>::max());
+  return we;
 }
 
 }  // namespace reduction

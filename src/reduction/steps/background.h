@@ -60,6 +60,14 @@ int BCKSPL(std::span<const float> x, std::span<const float> yn, std::span<float>
            std::span<float> chi, std::span<float> bg, std::span<float> bg1, std::span<float> bg2,
            float sm, float we);
 
+// The smoothing spline weighs each point by its deviation squared,
+// exp(-2 (WE k)^2): a WE whose square falls below the smallest normal
+// double at the end k_last of the range (WE |k_last| above 18.8) leaves
+// the spline no data to smooth there. damping_keeps_data says whether WE
+// is inside that limit; largest_weighting is the largest such WE.
+bool damping_keeps_data(float we, float k_last);
+float largest_weighting(float k_last);
+
 // Nodes of a background: the sign changes of its second derivative.
 int background_nodes(std::span<const float> bg2);
 

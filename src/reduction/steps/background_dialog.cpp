@@ -78,6 +78,9 @@ class BackgroundRun {
   std::vector<float> k, chi, bg, bg1, bg2;
   BackgroundPlotState plots;
   int failure = 0;  // the smoothing spline's error code that ended the run
+  // The fields name a range no background was computed for (an end typed
+  // below the start and set to start + 1.0): Ready computes it first.
+  bool stale = false;
 
   BackgroundRun() : x(kColumn), y(kColumn), yn(kColumn) {}
 
@@ -103,6 +106,7 @@ class BackgroundRun {
   // smoothing spline.
   bool compute() {
     const BackgroundRange range = checked_range(evkmin(), evkmax());
+    stale = false;
     EQINI.IPAR[ipar::kBackgroundFirst] = range.first;
     EQINI.IPAR[ipar::kBackgroundCount] = range.count;
     const std::size_t count = static_cast<std::size_t>(range.count);
@@ -195,22 +199,38 @@ class BackgroundRun {
       float low = evkmin(), high = evkmax();
       kit::WDialogGetReal(2001, low);
       kit::WDialogGetReal(2002, high);
-      if (low < high && background_range(xs(), low, high).count < kMinBackgroundPoints) {
-        // The range stays as it was, and so do the fields.
+      if (!(low < high)) {
+        evkmin() = low;
+        evkmax() = low + 1.0f;
+        kit::WDialogPutReal(2002, evkmax());
+        stale = true;
+        return;
+      }
+      // A range or a weighting refused leaves the range, the weighting
+      // and their fields as they were.
+      const BackgroundRange range = background_range(xs(), low, high);
+      if (range.count < kMinBackgroundPoints) {
         kit::WDialogPutReal(2001, evkmin());
         kit::WDialogPutReal(2002, evkmax());
         checked_range(low, high);
       }
+      float weighting = we();
+      kit::WDialogGetReal(2004, weighting);
+      const float k_last = k_of_energy(x[range.first + range.count - 2]);
+      if (!damping_keeps_data(weighting, k_last)) {
+        kit::WDialogPutReal(2001, evkmin());
+        kit::WDialogPutReal(2002, evkmax());
+        kit::WDialogPutReal(2004, we());
+        const float largest = std::floor(largest_weighting(k_last) * 1000.0f) / 1000.0f;
+        numeric::fatal_exit("WE must be at most " + normalised_text(core::format_F(largest, 8, 3)) +
+                            " for this range: a larger WE damps the data at k = " +
+                            normalised_text(core::format_F(k_last, 8, 2)) + " 1/A to nothing.");
+      }
       evkmin() = low;
       evkmax() = high;
-      if (evkmin() < evkmax()) {
-        kit::WDialogGetReal(2003, sm());
-        kit::WDialogGetReal(2004, we());
-        compute();
-      } else {
-        evkmax() = evkmin() + 1.0f;
-        kit::WDialogPutReal(2002, evkmax());
-      }
+      we() = weighting;
+      kit::WDialogGetReal(2003, sm());
+      compute();
     } else {
       for (int plot = 0; plot < 3; ++plot) {
         const PlotFields& f = kPlotFields[plot];
@@ -499,9 +519,13 @@ void BCKGND() {
         case kReady: {
           bool done = false;
           core::run_dialog_action([&] {
+            // The record saved holds the background of the range in the
+            // fields: one not computed yet is computed first.
+            if (run.stale && !run.compute()) return;
             run.save(started);
             done = true;
           });
+          ok = run.failure == 0;
           if (!done) break;
           kit::WDialogUnload(kBackgroundDialog);
           return;

@@ -20,6 +20,7 @@
 #include "plot/plevnt.h"
 #include "reduction/steps/deglitch.h"
 #include "reduction/steps/measurement.h"
+#include "reduction/steps/preedge.h"
 #include "reduction/steps/repair.h"
 
 namespace reduction {
@@ -207,7 +208,13 @@ ThrowAway MODGLI(RepairRun& run) {
     if (status == 1) return {};
     if (status != 0) continue;
     if (method == 4) return {};
-    if (method == 1) return {first, count};
+    if (method == 1) {
+      // The later steps need kMinReductionPoints points.
+      if (n - count >= kMinReductionPoints) return {first, count};
+      core::MSGLIN("Not thrown away: " + std::to_string(n - count) + " observations would be left;");
+      core::MSGLIN("the reduction needs at least " + std::to_string(kMinReductionPoints) + ".");
+      continue;
+    }
     // Cubic spline or polynomial: good points on both sides are needed.
     if (first == 1) {
       core::MSGLIN("No good data points on the left.");
@@ -370,6 +377,11 @@ void deglitch_menu() {
   RepairRun run;
   run.name = raw_name();
   run.n = m.points();
+  if (run.n < kMinReductionPoints) {
+    core::MSGLIN(ini_name() + " has too few points.");
+    core::PRSRET(1);
+    return;
+  }
   run.x = std::span(EQINI.XCOL[0]);
   run.y = std::span(&EQINI.YCOL[0][0], 2 * static_cast<std::size_t>(kColumn));
   run.proposed = run.y.subspan(kColumn);

@@ -1,6 +1,8 @@
 #include "reduction/steps/edge.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "numeric/bragsc.h"
 
@@ -23,6 +25,21 @@ EdgeSearch edge_search(const KnotSlopes& spline, int first_knot, int last_knot) 
 EdgeState rescale_edge(const EdgeState& state, float new_e0) {
   const float difference = new_e0 - state.e0;
   return {new_e0, state.shift + difference, state.inflection + difference};
+}
+
+bool rescale_has_angles(const EdgeState& moved, float d_spacing) {
+  const float b = numeric::bragg_lowest_energy(d_spacing);
+  return moved.e0 >= b && moved.e0 + moved.shift >= b;
+}
+
+float lowest_edge_energy(const EdgeState& state, float d_spacing) {
+  const float b = numeric::bragg_lowest_energy(d_spacing);
+  // V >= b and V + shift + (V - e0) >= b; then the float next to it.
+  float typed = std::max(b, (b + state.e0 - state.shift) / 2.0f);
+  const auto has_angles = [&](float v) { return rescale_has_angles(rescale_edge(state, v), d_spacing); };
+  while (!has_angles(typed)) typed = std::nextafter(typed, std::numeric_limits<float>::max());
+  while (has_angles(std::nextafter(typed, 0.0f))) typed = std::nextafter(typed, 0.0f);
+  return typed;
 }
 
 void rescaled_axis(std::span<const float> stored, float d_spacing, float e0, float shift,

@@ -31,6 +31,13 @@ struct EdgeState {
 // inflection point moves with the axis.
 EdgeState rescale_edge(const EdgeState& state, float new_e0);
 
+// Whether the rescale to `moved` (from rescale_edge) has Bragg angles for
+// d-spacing d (Å): the edge energy and the edge energy plus the shift
+// both at or above hc/2d. lowest_edge_energy is the smallest edge energy
+// typed on `state` that has them.
+bool rescale_has_angles(const EdgeState& moved, float d_spacing);
+float lowest_edge_energy(const EdgeState& state, float d_spacing);
+
 // The energy axis rescaled from the stored energies by Bragg's law for
 // d-spacing d (Å): the angle change that moves reference energy e0 to
 // e0 + shift moves every point. e0 must lie above hc/2d (the command

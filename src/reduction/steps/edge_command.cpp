@@ -137,15 +137,24 @@ bool pick_edge(EdgeRun& run) {
 bool rescale(EdgeRun& run, const Measurement& m) {
   float* r = EQINI.RPAR;
   core::SKIPLN(1);
+  const EdgeState before{r[rpar::kEdgeEnergy], r[rpar::kEdgeShift], run.inflection};
   float typed = 0.0f;
-  int status = 0;
-  do {
+  EdgeState moved;
+  for (int status = -1; status != 0;) {
     core::PROMPT("Enter new value for edge energy (in eV):");
     core::GETREA(typed, status);
     if (status == 1) return false;
-  } while (status != 0);
-  const EdgeState moved =
-      rescale_edge({r[rpar::kEdgeEnergy], r[rpar::kEdgeShift], run.inflection}, typed);
+    if (status != 0) continue;
+    moved = rescale_edge(before, typed);
+    // Below hc/2d, at the edge or at the edge plus the shift, the
+    // monochromator has no Bragg angle to move the axis by.
+    if (!rescale_has_angles(moved, r[rpar::kDSpacing])) {
+      const float lowest = std::ceil(lowest_edge_energy(before, r[rpar::kDSpacing]) * 100.0f) / 100.0f;
+      core::MSGLIN("The edge energy must be at least " + normalised_text(core::format_F(lowest, 10, 2)) + " eV:");
+      core::MSGLIN("below it the monochromator has no Bragg angle for the shifted axis.");
+      status = -1;
+    }
+  }
   r[rpar::kEdgeEnergy] = moved.e0;
   r[rpar::kEdgeShift] = moved.shift;
   run.inflection = moved.inflection;

@@ -43,17 +43,15 @@ struct PreEdgeRun {
   std::span<const float> mux() const { return std::span(y).first(n); }
 
   // The fit over the stored interval, the curve, and the heights of the
-  // interval lines.
-  void refit() {
+  // interval lines; false (and nothing changed) when the interval holds
+  // no points.
+  bool refit() {
     float* r = EQINI.RPAR;
     const int kind = EQINI.IPAR[ipar::kPreEdgeKind];
-    fit = PREFIT(energy(), mux(), r[rpar::kPreEdgeStart], r[rpar::kPreEdgeEnd], added,
-                 r[rpar::kAddedPointEnergy], r[rpar::kAddedPointMux], kind);
-    // A start clicked above the end: nothing to fit, the command ends.
-    if (fit.empty_interval)
-      numeric::fatal_exit("The pre-edge interval " + core::format_F(r[rpar::kPreEdgeStart], 8, 2) + " - " +
-                          core::format_F(r[rpar::kPreEdgeEnd], 8, 2) + " eV of " + ini_name() +
-                          " holds no points.");
+    const PreEdgeFit trial = PREFIT(energy(), mux(), r[rpar::kPreEdgeStart], r[rpar::kPreEdgeEnd], added,
+                                    r[rpar::kAddedPointEnergy], r[rpar::kAddedPointMux], kind);
+    if (trial.empty_interval) return false;
+    fit = trial;
     r[rpar::kPreEdgeC] = fit.c;
     r[rpar::kPreEdgeD] = fit.d;
     if (fit.krank != 2) {
@@ -70,6 +68,28 @@ struct PreEdgeRun {
         numeric::IDXRNG(energy(), r[rpar::kPreEdgeStart], r[rpar::kPreEdgeEnd]);
     start_mux = y[window.first];
     end_mux = y[window.last];
+    return true;
+  }
+
+  // Choices 1 to 3: a click changes the interval or adds a point. An
+  // interval that holds no points is not taken: the previous interval and
+  // point stay, and the user is told why.
+  void pick(int mode) {
+    float* r = EQINI.RPAR;
+    const float start = r[rpar::kPreEdgeStart], end = r[rpar::kPreEdgeEnd];
+    const float added_energy = r[rpar::kAddedPointEnergy], added_mux = r[rpar::kAddedPointMux];
+    const bool was_added = added;
+    plot(mode);
+    if (refit()) return;
+    core::MSGLIN("The pre-edge interval " + core::format_F(r[rpar::kPreEdgeStart], 8, 2) + " - " +
+                 core::format_F(r[rpar::kPreEdgeEnd], 8, 2) + " eV holds no points.");
+    r[rpar::kPreEdgeStart] = start;
+    r[rpar::kPreEdgeEnd] = end;
+    r[rpar::kAddedPointEnergy] = added_energy;
+    r[rpar::kAddedPointMux] = added_mux;
+    added = was_added;
+    core::MSGLIN("Its start must lie below its end: the interval stays " + core::format_F(start, 8, 2) + " - " +
+                 core::format_F(end, 8, 2) + " eV.");
   }
 
   void plot(int mode) {
@@ -198,7 +218,11 @@ void PreEdge() {
   core::MSGLIN("PreEdge will be approximated by " + pre_edge_kind_text(start.kind));
   r[rpar::kPreEdgeStart] = start.start;
   r[rpar::kPreEdgeEnd] = start.end;
-  run.refit();
+  // Energies out of order can leave even the first interval empty.
+  if (!run.refit())
+    numeric::fatal_exit("The pre-edge interval " + core::format_F(r[rpar::kPreEdgeStart], 8, 2) + " - " +
+                        core::format_F(r[rpar::kPreEdgeEnd], 8, 2) + " eV of " + ini_name() +
+                        " holds no points.");
   run.plot(0);
 
   while (true) {
@@ -212,8 +236,7 @@ void PreEdge() {
       case 1:
       case 2:
       case 3:
-        run.plot(choice);
-        run.refit();
+        run.pick(choice);
         break;
       case 4:
         change_kind(run);
