@@ -422,6 +422,15 @@ std::string format_F(double value, int width, int decimals) {
   return field(width, [&](char* out) { put_fixed_form(out, value, width, decimals); });
 }
 
+std::string format_F_whole(double value, int width, int decimals) {
+  constexpr int kWidest = 330;  // the digits of the largest double, its sign, point and decimals
+  std::string text = format_F(value, width, decimals);
+  if (!std::isfinite(value)) return text;
+  for (int wider = width + 1; wider <= kWidest + decimals && text.find('*') != std::string::npos; ++wider)
+    text = format_F(value, wider, decimals);
+  return text;
+}
+
 std::string format_E(double value, int width, int digits) {
   return field(width, [&](char* out) { put_exponent_form(out, value, width, digits, 'E'); });
 }

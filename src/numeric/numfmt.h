@@ -18,6 +18,11 @@ std::string format_I(long long value, int width);
 // still does not fit. A negative value that rounds to zero keeps its sign.
 std::string format_F(double value, int width, int decimals);
 
+// Fw.d where the value fits; a wider one keeps its `decimals` in as many
+// characters as it needs (never asterisks for a finite value), so that a
+// journal or trace line holds the value the program used.
+std::string format_F_whole(double value, int width, int decimals);
+
 // Exponent form 0.ddddE+xx in `width` characters with `digits` significant
 // digits (Ew.d); exponents beyond 99 are written +xxx without the letter.
 std::string format_E(double value, int width, int digits);

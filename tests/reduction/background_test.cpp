@@ -295,6 +295,21 @@ TEST(BackgroundJournal, JumpsOf100OrMoreKeepTheirFiveDecimals) {
   }
 }
 
+// The fine phase's step in F6.3 where it fits; from -10 down (and from
+// 100 up) it keeps its three decimals instead of asterisks.
+TEST(RefineSmoothing, TraceLineKeepsEveryStep) {
+  struct Case { reduction::RefineRow row; const char* text; };
+  const Case cases[] = {
+      {{16.1f, 5, false, 0.0f}, "       16.10              5"},
+      {{0.35f, 7, true, -9.999f}, "        0.35              7                      -9.999"},
+      {{0.35f, 7, true, -10.0f}, "        0.35              7                      -10.000"},
+      {{0.35f, 7, true, 99.999f}, "        0.35              7                      99.999"},
+      {{0.35f, 7, true, 100.0f}, "        0.35              7                      100.000"},
+      {{0.35f, 7, true, -1234.5f}, "        0.35              7                      -1234.500"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(reduction::refine_trace_line(c.row), c.text) << c.row.step;
+}
+
 TEST(KOfEnergy, IsSignedAndInvertedByEnergyOfK) {
   for (float e : {-50.0f, 0.0f, 19.82f, 2384.89f}) {
     SCOPED_TRACE(e);

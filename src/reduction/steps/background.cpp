@@ -10,10 +10,12 @@
 #include <string>
 
 #include "numeric/idxrng.h"
+#include "numeric/numfmt.h"
 #include "numeric/report.h"
 #include "numeric/smospl.h"
 #include "numeric/splcof.h"
 #include "numeric/zercrs.h"
+#include "reduction/steps/measurement.h"
 
 namespace reduction {
 
@@ -364,6 +366,12 @@ float largest_weighting(float k_last) {
   while (damping_keeps_data(std::nextafter(we, std::numeric_limits<float>::max()), k_last))
     we = std::nextafter(we, std::numeric_limits<float>::max());
   return we;
+}
+
+std::string refine_trace_line(const RefineRow& row) {
+  std::string line = tab_to(tab_to("", 8) + numeric::format_F(row.sm, 5, 2), 25) + numeric::format_I(row.nodes, 3);
+  if (row.fine) line = tab_to(line, 50) + numeric::format_F_whole(row.step, 6, 3);
+  return line;
 }
 
 }  // namespace reduction

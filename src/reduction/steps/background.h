@@ -3,6 +3,7 @@
 // the smoothing.
 #pragma once
 #include <span>
+#include <string>
 #include <vector>
 
 namespace reduction {
@@ -93,6 +94,11 @@ struct Refinement {
   int spline_error = 0;
 };
 Refinement refine_smoothing(std::span<const float> x, std::span<const float> yn, float sm, float we);
+
+// The console line of one refinement row: SM (F5.2) from column 9, the
+// nodes (I3) from 26 and, in the fine phase, the step (F6.3) from 51; a
+// step too wide for its field keeps its three decimals.
+std::string refine_trace_line(const RefineRow& row);
 
 // The edge jump: the background B = DC bg at the first grid point whose
 // energy sign(k) k^2 3.8100028 is at or above evnorm (the last point when

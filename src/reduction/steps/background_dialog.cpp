@@ -251,11 +251,7 @@ class BackgroundRun {
                                                std::span(yn).subspan(range.first - 1, count), sm(), we());
     core::MSGLIN("Automatic refinement of Smoothing Parameter SM");
     core::MSGLIN(tab_to(tab_to("", 10) + "SM", 20) + "Nodes in 2nd derivative");
-    for (const RefineRow& row : result.rows) {
-      std::string line = tab_to(tab_to("", 8) + core::format_F(row.sm, 5, 2), 25) + core::format_I(row.nodes, 3);
-      if (row.fine) line = tab_to(line, 50) + core::format_F(row.step, 6, 3);
-      core::MSGLIN(line);
-    }
+    for (const RefineRow& row : result.rows) core::MSGLIN(refine_trace_line(row));
     if (result.spline_error != 0) {
       failure = result.spline_error;
       return false;
