@@ -127,8 +127,9 @@ void PLFTR(int nfiles, FtChoice& choice) {
 // Computes the transforms of every file and draws view `view` (1..5) of
 // the flagged ones; the files that could not be read are named in the
 // status. Stops with a status when the
-// R range is empty, the reference does not cover the k ranges or nothing
-// can be drawn.
+// R range or the k range of a flagged file is empty, the reference does
+// not cover the k ranges or nothing can be drawn; the previous picture
+// stays.
 void PLFTD(int view, const FtFiles& files, const FtChoice& choice, FtPicture& picture) {
   if (choice.rend <= choice.rstart) {
     plot::put_status("Status: Rmin >= Rmax");
@@ -136,6 +137,12 @@ void PLFTD(int view, const FtFiles& files, const FtChoice& choice, FtPicture& pi
   }
   const int nfiles = files.count();
   const std::vector<int>& shown = choice.flags;
+  for (int i = 0; i < nfiles; ++i) {
+    // An empty k range transforms nothing: its 401 zeros are no picture.
+    if (shown[i] == 0 || choice.kmin[i] < choice.kmax[i]) continue;
+    plot::put_status("Status: Kmin >= Kmax in row " + std::to_string(i + 1));
+    return;
+  }
   std::vector<double> amp_breaks, amp_coef, phase_breaks, phase_coef;
   int n_ref = 0;
   if (choice.correction > 0) {
@@ -239,7 +246,10 @@ void PLFTN(const FtFiles& files, const FtChoice& choice, FtPicture& picture) {
 
 // Save Data of the transform view: the parts the view shows.
 void PLFTS(const FtFiles& files, const FtPicture& picture) {
-  if (!picture.drawn) return;
+  if (!picture.drawn) {
+    plot::put_status("Status: nothing has been drawn yet");
+    return;
+  }
   std::array<int, plot::kParts> parts = {0, 0, 0, 0};
   plot::flag_parts(picture.view, parts);
   plot::save_transform_parts(picture.copies, files.count(), picture.n_r, files.names,

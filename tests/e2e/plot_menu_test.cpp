@@ -563,4 +563,34 @@ TEST(PlotFourierTransform, ModulusPhaseCorrectionReferenceChooserAndFtfLines) {
       << session.transcript;
 }
 
+// A file's Kmax typed at or below its Kmin would transform nothing: the
+// status names the row, nothing is drawn or saved, and a range one step
+// wider is drawn again.
+TEST(PlotFourierTransform, AnEmptyKRangeOfAFlaggedFileIsRefused) {
+  PlotMenuFiles files;
+  const auto session = files.run(
+      "menu 40039\nfile CU10K.CHI\n"
+      "cell 1231 1 2 5\ncell 1231 1 3 5\n"
+      "option 1240 3\n"                 // FT: Magnitude, refused at once
+      "button 40010\n"                  // nothing to save
+      "cell 1231 1 3 5.01\n"            // drawn
+      "cell 1231 1 3 11\n"
+      "button 40010\nfile WIDE.ASC\n"
+      "cell 1231 1 3 4\n"               // refused; the last picture stays
+      "button 1\nclose\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  const std::string refused = "dialog 140 field 1236 = Status: Kmin >= Kmax in row 1\n";
+  const std::size_t first = t.find(refused);
+  ASSERT_NE(first, std::string::npos) << t;
+  const std::size_t unsaved = t.find("dialog 140 field 1236 = Status: nothing has been drawn yet\n", first);
+  ASSERT_NE(unsaved, std::string::npos) << t;
+  const std::size_t drawn = t.find("dialog 140 field 1236 = Status: OK\n", unsaved);
+  ASSERT_NE(drawn, std::string::npos) << t;
+  EXPECT_NE(t.find(refused, drawn), std::string::npos) << t;
+  const auto saved = read_saved_curves(files.work("WIDE.ASC"));
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_GT(largest_abs(saved[0].y), 0.0) << "a transform of the data, not of nothing";
+}
+
 }  // namespace
