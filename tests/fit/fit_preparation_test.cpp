@@ -103,4 +103,17 @@ TEST(FitPreparation, DataErrorAskedUntilANumberOrEscape) {
   for (double e : errors) EXPECT_DOUBLE_EQ(e, 0.002 * 0.7071067811865475) << "unchanged";
 }
 
+// An error of 0 or below would divide every residual by nothing: the
+// question says so and is asked again; a small positive one is taken.
+TEST(FitPreparation, DataErrorNotPositiveIsAskedAgain) {
+  std::vector<double> errors(3, 0.0);
+  ScriptedKit session("line 0\nline -0.0001\nline 0.0001\n");
+  EXPECT_TRUE(fit::ask_data_error(errors, fit::DataKind::chi));
+  for (double e : errors) EXPECT_EQ(e, 0.0001);
+  const std::string prompt = "prompt: Enter a value for the error in your data: \n";
+  const std::string refused = "console:  The error in your data must be larger than 0.\n";
+  EXPECT_EQ(session.transcript(), prompt + "entered: 0\n" + refused + prompt + "entered: -0.0001\n" + refused +
+                                      prompt + "entered: 0.0001\n");
+}
+
 }  // namespace

@@ -40,8 +40,14 @@ double data_error_value(double answer, DataKind kind) {
 
 bool ask_data_error(std::span<double> errors, DataKind kind) {
   double answer = 0.0;
-  if (!ask_until_accepted("Enter a value for the error in your data: ",
-                          [&](int& status) { core::GETDBL(answer, status); }))
+  // Each residual is divided by the error: only a positive one weighs it.
+  if (!ask_until_accepted("Enter a value for the error in your data: ", [&](int& status) {
+        core::GETDBL(answer, status);
+        if (status == core::kAnswerAccepted && !(answer > 0.0)) {
+          core::MSGLIN(" The error in your data must be larger than 0.");
+          status = core::kAnswerInvalid;
+        }
+      }))
     return false;
   std::fill(errors.begin(), errors.end(), data_error_value(answer, kind));
   return true;

@@ -36,8 +36,9 @@ KRange reference_reliable_range(std::span<const double> low, std::span<const dou
                                 std::span<const double> e0_lower, double kmin);
 
 // The question for data without errors, "Enter a value for the error in
-// your data: ", asked until a number is taken; every error (for a
-// transform each real and imaginary part, as data_error_value) gets it.
+// your data: ", asked until a number larger than 0 is taken (each
+// residual is divided by it); every error (for a transform each real and
+// imaginary part, as data_error_value) gets it.
 // An escape changes nothing and returns false: the reading ends there.
 bool ask_data_error(std::span<double> errors, DataKind kind);
 
