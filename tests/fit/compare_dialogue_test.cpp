@@ -2,6 +2,7 @@
 // data set (tests/fit/fixtures/compare): the model table, the editor and
 // the F-test in the console and in the log.
 #include "fit/compare/compare_dialogue.h"
+#include "fit/engine/fit_statistics.h"
 
 #include <gtest/gtest.h>
 
@@ -139,12 +140,19 @@ TEST(CompareDialogue, RefusedPairsSayWhyAndWait) {
        "same k and r range)."},
       {"no degrees of freedom", 1, 2, 20,
        "The F-test needs more independent points than free parameters in both models."},
+      {"no point in the range", 1, 2, -1,
+       "The F-test needs the Eps(nu)^2 of both models; that of ONE.FIN is undefined \n(no data point in its "
+       "range)."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Models models = fixture_models();
-    models.slots[c.m1].nfree = static_cast<int>(c.nfree1);
-    models.figures[c.m1].nu = models.slots[c.m1].nall - c.nfree1;
+    if (c.nfree1 >= 0) {
+      models.slots[c.m1].nfree = static_cast<int>(c.nfree1);
+      models.figures[c.m1].nu = models.slots[c.m1].nall - c.nfree1;
+    } else {
+      models.figures[c.m1].eps2 = fit::kUndefinedFigure;
+    }
     FakeConsole console;
     console.press_return();
     fit::FTSTMD(c.m1, c.m2, "CMPSYN.CHI", models.slots, models.figures);

@@ -14,6 +14,7 @@
 #include "fit/compare/compare_ftest.h"
 #include "fit/compare/compare_model.h"
 #include "fit/compare/compare_table.h"
+#include "fit/engine/fit_statistics.h"
 #include "numeric/csakm.h"
 #include "numeric/dgami.h"
 #include "numeric/pntrng.h"
@@ -244,6 +245,14 @@ TEST(CompareLines, TableAndFTestLinesMatchGfortranForms) {
     line.erase(line.find_last_not_of(' ') + 1);
     EXPECT_EQ(line, want[i]) << "line " << i;
   }
+}
+
+// A model without degrees of freedom has no eps2 and no Q: the table says
+// so in words, where a number would read as a perfect fit.
+TEST(CompareLines, AnUndefinedFigureIsWrittenAsTheWord) {
+  fit::CompareSlot slot{3, 14, 1, 3.5, 4.0, fit::kUndefinedFigure, fit::kUndefinedFigure, 2, 4, "TIGHT.FIN"};
+  EXPECT_EQ(fit::modtab_model_line(1, slot),
+            " 1  TIGHT.FIN      2   3.00  14.00   1.00  3.50      4    4.0  undefined  undefined");
 }
 
 TEST(CompareLines, HeadingsMessagesAndStamp) {

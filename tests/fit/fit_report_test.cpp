@@ -83,6 +83,10 @@ TEST(FitReport, LogHeadAndResults) {
             (Lines{"",
                    " FitGoodness:  Variances: CHI k0-weighed  CHI k2-weighed  FT Im part  FT Magnitude",
                    "     4.7856                  0.014032       0.101369       0.000268    0.000194"}));
+  // No degrees of freedom: the goodness is written as the word.
+  outcome.good = fit::kUndefinedFigure;
+  EXPECT_EQ(fit::results_figures(2, outcome)[2],
+            "  undefined                  0.014032       0.101369       0.000268    0.000194");
   EXPECT_EQ(fit::report_block_head("12/14/26", "19:30:05"),
             (Lines{" ", " " + std::string(59, '='), " Date: 12/14/26 Time: 19:30:05 ", " "}));
 }

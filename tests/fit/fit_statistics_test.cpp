@@ -39,13 +39,14 @@ TEST(Rchisq, ScalesChiSquareAndRefusesNoDegreesOfFreedom) {
   for (const Case& c : refused) {
     SCOPED_TRACE(c.what);
     CapturedConsole console;
-    EXPECT_EQ(fit::RCHISQ(c.npar, c.nidp, c.n, d, m, s), 0.0);
+    EXPECT_TRUE(std::isnan(fit::RCHISQ(c.npar, c.nidp, c.n, d, m, s))) << "undefined, never a perfect 0";
     ASSERT_FALSE(console.console_lines.empty());
     EXPECT_EQ(console.console_lines[0], "*** ERROR from RCHISQ");
   }
   CapturedConsole console;
   const std::vector<std::complex<double>> z(3, {1, 1});
-  EXPECT_EQ(fit::RCHISZ(4, 4.0, 3, z, z, z), 0.0);
+  EXPECT_TRUE(std::isnan(fit::RCHISZ(4, 4.0, 3, z, z, z)));
+  EXPECT_FALSE(std::isnan(fit::RCHISZ(4, 4.01, 3, z, z, z))) << "one past: defined";
   EXPECT_EQ(console.console_lines.at(0), "*** ERROR from RCHISZ");
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -100,6 +101,14 @@ void FTSTMD(int m1, int m2, std::string_view data_file, std::span<const CompareS
     // Without degrees of freedom every F would divide by zero.
     core::MSGLIN(
         "The F-test needs more independent points than free parameters in both models.");
+    core::PRSRET(1);
+    return;
+  }
+  for (const auto& [name, model] : {std::pair{name1, model1}, std::pair{name2, model2}}) {
+    if (std::isfinite(model.eps2)) continue;
+    // Its k range holds no data point: there is no variance to compare.
+    core::MSGLIN("The F-test needs the Eps(nu)^2 of both models; that of " + name +
+                 " is undefined (no data point in its range).");
     core::PRSRET(1);
     return;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "fit/engine/fit_statistics.h"
 #include "numeric/pntrng.h"
@@ -47,6 +48,7 @@ template <class Reduced>
 ModelFigures table_figures(const CompareSlot& slot, std::span<const double> grid, double lo,
                            double hi, Reduced&& reduced) {
   ModelFigures figures;
+  figures.eps2 = kUndefinedFigure;  // until the range holds points
   figures.nall = CALNID(slot.kmin, slot.kmax, slot.rmin, slot.rmax);
   const numeric::PointRange range = numeric::PNTRNG(grid, lo, hi, 1);
   figures.first = range.first;
@@ -56,7 +58,10 @@ ModelFigures table_figures(const CompareSlot& slot, std::span<const double> grid
                            static_cast<std::size_t>(range.last - range.first + 1));
   }
   const double nu = figures.nall - slot.nfree;
-  figures.q = CALQ(nu * figures.eps2, nu);
+  // Without degrees of freedom CALQ still says so; a Q of an undefined
+  // eps2 is undefined too.
+  if (nu < 0.5 || std::isfinite(figures.eps2)) figures.q = CALQ(nu * figures.eps2, nu);
+  if (!std::isfinite(figures.eps2)) figures.q = kUndefinedFigure;
   return figures;
 }
 

@@ -28,7 +28,8 @@ struct ModelFigures {
 // A model of chi(k) data: Nall of its ranges, and over the points that
 // bracket its k range eps2 = RCHISQ(Nfree, Nall, ...), Q = CALQ(nu·eps2, nu)
 // with nu = Nall − Nfree (CALQ takes a chi-square), chi0, S_w. A model
-// with no degrees of freedom gets RCHISQ's and CALQ's messages.
+// with no degrees of freedom gets RCHISQ's and CALQ's messages; its eps2
+// and Q are kUndefinedFigure, as they are when its range holds no point.
 ModelFigures chi_model_figures(const CompareSlot& slot, std::span<const double> k,
                                std::span<const double> data, std::span<const double> errors,
                                std::span<const double> model);

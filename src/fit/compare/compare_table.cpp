@@ -1,7 +1,10 @@
 #include "fit/compare/compare_table.h"
 
+#include <cmath>
+
 #include "core/files/numfmt.h"
 #include "core/files/textfile.h"
+#include "fit/engine/fit_report.h"
 
 namespace fit {
 
@@ -34,8 +37,9 @@ std::string modtab_model_line(int m, const CompareSlot& slot) {
   put_at(line, 42, core::format_F(slot.rmax, 6, 2));
   put_at(line, 48, "   " + core::format_I(slot.nfree, 4));
   put_at(line, 56, core::format_F(slot.nall, 6, 1));
-  put_at(line, 64, core::format_G(slot.eps2, 9, 3));
-  put_at(line, 75, core::format_F(slot.q, 5, 3));
+  // A figure the fit could not compute is written as the word.
+  put_at(line, 64, std::isfinite(slot.eps2) ? core::format_G(slot.eps2, 9, 3) : std::string(kUndefinedText));
+  put_at(line, 75, std::isfinite(slot.q) ? core::format_F(slot.q, 5, 3) : std::string(kUndefinedText));
   return line;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "core/files/textfile.h"
 #include "fit/model/fmtpar.h"
@@ -168,6 +169,7 @@ std::vector<std::string> results_figures(int k_weight, const FitOutcome& outcome
 }
 
 std::string figure_field(int figure, double value) {
+  if (!std::isfinite(value)) return numeric::format_A(kUndefinedText, 10);
   return numeric::format_F(value, 10, figure == 0 ? 4 : 6);
 }
 

@@ -69,7 +69,9 @@ std::vector<std::string> results_figures(int k_weight, const FitOutcome& outcome
 
 // A figure of merit as the value line writes it: the goodness of fit
 // (figure 0) as F10.4, the misfits (figures 1 to 4) as F10.6; asterisks
-// when it does not fit the ten characters.
+// when it does not fit the ten characters; one the fit could not compute
+// (kUndefinedFigure) as kUndefinedText, right-aligned.
+inline constexpr std::string_view kUndefinedText = "undefined";
 std::string figure_field(int figure, double value);
 
 // The frame of the Errors and Correlations blocks: the lines before the

@@ -16,7 +16,8 @@ namespace fit {
 namespace {
 
 // Degrees-of-freedom factor NIDP/((NIDP − NPAR)·n) of the reduced sums; 0
-// after the routine's message when there are none.
+// after the routine's message when there are none (the sum is then
+// undefined).
 double reduction_factor(const char* routine, int n_par, double n_idp, int n) {
   if (n > 0 && n_idp > n_par) return n_idp / ((n_idp - n_par) * n);
   numeric::Reporter& out = numeric::reporter();
@@ -76,14 +77,14 @@ double CHISQ(int n, std::span<const double> data, std::span<const double> model,
 double RCHISQ(int n_par, double n_idp, int n, std::span<const double> data,
               std::span<const double> model, std::span<const double> errors) {
   const double factor = reduction_factor("RCHISQ", n_par, n_idp, n);
-  return factor == 0.0 ? 0.0 : CHISQ(n, data, model, errors) * factor;
+  return factor == 0.0 ? kUndefinedFigure : CHISQ(n, data, model, errors) * factor;
 }
 
 double RCHISZ(int n_par, double n_idp, int n, std::span<const std::complex<double>> data,
               std::span<const std::complex<double>> model,
               std::span<const std::complex<double>> errors) {
   const double factor = reduction_factor("RCHISZ", n_par, n_idp, n);
-  if (factor == 0.0) return 0.0;
+  if (factor == 0.0) return kUndefinedFigure;
   double sum = 0.0;
   for (int i = 0; i < n; ++i) {
     const std::complex<double> d = data[i] - model[i];

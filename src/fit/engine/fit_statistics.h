@@ -3,6 +3,7 @@
 // the relative misfit and the covariance of the fitted parameters.
 #pragma once
 #include <complex>
+#include <limits>
 #include <span>
 
 namespace fit {
@@ -11,13 +12,18 @@ namespace fit {
 // of one fit.
 inline constexpr int kMaxFree = 16;
 
+// A figure of merit the fit could not compute (no degrees of freedom):
+// not a number, so that it is never taken for a perfect fit; the report
+// and the tables write it as "undefined".
+inline constexpr double kUndefinedFigure = std::numeric_limits<double>::quiet_NaN();
+
 // Σ ((D(i) − M(i)) / S(i))² over the first n points; n <= 0 gives 0.
 double CHISQ(int n, std::span<const double> data, std::span<const double> model,
              std::span<const double> errors);
 
 // Reduced chi-square of a k-space fit: CHISQ · NIDP / ((NIDP − NPAR)·n).
 // n <= 0 or NIDP <= NPAR (no degrees of freedom): "*** ERROR from RCHISQ"
-// with the numbers, a pause, and 0.
+// with the numbers, a pause, and kUndefinedFigure.
 double RCHISQ(int n_par, double n_idp, int n, std::span<const double> data,
               std::span<const double> model, std::span<const double> errors);
 
@@ -25,7 +31,7 @@ double RCHISQ(int n_par, double n_idp, int n, std::span<const double> data,
 // and the error pairs W (real part: error of Re, imaginary part: of Im):
 //   NIDP / ((NIDP − NPAR)·n) · Σ ½ [(ΔRe/W_re)² + (ΔIm/W_im)²],
 // about 1 when the errors are the true ones. No degrees of freedom: as
-// RCHISQ (naming RCHISZ), 0.
+// RCHISQ (naming RCHISZ), kUndefinedFigure.
 double RCHISZ(int n_par, double n_idp, int n, std::span<const std::complex<double>> data,
               std::span<const std::complex<double>> model,
               std::span<const std::complex<double>> errors);

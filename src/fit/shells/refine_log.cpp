@@ -2,6 +2,7 @@
 #include "fit/shells/refine_log.h"
 
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -87,7 +88,10 @@ void show_figures(const FigureHistory& history) {
   // large or small.
   for (int column = 1; column <= kFitsKept; ++column)
     for (int row = 1; row <= kFigures; ++row)
-      kit::WGridPutCellDouble(kGrid, column, row, history[row - 1][column - 1]);
+      if (std::isfinite(history[row - 1][column - 1]))
+        kit::WGridPutCellDouble(kGrid, column, row, history[row - 1][column - 1]);
+      else
+        kit::WGridPutCellString(kGrid, column, row, std::string(kUndefinedText));
 }
 
 }  // namespace fit
