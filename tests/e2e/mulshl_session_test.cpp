@@ -467,3 +467,40 @@ TEST(MulshlSession, OutputsOntoTheFitsFilesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A distance R of 0 is refused where it is typed and the smallest one
+// taken; a C4 whose damping overflows makes a model that is not finite:
+// the calculation names the shell and its values, and the log gets no
+// results.
+TEST(MulshlSession, ValuesThatLeaveNoFiniteModelAreRefused) {
+  CopperSandbox box;
+  const auto run = box.sandbox.run(kCuModel +
+                                   "cell 1052 1 9 0\nbox ok\n"
+                                   "cell 1052 1 9 0.001\n"
+                                   "button 1090\nfile SMALL.FIN\n"
+                                   "cell 1052 1 9 2.55\n"
+                                   "check 1052 1 6 0\ncheck 1052 1 8 0\ncheck 1052 1 10 0\ncheck 1052 1 12 0\n"
+                                   "cell 1052 1 15 1\n"
+                                   "button 1089\nline 0.001\nfile C4.LOG\nbox ok\n"
+                                   "button 8\nclose\n");
+  ASSERT_EQ(run.status, 0) << run.transcript << run.errors;
+  const std::string& t = run.transcript;
+  const std::string refused = "box: VORN error | R (\xC5) must be larger than 0 and at most 20. -> ok\n";
+  const std::size_t at = t.find(refused);
+  ASSERT_NE(at, std::string::npos) << t;
+  EXPECT_EQ(t.find(refused, at + 1), std::string::npos) << "0.001 is taken\n" << t;
+  EXPECT_NE(read_text_file(box.work + "SMALL.FIN").find("0.001"), std::string::npos);
+  EXPECT_NE(t.find("box: VORN error | The model's chi is not finite at k = "), std::string::npos) << t;
+  EXPECT_NE(t.find("1/A: shell 1 has N = 12.00, Delta-S^2 = 0.00300, R = 2.550, Eo = 0.00, C3 = 0.000, "
+                   "C4 = 1.0000. Nothing of this fit is written or kept. -> ok\n"),
+            std::string::npos)
+      << t;
+  const std::string log = read_text_file(box.work + "C4.LOG");
+  EXPECT_EQ(log.find(" Results: "), std::string::npos) << log;
+  for (const char* word : {"Infinity", "inf", "NaN", "nan"}) EXPECT_EQ(log.find(word), std::string::npos) << word;
+  EXPECT_EQ(t.find("Do you want to see plots"), std::string::npos) << t;
+}
+
+}  // namespace

@@ -17,7 +17,8 @@ const std::string kHead =
     "console: Before entering the fit routine, you must do something about the following:\n";
 
 // A model that may be fitted: CU.CHI in the work directory, CU.REF in
-// the reference directory, N free between 0 and 20.
+// the reference directory, N free between 0 and 20, R free from the
+// smallest distance it takes, 0.001.
 fit::Fitmod valid_model(TemporaryWorkDir& dirs) {
   TemporaryWorkDir::write(dirs.work("CU.CHI"), "x\n");
   TemporaryWorkDir::write(dirs.ref("CU.REF"), "x\n");
@@ -33,6 +34,9 @@ fit::Fitmod valid_model(TemporaryWorkDir& dirs) {
   m.param(3, 1) = 12, m.free_flag(3, 1) = 1;
   m.haslow(3, 1) = m.hasupp(3, 1) = 1;
   m.lower(3, 1) = 0, m.upper(3, 1) = 20;
+  m.param(5, 1) = 0.001, m.free_flag(5, 1) = 1;
+  m.haslow(5, 1) = m.hasupp(5, 1) = 1;
+  m.lower(5, 1) = 0.001, m.upper(5, 1) = 3;
   return m;
 }
 
@@ -63,6 +67,11 @@ TEST(Chkfit, ListsTheProblemsOfAModel) {
        "console: \nconsole: Shell no. 1: Distance: Ratio with shell 1 is not possible.\n"},
       {"a sum of one shell", [](fit::Fitmod& m) { m.sumval(3) = 12; m.sumlst(3, 0) = 1; m.sumlst(3, 1) = 1; },
        "console: \nconsole: Sum of Coordination number: A sum needs at least two components!\n"},
+      // chi divides by R²: no distance of 0, and no fit that may reach it.
+      {"a distance of 0", [](fit::Fitmod& m) { m.param(5, 1) = 0, m.free_flag(5, 1) = 0; },
+       "console: \nconsole: Shell no. 1: Distance: Value 0.000 must be larger than 0.\n"},
+      {"a free distance down to 0", [](fit::Fitmod& m) { m.lower(5, 1) = 0; },
+       "console: \nconsole: Shell no. 1: Distance: Lower limit 0.000 must be larger than 0.\n"},
       {"a missing reference", [](fit::Fitmod& m) { m.reffil(1) = "NO.REF"; },
        "console: \nconsole: Shell no. 1: Reference file NO.REF does not exist.\n"},
   };

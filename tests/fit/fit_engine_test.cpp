@@ -181,16 +181,24 @@ TEST(FitTies, RatiosThenSumsWithTheLastShellHeldAtItsLimit) {
   EXPECT_DOUBLE_EQ(model.param[2][fit::slot::kN], 5.0);
   EXPECT_DOUBLE_EQ(model.param[0][fit::slot::kN], 4.0);
 
-  // D = 6 would put it at -1, below its lower limit 0.5: held at 0.5, the
-  // others each lose (D - 0.5)/2 = 2.75 (the amount spread is D minus the
-  // limit).
+  // D = 6 would put it at -1, below its lower limit 0.5: held at 0.5, it
+  // takes up 4.5 of D and the others each lose half of the 1.5 left over,
+  // so that the three still add up to 14.
   model.param[2][fit::slot::kN] = 5.0;
   model.param[0][fit::slot::kN] = 7.0, model.param[1][fit::slot::kN] = 8.0;
   model.lower[2][fit::slot::kN] = 0.5;
   fit::apply_ties(model);
   EXPECT_DOUBLE_EQ(model.param[2][fit::slot::kN], 0.5);
-  EXPECT_DOUBLE_EQ(model.param[0][fit::slot::kN], 4.25);
-  EXPECT_DOUBLE_EQ(model.param[1][fit::slot::kN], 5.25);
+  EXPECT_DOUBLE_EQ(model.param[0][fit::slot::kN], 6.25);
+  EXPECT_DOUBLE_EQ(model.param[1][fit::slot::kN], 7.25);
+
+  // Exactly at the limit (D = 4.5) the others keep their values.
+  model.param[0][fit::slot::kN] = 7.0, model.param[1][fit::slot::kN] = 6.5;
+  model.param[2][fit::slot::kN] = 5.0;
+  fit::apply_ties(model);
+  EXPECT_DOUBLE_EQ(model.param[2][fit::slot::kN], 0.5);
+  EXPECT_DOUBLE_EQ(model.param[0][fit::slot::kN], 7.0);
+  EXPECT_DOUBLE_EQ(model.param[1][fit::slot::kN], 6.5);
 
   // A sum of fewer than two shells is never applied.
   model.sum_shells[fit::slot::kN] = {2};
@@ -201,16 +209,18 @@ TEST(FitTies, RatiosThenSumsWithTheLastShellHeldAtItsLimit) {
 
 TEST(FitTies, CorrectedNumbersAndTiedDeviations) {
   fit::ShellModel model;
-  model.n_shells = 2;
+  model.n_shells = 3;
   model.param[0] = {8.0, 0, 10.0, 0.003, 2.6, 0, 0, 0};
   model.param[1] = {0.0, 0, 5.0, 0.003, 2.6, 0, 0, 0};  // no lambda
-  model.reference_distance = {2.5, 2.5};
+  model.param[2] = {-5.0, 0, 12.0, 0.003, 2.65, 0, 0, 0};
+  model.reference_distance = {2.5, 2.5, 2.55};
   model.free[0][fit::slot::kN] = 1;
   model.ratio_partner[1][fit::slot::kN] = 0;
   model.ratio[1][fit::slot::kN] = -0.5;
   fit::correct_coordination(model);
   EXPECT_DOUBLE_EQ(model.param[0][fit::slot::kNcor], 10.0 * std::exp(2 * 0.1 / 8.0));
   EXPECT_DOUBLE_EQ(model.param[1][fit::slot::kNcor], 5.0) << "lambda 0: N itself";
+  EXPECT_NEAR(model.param[2][fit::slot::kNcor], 11.53, 0.005) << "a negative lambda takes the formula too";
 
   fit::Covariance covariance;
   covariance.ok = true;

@@ -29,6 +29,7 @@ struct Blocks {
     model.reffil(1) = "SYNTH.REF";
     model.FITTYP = -1;
     model.KMIN = 3.5, model.KMAX = 13.5, model.RMIN = 1.5, model.RMAX = 3.0, model.KWEIGHT = 2;
+    model.param(fit::par::kR, 1) = 2.55;  // the check refuses a distance of 0
     for (int j = 1; j <= 8; ++j) model.parnam(j) = "P";
   }
 };

@@ -33,11 +33,16 @@ void check_parameters(Fitmod& model, int& ok) {
       if (model.ratref(j, w) != 0 &&
           (model.ratref(j, w) == w || model.ratref(j, w) < 1 || model.ratref(j, w) > model.NSHELL))
         ERRLST(ok, shell + "Ratio with shell " + number(model.ratref(j, w)) + " is not possible.");
+      // chi divides by R²: a distance of 0 or below has no model.
+      if (j == par::kR && model.param(j, w) <= 0.0)
+        ERRLST(ok, shell + "Value " + core::FMTDBL(model.param(j, w), 3) + " must be larger than 0.");
       if (model.free_flag(j, w) != 1) continue;
       ++n_free;
       const int decimals = Fitfmt::PARDEC[j - 1];
       if (model.haslow(j, w) == 0) {
         ERRLST(ok, shell + "Lower limit not set.");
+      } else if (j == par::kR && model.lower(j, w) <= 0.0) {
+        ERRLST(ok, shell + "Lower limit " + core::FMTDBL(model.lower(j, w), 3) + " must be larger than 0.");
       } else if (model.param(j, w) < model.lower(j, w)) {
         ERRLST(ok, shell + "Value " + core::FMTDBL(model.param(j, w), decimals) + "  < lower limit   " +
                        core::FMTDBL(model.lower(j, w), decimals));

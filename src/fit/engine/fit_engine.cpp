@@ -6,10 +6,12 @@
 #include <cmath>
 #include <limits>
 
+#include "core/console/fmtint.h"
 #include "fit/engine/fit_report.h"
 #include "numeric/csakm.h"
 #include "numeric/dcft.h"
 #include "numeric/lmdif.h"
+#include "numeric/numfmt.h"
 #include "transform/ftf.h"
 
 namespace fit {
@@ -89,24 +91,32 @@ void apply_ties(ShellModel& model) {
     const int last = shells.back();
     model.param[last][j] -= excess;
     if (model.param[last][j] < model.lower[last][j]) {
+      // Held at its lower limit, the last shell takes up only part of the
+      // difference; the others share what is left over, so that the total
+      // stays the one the tie names.
+      const double left_over = model.lower[last][j] - model.param[last][j];
       model.param[last][j] = model.lower[last][j];
-      // What the others give up is D minus the last shell's lower limit,
-      // shared equally.
-      const double share =
-          (excess - model.lower[last][j]) / static_cast<double>(shells.size() - 1);
+      const double share = left_over / static_cast<double>(shells.size() - 1);
       for (std::size_t i = 0; i + 1 < shells.size(); ++i) model.param[shells[i]][j] -= share;
     }
   }
 }
 
+namespace {
+
+// Ncor / N = exp(2 (R - R_ref) / lambda) of shell s, for a lambda of
+// either sign; lambda 0 (none typed) leaves N uncorrected.
+double coordination_factor(const ShellModel& model, int s) {
+  const ShellModel::Row& p = model.param[s];
+  if (p[slot::kLambda] == 0.0) return 1.0;
+  return std::exp(2.0 * (p[slot::kR] - model.reference_distance[s]) / p[slot::kLambda]);
+}
+
+}  // namespace
+
 void correct_coordination(ShellModel& model) {
-  for (int s = 0; s < model.n_shells; ++s) {
-    ShellModel::Row& p = model.param[s];
-    p[slot::kNcor] = p[slot::kLambda] > 0.0
-                        ? p[slot::kN] * std::exp(2.0 * (p[slot::kR] - model.reference_distance[s]) /
-                                                p[slot::kLambda])
-                        : p[slot::kN];
-  }
+  for (int s = 0; s < model.n_shells; ++s)
+    model.param[s][slot::kNcor] = model.param[s][slot::kN] * coordination_factor(model, s);
 }
 
 ResidualCheck fit_residuals(const FitData& data, ShellModel& model, std::span<const double> x,
@@ -262,6 +272,32 @@ FitOutcome refine_model(const FitData& data, ShellModel& model, FitWork& work,
   return outcome;
 }
 
+std::string non_finite_model(const FitData& data, const ShellModel& model, const FitOutcome& outcome) {
+  const auto bad = std::find_if(outcome.model.begin(), outcome.model.end(), [](double v) { return !std::isfinite(v); });
+  if (bad == outcome.model.end()) return {};
+  const int i = static_cast<int>(bad - outcome.model.begin());
+  const int ldk = static_cast<int>(data.k.size());
+  // The shell whose own term is not finite there; the first one else.
+  int culprit = 0;
+  std::vector<double> term(data.k.size());
+  for (int s = 0; s < model.n_shells; ++s) {
+    CALCHI(data.k, data.references.subspan(static_cast<std::size_t>(s), 1), model.param[s], 1, i, i, ldk, term);
+    if (!std::isfinite(term[static_cast<std::size_t>(i)])) {
+      culprit = s;
+      break;
+    }
+  }
+  const ShellModel::Row& p = model.param[culprit];
+  // Each value with the decimals of the model's texts.
+  const auto value = [&](const char* name, int j) {
+    return std::string(name) + " = " + core::FMTDBL(p[j], Fitfmt::PARDEC[j]);
+  };
+  return "The model's chi is not finite at k = " + core::FMTDBL(data.k[static_cast<std::size_t>(i)], 2) +
+         " 1/A: shell " + std::to_string(culprit + 1) + " has " + value("N", slot::kN) + ", " +
+         value("Delta-S^2", slot::kSigma2) + ", " + value("R", slot::kR) + ", " + value("Eo", slot::kE0) + ", " +
+         value("C3", slot::kC3) + ", " + value("C4", slot::kC4) + ". Nothing of this fit is written or kept.";
+}
+
 Covariance fit_covariance(const FitData& data, const ShellModel& model, FitWork& work) {
   Covariance result;
   const int n_k = data.n_k();
@@ -414,18 +450,12 @@ std::array<ShellModel::Row, kMaxShells> parameter_deviations(const ShellModel& m
                                                              const Covariance& covariance) {
   std::array<ShellModel::Row, kMaxShells> sd{};
   if (!covariance.ok) return sd;
-  auto ncor_factor = [&](int s) {
-    const ShellModel::Row& p = model.param[s];
-    return p[slot::kLambda] > 0.0
-               ? std::exp(2.0 * (p[slot::kR] - model.reference_distance[s]) / p[slot::kLambda])
-               : 1.0;
-  };
   int n = 0;
   for (int s = 0; s < model.n_shells; ++s)
     for (int j = slot::kN; j <= slot::kC4; ++j) {
       if (model.free[s][j] != 1 || n >= covariance.n_par) continue;
       sd[s][j] = std::sqrt(covariance(n, n));
-      if (j == slot::kN) sd[s][slot::kNcor] = sd[s][j] * ncor_factor(s);
+      if (j == slot::kN) sd[s][slot::kNcor] = sd[s][j] * coordination_factor(model, s);
       ++n;
     }
   for (int s = 0; s < model.n_shells; ++s)
@@ -433,7 +463,7 @@ std::array<ShellModel::Row, kMaxShells> parameter_deviations(const ShellModel& m
       const int partner = model.ratio_partner[s][j];
       if (partner < 0 || model.free[partner][j] != 1) continue;
       sd[s][j] = sd[partner][j] * std::abs(model.ratio[s][j]);
-      if (j == slot::kN) sd[s][slot::kNcor] = sd[s][j] * ncor_factor(s);
+      if (j == slot::kN) sd[s][slot::kNcor] = sd[s][j] * coordination_factor(model, s);
     }
   return sd;
 }

@@ -73,8 +73,8 @@ void unpack_free_parameters(ShellModel& model, std::span<const double> x);
 // there and every other listed shell is lowered by (D − lower)/(c − 1).
 void apply_ties(ShellModel& model);
 
-// Corrected coordination numbers: Ncor = N·e^(2(R − R_ref)/lambda); N
-// itself where lambda <= 0.
+// Corrected coordination numbers: Ncor = N·e^(2(R − R_ref)/lambda), for
+// a lambda of either sign; N itself where lambda is 0 (none given).
 void correct_coordination(ShellModel& model);
 
 // The data and ranges of one fit; indices are 0-based and inclusive.
@@ -158,6 +158,11 @@ struct FitOutcome {
 // `on_evaluation` sees the count of each residual evaluation.
 FitOutcome refine_model(const FitData& data, ShellModel& model, FitWork& work,
                         const std::function<void(int)>& on_evaluation = {});
+
+// The last guard of a fit's results: empty when the final model is finite
+// at every point; otherwise the sentence that names the first point whose
+// chi is not finite, the shell that makes it so and that shell's values.
+std::string non_finite_model(const FitData& data, const ShellModel& model, const FitOutcome& outcome);
 
 // Covariance of the free parameters (packing order, 16 by 16, column by
 // column) from the derivatives of the residuals the fit minimises, with

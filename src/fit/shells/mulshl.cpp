@@ -55,6 +55,9 @@ struct DialogState {
 };
 DialogState state;
 
+// The refusal of a distance R typed at 0 or below.
+constexpr const char* kDistanceRefusal = "R (\xC5) must be larger than 0 and at most 20.";
+
 std::string trimmed(const std::string& text) {
   const std::size_t end = text.find_last_not_of(' ');
   return end == std::string::npos ? std::string() : text.substr(0, end + 1);
@@ -482,7 +485,16 @@ void GRDCEL(int page, int column, int row) {
     } else if (column == 3) {
       kit::WGridGetCellDouble(kGrid, 3, row, m.param(1, row));
     } else if (column >= 5 && column <= 16 && column % 2 == 1) {
-      kit::WGridGetCellDouble(kGrid, column, row, m.param((column + 1) / 2, row));
+      const int j = (column + 1) / 2;
+      double typed = 0;
+      kit::WGridGetCellDouble(kGrid, column, row, typed);
+      if (j == par::kR && typed <= 0.0) {
+        // chi divides by R²: the cell takes (0, 20] and shows R again.
+        core::ERRBOX(kDistanceRefusal);
+        kit::WGridPutCellDouble(kGrid, column, row, m.param(j, row), "F6.3");
+      } else {
+        m.param(j, row) = typed;
+      }
     } else if (column >= 6 && column <= 16) {
       int ticked = 0;
       kit::WGridGetCellCheckBox(kGrid, column, row, ticked);

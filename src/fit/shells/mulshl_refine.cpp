@@ -86,6 +86,14 @@ void refine(bool& fit_done) {
   fit->outcome = FITMUL(fit->blocks.data, fit->shells, weight, kLogChannel, fit->texts, progress);
   m.WEIGHT = weight;
   const FitOutcome& outcome = fit->outcome;
+  // A model that is not finite somewhere gives no results, no parameters
+  // and nothing to save: the user learns which shell and values made it.
+  if (const std::string fault = non_finite_model(fit->blocks.data, fit->shells, outcome); !fault.empty()) {
+    last_fit.reset();
+    fit_done = false;
+    core::ERRBOX(fault);
+    return;
+  }
   const double figures[kFigures] = {outcome.good, outcome.vark0, outcome.varkw, outcome.varftm, outcome.varfti};
   for (int f = 0; f < kFigures; ++f) history[f][0] = figures[f];
   write_results(kLogChannel, m.KWEIGHT, fit->shells, outcome, fit->texts);
