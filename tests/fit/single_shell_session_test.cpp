@@ -121,4 +121,43 @@ TEST(SingleShellSession, CopperFirstShellAgainstFeffGivesItsDistance) {
   }
 }
 
+// Rows not fitted yet (R and N 0) have no curve: the plot and its saved
+// data leave them out and say why. Choice 7 refuses an edge shift that
+// leaves no k' at the first point of the range, and a distance or
+// coordination number of 0, each at its boundary, and takes the values
+// one step inside.
+TEST(SingleShellSession, ValuesWithoutAFiniteCurveAreRefusedOrLeftOut) {
+  ReferenceSandbox sandbox;
+  copy_fixture("SHELL.INF", sandbox.work("SHELL.INF"));
+  copy_fixture("SYNTH.REF", sandbox.ref("SYNTH.REF"));
+  const auto session = sandbox.run(
+      "menu 40025\nfile SHELL.INF\nfile SYNTH.REF\nline \\ESCAPE\n"
+      "line 5\nmenu 40010\nfile AMP.ASC\n"
+      "line 7\nline -2000\nline -34.29\nline -34.28\nline 0\nline 0.001\nline 0\nline 0.01\nline 0.004\n"
+      "line 0\nclose\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  for (const char* row : {"Reference is not drawn or saved:\nconsole: no finite value at k (1/\xC5) = 3.000 with N = "
+                          "0.00, R = 0.000 (2 cumulants).",
+                          "3rd cumulant is not drawn or saved:\nconsole: no finite value at k (1/\xC5) = 3.000 with "
+                          "N = 0.00, R = 0.000 (3 cumulants)."})
+    EXPECT_TRUE(has(t, std::string("console: The curve ") + row + "\n")) << row << "\n" << t;
+  const std::string saved = read_text_file(sandbox.work("AMP.ASC"));
+  EXPECT_NE(saved.find("SHELL.INF"), std::string::npos) << saved;
+  for (const char* name : {"Reference", "3rd cumulant", "4th cumulant"})
+    EXPECT_EQ(saved.find(name), std::string::npos) << name;
+
+  const std::string shift = "console: \nconsole: The edge shift must be at least -34.28 eV:\nconsole: below it k' = "
+                            "sqrt(k^2 + 0.2625 Eo) has no value at k = 3.000 1/A.\n";
+  EXPECT_TRUE(has(t, "entered: -2000\n" + shift)) << t;
+  EXPECT_TRUE(has(t, "entered: -34.29\n" + shift)) << t;
+  EXPECT_TRUE(has(t, "entered: -34.28\nprompt: Enter distance (A)\n")) << t;
+  EXPECT_TRUE(has(t, "entered: 0\nconsole: \nconsole: The distance must be larger than 0.\n")) << t;
+  EXPECT_TRUE(has(t, "entered: 0.001\nprompt: Enter coordination number\n")) << t;
+  EXPECT_TRUE(has(t, "entered: 0\nconsole: \nconsole: The coordination number must be larger than 0.\n")) << t;
+  EXPECT_TRUE(has(t, "console: Eo shift : -34.28 eV.\n")) << t;
+  EXPECT_TRUE(has(t, "console:      2        0.01      0.001        0.004000")) << t;
+  EXPECT_FALSE(has(t, "DK_COR")) << t;
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/blocks/eqini.h"
 #include "core/choosers/gtfnam.h"
 #include "core/console/askint.h"
+#include "core/console/fmtint.h"
 #include "core/console/msglin.h"
 #include "core/console/optmnu.h"
 #include "core/console/rdansw.h"
@@ -21,7 +22,9 @@
 #include "fit/analysis/analysis.h"
 #include "fit/model/ask_until.h"
 #include "fit/analysis/single_shell.h"
+#include "numeric/numfmt.h"
 #include "plot/mixplo.h"
+#include "transform/dk_cor.h"
 
 namespace fit {
 namespace {
@@ -132,23 +135,45 @@ bool determine_e0_and_r(SingleShell& s) {
   return true;
 }
 
-// One MIXPLO of the curves of `plot`, every flag on.
+// The console lines of curve `c` left out of a plot: its name, where its
+// first value that is not finite lies and, for a model curve, the values
+// of its row.
+void say_left_out(const SingleShell& s, const std::string& name, int c, const std::string& xlabel, double x) {
+  core::MSGLIN("The curve " + name + " is not drawn or saved:");
+  std::string line = "no finite value at " + xlabel + " = " + core::FMTDBL(x, 3);
+  if (c == 0) {
+    core::MSGLIN(line + ".");
+    return;
+  }
+  const ShellRow& row = s.rows[static_cast<std::size_t>(c - 1)];
+  core::MSGLIN(line + " with N = " + core::FMTDBL(row.n, 2) + ", R = " + core::FMTDBL(row.r, 3) + " (" +
+               std::to_string(c + 1) + " cumulants).");
+}
+
+// One MIXPLO of the curves of `plot`, every flag on but those of curves
+// with a value that is not finite (a row with R or N 0, not fitted yet):
+// such a curve is neither drawn nor saved, and the console says why.
 void show(const SingleShell& s, const ShellPlot& plot, const std::string& title, const std::string& xlabel,
           const std::string& ylabel, double xmin, double xmax) {
   const int n_curves = static_cast<int>(plot.y.size());
-  std::array<int, core::kMaxCurves> n_points{};
-  for (int c = 0; c < n_curves; ++c) {
-    n_points[c] = static_cast<int>(plot.y[c].size());
-    for (int i = 0; i < n_points[c]; ++i) {
-      core::EQINI.XCOL[c][i] = static_cast<float>(plot.x[c][i]);
-      // Rows not yet fitted (R or N 0) give no number: drawn at 0.
-      const double y = plot.y[c][i];
-      core::EQINI.YCOL[c][i] = std::isfinite(y) ? static_cast<float>(y) : 0.0f;
-    }
-  }
   const std::array<std::string, 4> names = {s.data_name, "Reference", "3rd cumulant", "4th cumulant"};
   std::array<int, core::kMaxCurves> flags;
   flags.fill(1);
+  std::array<int, core::kMaxCurves> n_points{};
+  for (int c = 0; c < n_curves; ++c) {
+    const std::vector<double>& y = plot.y[c];
+    const auto bad = std::find_if(y.begin(), y.end(), [](double v) { return !std::isfinite(v); });
+    if (bad != y.end()) {
+      flags[c] = 0;
+      say_left_out(s, names[c], c, xlabel, plot.x[c][static_cast<std::size_t>(bad - y.begin())]);
+      continue;
+    }
+    n_points[c] = static_cast<int>(y.size());
+    for (int i = 0; i < n_points[c]; ++i) {
+      core::EQINI.XCOL[c][i] = static_cast<float>(plot.x[c][i]);
+      core::EQINI.YCOL[c][i] = static_cast<float>(y[i]);
+    }
+  }
   int status = 0;
   plot::MIXPLO(std::span<const float>(&core::EQINI.XCOL[0][0], core::kMaxCurves * kPoints),
                std::span<const float>(&core::EQINI.YCOL[0][0], core::kMaxCurves * kPoints), kPoints, n_curves,
@@ -189,7 +214,7 @@ void determine_n_and_sigma(SingleShell& s) {
 
 void show_results(const SingleShell& s) {
   core::CLRCON();
-  core::MSGLIN("Eo shift : " + core::format_F(s.e0, 6, 2) + " eV.");
+  core::MSGLIN("Eo shift : " + numeric::format_F_whole(s.e0, 6, 2) + " eV.");
   core::SKIPLN(1);
   std::string heading = at_column("cumulants", 16, "N");
   heading = at_column(heading, 25, "R (A)");
@@ -207,12 +232,53 @@ void show_results(const SingleShell& s) {
   }
 }
 
+// The lowest edge shift that leaves k' a value at k, −k²/0.26246753423
+// eV, rounded up to the two decimals shown, so that the value shown is
+// taken.
+std::string lowest_edge_shift_text(double k) {
+  return core::FMTDBL(std::ceil(-k * k / transform::kEnergyToK2 * 100.0) / 100.0, 2);
+}
+
+// A value asked with its default that must be larger than 0 (the curves
+// divide by it or take its logarithm); `what` names it in the refusal.
+bool ask_positive(const std::string& prompt, const std::string& what, double& value, int decimals) {
+  return ask_until_accepted(prompt, [&](int& st) {
+    double answer = value;
+    core::ASKDBL(answer, decimals, st);
+    if (st != core::kAnswerAccepted) return;
+    if (answer > 0.0) {
+      value = answer;
+      return;
+    }
+    core::SKIPLN(1);
+    core::MSGLIN("The " + what + " must be larger than 0.");
+    st = core::kAnswerInvalid;
+  });
+}
+
 // Choice 7: E0 and row 2 typed by the user; escape ends the questions.
+// An edge shift that leaves no k' = sqrt(k² + 0.2625 E0) at the first
+// point of the analysis range is refused, naming the lowest it takes.
 void change_parameters(SingleShell& s) {
   ShellRow& row = s.rows[0];
-  ask_until_accepted("Enter edge shift (eV)", [&](int& st) { core::ASKDBL(s.e0, 2, st); }) &&
-      ask_until_accepted("Enter distance (A)", [&](int& st) { core::ASKDMN(row.r, 0.0, 3, st); }) &&
-      ask_until_accepted("Enter coordination number", [&](int& st) { core::ASKDMN(row.n, 0.0, 2, st); }) &&
+  const ShellRange range = s.range();
+  const auto edge_shift = [&](int& st) {
+    double answer = s.e0;
+    core::ASKDBL(answer, 2, st);
+    if (st != core::kAnswerAccepted) return;
+    const double k_first = range.size() > 0 ? s.k[range.first] : 0.0;
+    if (range.size() == 0 || transform::shifted_k(k_first, answer).valid) {
+      s.e0 = answer;
+      return;
+    }
+    core::SKIPLN(1);
+    core::MSGLIN("The edge shift must be at least " + lowest_edge_shift_text(k_first) + " eV:");
+    core::MSGLIN("below it k' = sqrt(k^2 + 0.2625 Eo) has no value at k = " + core::FMTDBL(k_first, 3) + " 1/A.");
+    st = core::kAnswerInvalid;
+  };
+  ask_until_accepted("Enter edge shift (eV)", edge_shift) &&
+      ask_positive("Enter distance (A)", "distance", row.r, 3) &&
+      ask_positive("Enter coordination number", "coordination number", row.n, 2) &&
       ask_until_accepted("Enter Debye-Waller factor (\xC5^2)", [&](int& st) { core::ASKDBL(row.sigma2, 5, st); });
 }
 
