@@ -10,6 +10,7 @@
 #include "core/console/nrmstr.h"
 #include "core/files/crjou.h"
 #include "core/files/datcal.h"
+#include "numeric/numfmt.h"
 #include "core/files/inilayout.h"
 #include "core/files/rnwini.h"
 #include "core/files/textfile.h"
@@ -100,32 +101,17 @@ std::vector<std::string> edge_value_lines(float inflection, float e0, float shif
   return {line("InflectionPoint  : ", inflection), line("Edge energy      : ", e0), line("Energy axis shift: ", shift)};
 }
 
-namespace {
-
-// A journal value in Fw.d where it fits; a larger one keeps its d
-// decimals in as many characters as it needs, so that the journal holds
-// the value the program used (SM of 10 or more, a jump of 100 or more).
-std::string widened(float value, int width, int decimals) {
-  constexpr int kWidest = 48;  // the digits of the largest float and its decimals
-  std::string text = core::format_F(value, width, decimals);
-  for (int wider = width + 1; wider <= kWidest && text.find('*') != std::string::npos; ++wider)
-    text = core::format_F(value, wider, decimals);
-  return text;
-}
-
-}  // namespace
-
 std::vector<std::string> background_lines(float evkmin, float k_min, float evkmax, float k_max, float sm, float we,
                                           float dc) {
   return {"   EVKMIN=" + core::format_F(evkmin, 7, 2) + "   K-MIN=" + core::format_F(k_min, 8, 4) + "   EVKMAX=" +
               core::format_F(evkmax, 7, 2) + "   K-MAX=" + core::format_F(k_max, 8, 4),
-          "   SM=" + widened(sm, 6, 4) + "   WE=" + core::format_F(we, 5, 3) +
-              "   DC(PRELIM)=" + widened(dc, 8, 5)};
+          "   SM=" + numeric::format_F_whole(sm, 6, 4) + "   WE=" + core::format_F(we, 5, 3) +
+              "   DC(PRELIM)=" + numeric::format_F_whole(dc, 8, 5)};
 }
 
 std::vector<std::string> edge_jump_lines(float evnorm, float jump) {
   return {"    NORMALISATION BY EDGE JUMP",
-          "    Normalisation Energy=" + core::format_F(evnorm, 7, 2) + "   Edge Jump=" + widened(jump, 8, 5)};
+          "    Normalisation Energy=" + core::format_F(evnorm, 7, 2) + "   Edge Jump=" + numeric::format_F_whole(jump, 8, 5)};
 }
 
 StoredBackground stored_background(std::span<const float> x, std::span<const float> yn) {
