@@ -109,8 +109,11 @@ TEST(Channel, ACurrentDirectoryThatCannotBeWrittenDropsTheLines) {
   TemporaryWorkDir dirs;
   const std::string here = dirs.work("");
   ASSERT_EQ(::chmod(dirs.work("").c_str(), 0555), 0);
+  // The child ends in that folder: it never needs the suite's own,
+  // which its user may not enter (a checkout in root's home).
   EXPECT_TRUE(as_ordinary_user([&] {
-    in_folder(here, [] { core::write_channel_line(2, "File A.REF already exists!"); });
+    if (::chdir(here.c_str()) != 0) return false;
+    core::write_channel_line(2, "File A.REF already exists!");
     return true;
   }));
   EXPECT_FALSE(fs::exists(here + "vorn-channel-2.txt"));

@@ -315,6 +315,9 @@ TEST(Cnvrti, TheKeptOriginalHasTheOwnerGroupModeAndAccessListOfTheFile) {
   };
   const Case cases[] = {{"private", 0600, false}, {"group and others may read", 0644, false},
                         {"group may read and write", 0660, false}, {"another user may read", 0600, true}};
+  // Read here: the ordinary user of the child may not reach the source
+  // tree (a checkout in root's home).
+  const std::string old = fixture("old_fluo.ini");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     both_ways(
@@ -347,7 +350,7 @@ TEST(Cnvrti, TheKeptOriginalHasTheOwnerGroupModeAndAccessListOfTheFile) {
           EXPECT_EQ(kept.st_uid, before.st_uid);
           EXPECT_EQ(kept.st_gid, before.st_gid);
           EXPECT_EQ(access_list(copy), list);
-          EXPECT_EQ(TemporaryWorkDir::read(copy), fixture("old_fluo.ini"));
+          EXPECT_EQ(TemporaryWorkDir::read(copy), old);
           const std::vector<std::string> order = {"copy synced", "copy in place", "folder synced", "converted"};
           EXPECT_EQ(std::vector<std::string>(steps.begin(), steps.begin() + std::min(order.size(), steps.size())),
                     order);
