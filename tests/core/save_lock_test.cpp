@@ -267,6 +267,30 @@ TEST(SaveLock, SaysOnceWhereAFolderCannotBeLocked) {
   }
 }
 
+// Two processes each add `lines` lines to `journal`, one save each, under
+// the save lock from the read to the write: true when both ended well.
+bool two_writers_lengthen(const std::string& journal, int lines) {
+  kit::set_replace_sync(false);  // what is tested here is not the disk
+  pid_t writers[2];
+  for (int writer = 0; writer < 2; ++writer) {
+    writers[writer] = ::fork();
+    if (writers[writer] != 0) continue;
+    for (int line = 0; line < lines; ++line) {
+      const SaveLock lock(journal);
+      const std::string text = TemporaryWorkDir::read(journal) + std::to_string(writer) + " " + std::to_string(line) + "\n";
+      if (!core::replace_file(journal, core::bytes_of(text))) ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  bool done = true;
+  for (const pid_t writer : writers) {
+    int status = -1;
+    done = done && writer > 0 && ::waitpid(writer, &status, 0) == writer && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+  }
+  return done;
+}
+
 // Two processes that each lengthen one journal many times, each holding
 // the save lock from the read to the write, lose no line: in a folder
 // they may read, and in one they may only write (locked by their own
@@ -283,25 +307,7 @@ TEST(SaveLock, TwoProcessesLengtheningOneJournalLoseNothing) {
     EXPECT_TRUE(with_lock_place(runtime, [&] {
       fs::create_directory(folder);
       ::chmod(folder.c_str(), mode);
-      kit::set_replace_sync(false);  // what is tested here is not the disk
-      pid_t writers[2];
-      for (int writer = 0; writer < 2; ++writer) {
-        writers[writer] = ::fork();
-        if (writers[writer] != 0) continue;
-        for (int line = 0; line < kLines; ++line) {
-          const SaveLock lock(journal);
-          const std::string text = TemporaryWorkDir::read(journal) + std::to_string(writer) + " " + std::to_string(line) + "\n";
-          if (!core::replace_file(journal, core::bytes_of(text))) ::_exit(1);
-        }
-        ::_exit(0);
-      }
-      bool done = true;
-      for (const pid_t writer : writers) {
-        int status = -1;
-        done = done && writer > 0 && ::waitpid(writer, &status, 0) == writer && WIFEXITED(status) &&
-               WEXITSTATUS(status) == 0;
-      }
-      return done;
+      return two_writers_lengthen(journal, kLines);
     }, 20));
     ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
     std::set<std::string> lines;
@@ -332,25 +338,7 @@ TEST(SaveLock, HoldsTheFolderTheSystemFindsThroughALinkAndParent) {
     EXPECT_FALSE(locked_elsewhere(home + "shared"));
   }
   EXPECT_TRUE(in_child([&] {
-    kit::set_replace_sync(false);  // what is tested here is not the disk
-    pid_t writers[2];
-    for (int writer = 0; writer < 2; ++writer) {
-      writers[writer] = ::fork();
-      if (writers[writer] != 0) continue;
-      for (int line = 0; line < kLines; ++line) {
-        const SaveLock lock(journal);
-        const std::string text = TemporaryWorkDir::read(journal) + std::to_string(writer) + " " + std::to_string(line) + "\n";
-        if (!core::replace_file(journal, core::bytes_of(text))) ::_exit(1);
-      }
-      ::_exit(0);
-    }
-    bool done = true;
-    for (const pid_t writer : writers) {
-      int status = -1;
-      done = done && writer > 0 && ::waitpid(writer, &status, 0) == writer && WIFEXITED(status) &&
-             WEXITSTATUS(status) == 0;
-    }
-    return done;
+    return two_writers_lengthen(journal, kLines);
   }, 20));
   std::set<std::string> lines;
   std::istringstream text(TemporaryWorkDir::read(real + "shared/CU.JOU"));
