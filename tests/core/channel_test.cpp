@@ -196,8 +196,10 @@ TEST(Channel, ALogThroughAnotherUsersLinkInASharedFolderIsRefused) {
 // The file a log's lines go to is the file looked at: a log swapped, as
 // it is opened, for another user's link (in a folder open to all) or for
 // another user's file (in a shared folder with the sticky bit) is
-// refused, and the saver's own notes get no line. The saver is an
-// ordinary user; another one, waiting for the open, makes the swap.
+// refused, and the saver's own notes get no line; root's log swapped for
+// another user's write-protected file is refused as write-protected, that
+// file left as it was. The saver is an ordinary user or root; another
+// user, waiting for the open, makes the swap.
 TEST(Channel, ALogSwappedAsItIsOpenedIsRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "another user's link and file need root";
   constexpr uid_t kSaver = 1001, kOther = 1002;
@@ -210,11 +212,14 @@ TEST(Channel, ALogSwappedAsItIsOpenedIsRefused) {
     bool log_there;  // the saver's own log is there before
     bool to_link;    // swapped for a link to the saver's notes, else for the other user's file
     int refusal;
+    uid_t saver = kSaver;
+    unsigned swapped_mode = 0666;  // the other user's file put in the log's place
   };
   const Case cases[] = {
       {"a log swapped for a link", 0777, true, true, kit::kForeignLink},
       {"a new log made a link", 0777, false, true, kit::kForeignLink},
       {"a new log made another user's file, sticky folder", 01777, false, false, foreign_file},
+      {"root's log swapped for another user's write-protected file", 0777, true, false, EPERM, 0, 0444},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -228,7 +233,7 @@ TEST(Channel, ALogSwappedAsItIsOpenedIsRefused) {
     ASSERT_EQ(::chown(notes.c_str(), kSaver, kSaver), 0);
     if (c.log_there) {
       TemporaryWorkDir::write(log, "log\n");
-      ASSERT_EQ(::chown(log.c_str(), kSaver, kSaver), 0);
+      ASSERT_EQ(::chown(log.c_str(), c.saver, c.saver), 0);
     }
     int ask[2], done[2];
     ASSERT_EQ(::pipe(ask), 0);
@@ -241,7 +246,7 @@ TEST(Channel, ALogSwappedAsItIsOpenedIsRefused) {
       if (swapped && c.to_link) swapped = ::symlink(notes.c_str(), made.c_str()) == 0;
       if (swapped && !c.to_link) {
         const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        swapped = fd >= 0 && ::fchmod(fd, 0666) == 0 && ::close(fd) == 0;
+        swapped = fd >= 0 && ::fchmod(fd, c.swapped_mode) == 0 && ::close(fd) == 0;
       }
       swapped = swapped && ::rename(made.c_str(), log.c_str()) == 0;
       ::_exit(::write(done[1], &byte, 1) == 1 && swapped ? 0 : 1);
@@ -263,7 +268,7 @@ TEST(Channel, ALogSwappedAsItIsOpenedIsRefused) {
           EXPECT_FALSE(core::channel_is_open(4));
           return true;
         },
-        {kSaver, kSaver, {kSaver}}));
+        {c.saver, c.saver, {c.saver}}));
     int status = -1;
     EXPECT_EQ(::waitpid(swapper, &status, 0), swapper);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
