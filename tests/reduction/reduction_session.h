@@ -14,6 +14,7 @@
 
 #include "core/blocks/comdir.h"
 #include "core/blocks/fixtext.h"
+#include "core/files/inilayout.h"
 #include "core/files/rnwini.h"
 #include "core/files/wnwini.h"
 #include "support/small_disk.h"
@@ -61,12 +62,15 @@ class ReductionSandbox {
     });
     return m;
   }
+  // The bytes are written as they are: a change may damage the file in a
+  // way the program's own writer refuses (a number that is not finite).
   void change(const std::function<void(StoredMeasurement&)>& edit) const {
     StoredMeasurement m = load();
     edit(m);
-    with_work_dir([&] {
-      core::WNWINI(ini(), m.title.str(), m.energy, m.signal1, m.signal2, m.signal3, m.ipar, m.rpar, m.xtal);
-    });
+    const std::vector<unsigned char> bytes =
+        core::encode_ini(m.title.str(), m.energy, m.signal1, m.signal2, m.signal3, m.ipar, m.rpar, m.xtal.str());
+    std::ofstream out(work(ini()), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
 
  private:

@@ -49,8 +49,20 @@ std::vector<std::string> inf_file_lines(std::string_view source_name,
 FileStatus write_inf_file(const std::string& path, std::string_view source_name,
                           std::string_view reference_name, const FilterRanges& ranges,
                           const FilteredColumns& columns, std::size_t first, std::size_t count) {
-  return write_text_file(path,
-                         inf_file_lines(source_name, reference_name, ranges, columns, first, count));
+  WrittenNumbers numbers{filter_range_values(ranges), {}};
+  const auto points = [&](std::span<const double> column) { return column.empty() ? column : column.subspan(first, count); };
+  const WrittenValues written[] = {{"k", points(columns.k)},
+                                   {"chi", points(columns.chi)},
+                                   {"the amplitude", points(columns.amplitude)},
+                                   {"the phase", points(columns.phase)},
+                                   {"the standard deviation of chi", points(columns.sd_chi)},
+                                   {"the standard deviation of the amplitude", points(columns.sd_amplitude)},
+                                   {"the standard deviation of the phase", points(columns.sd_phase)}};
+  // The deviations are written only with the deviation of chi.
+  const std::size_t used = columns.sd_chi.empty() ? 4 : 7;
+  numbers.columns.assign(written, written + used);
+  return write_number_file(path, inf_file_lines(source_name, reference_name, ranges, columns, first, count),
+                           numbers);
 }
 
 void Dwrinf(const FilteredColumns& columns, std::string_view source_name,

@@ -24,6 +24,20 @@ std::string without_trailing_blanks(std::string_view text) {
   return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
 }
 
+// The numbers of a .REF file of `data` (refers to both arguments).
+WrittenNumbers ref_numbers(const FilterRanges& ranges, const ReferenceData& data) {
+  const auto one = [](const double& value) { return std::span<const double>(&value, 1); };
+  WrittenNumbers numbers{{{"the coordination number", one(data.coordination)},
+                          {"the distance R", one(data.distance)},
+                          {"the edge shift", one(data.edge_shift)}},
+                         {{"k", data.k},
+                          {"chi", data.chi.first(data.k.size())},
+                          {"the amplitude", data.amplitude.first(data.k.size())},
+                          {"the phase", data.phase.first(data.k.size())}}};
+  for (const WrittenValues& value : filter_range_values(ranges)) numbers.header.push_back(value);
+  return numbers;
+}
+
 }  // namespace
 
 std::string ref_default_name(std::string_view source_name) {
@@ -61,7 +75,8 @@ FileStatus write_ref_file(const std::string& path, std::string_view source_name,
                           const ReferenceData& data, std::span<const std::string> comments) {
   std::vector<std::string> trimmed;
   for (const std::string& comment : comments) trimmed.push_back(without_trailing_blanks(comment));
-  return write_text_file(path, ref_file_lines(source_name, own_name, ranges, data, trimmed));
+  return write_number_file(path, ref_file_lines(source_name, own_name, ranges, data, trimmed),
+                           ref_numbers(ranges, data));
 }
 
 void DWRREF(const ReferenceData& data, std::string_view source_name, const FilterRanges& ranges,
@@ -117,11 +132,13 @@ FileStatus SWRREF(std::span<const float> k, std::span<const float> chi,
   std::vector<std::string> fields;
   for (const std::string& comment : comments) fields.push_back(fixed_field(comment, comment_length));
 
+  const WrittenNumbers numbers = ref_numbers(ranges, data);
+  if (std::string refusal = not_finite_refusal(output_name, numbers); !refusal.empty()) return {false, refusal};
   if (file_exists(path)) {
     write_channel_line(2, "");
     write_channel_line(2, "File " + output_name + " already exists!");
   }
-  FileStatus status = write_text_file(path, ref_file_lines(name, output_name, ranges, data, fields));
+  FileStatus status = write_number_file(path, ref_file_lines(name, output_name, ranges, data, fields), numbers);
   if (!status.ok) return status;
   // The system's full name of the file, whole (a long folder or a blank
   // in it does not cut it), and the blank that ends its field.

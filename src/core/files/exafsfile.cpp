@@ -35,6 +35,16 @@ void append_filter_ranges(std::vector<std::string>& lines, const FilterRanges& r
   lines.push_back(real_header(ranges.r_max_inverse, 15, 8, "%Maximum R-value for inverse FT."));
 }
 
+std::vector<WrittenValues> filter_range_values(const FilterRanges& ranges) {
+  const auto one = [](const double& value) { return std::span<const double>(&value, 1); };
+  return {{"the minimum k of the reliability range", one(ranges.k_min_reliable)},
+          {"the maximum k of the reliability range", one(ranges.k_max_reliable)},
+          {"the minimum k of the forward transform", one(ranges.k_min_forward)},
+          {"the maximum k of the forward transform", one(ranges.k_max_forward)},
+          {"the minimum R of the inverse transform", one(ranges.r_min_inverse)},
+          {"the maximum R of the inverse transform", one(ranges.r_max_inverse)}};
+}
+
 std::string fixed_field(std::string_view text, std::size_t width) {
   std::string field(text.substr(0, width));
   field.resize(width, ' ');

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/files/finite.h"
+
 namespace core {
 
 // Ranges of a Fourier filtering, as the .INF and .REF headers carry them
@@ -26,6 +28,10 @@ struct FilterRanges {
 // other than 0 the reference name line, and the inverse-transform R range.
 void append_filter_ranges(std::vector<std::string>& lines, const FilterRanges& ranges,
                           std::string_view reference_name);
+
+// The numbers of those header lines, by name, for not_finite_refusal;
+// they refer to `ranges`.
+std::vector<WrittenValues> filter_range_values(const FilterRanges& ranges);
 
 // The points of `k` inside [k_min, k_max] (first k at or above the
 // minimum to last k at or below the maximum) as first index and count;

@@ -2,6 +2,7 @@
 #include "core/files/textfile.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <span>
 
@@ -55,6 +56,13 @@ FileStatus write_text_file(const std::string& path, const std::vector<std::strin
   if (int error_number = 0; !replace_file(target, bytes_of(bytes), error_number))
     return {false, write_failure_message(target, error_number)};
   return {};
+}
+
+FileStatus write_number_file(const std::string& path, const std::vector<std::string>& lines,
+                             const WrittenNumbers& numbers) {
+  const std::string file = std::filesystem::path(resolve_file_name(path)).filename().string();
+  if (std::string refusal = not_finite_refusal(file, numbers); !refusal.empty()) return {false, refusal};
+  return write_text_file(path, lines);
 }
 
 void put_at(std::string& line, int column, std::string_view text) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/choosers/datapath.h"
+#include "core/files/finite.h"
 
 namespace core {
 
@@ -37,6 +38,12 @@ std::string joined_text_lines(const std::vector<std::string>& lines);
 // in another letter case as resolve_file_name finds it) through a temporary file;
 // on failure the old file is left as it was.
 FileStatus write_text_file(const std::string& path, const std::vector<std::string>& lines);
+
+// The same for a file of numbers: when one of `numbers` is not finite,
+// nothing is written (an old file stays whole) and the status says which
+// number, and where (not_finite_refusal).
+FileStatus write_number_file(const std::string& path, const std::vector<std::string>& lines,
+                             const WrittenNumbers& numbers);
 
 // Writes `text` into `line` from the 1-based `column` on, over what is
 // there, blank-filling up to the column (the T edit form).

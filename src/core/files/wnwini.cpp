@@ -1,12 +1,44 @@
 #include "core/files/wnwini.h"
 
+#include <filesystem>
+#include <limits>
+
 #include "core/blocks/comdir.h"
 #include "core/files/crjou.h"
 #include "core/choosers/datapath.h"
 #include "core/files/inilayout.h"
+#include "core/files/finite.h"
 #include "numeric/report.h"
 
 namespace core {
+
+std::string ini_refusal(const std::string& path, std::span<const unsigned char> ini) {
+  const DecodedIni decoded = decode_ini(ini, std::numeric_limits<std::size_t>::max());
+  if (decoded.framing != IniFraming::kCurrent) return {};
+  const IniContent& m = decoded.content;
+  std::vector<std::string> slot_names;
+  std::vector<std::vector<double>> slots;
+  for (std::size_t i = 0; i < m.rpar.size(); ++i) {
+    slot_names.push_back("RPAR(" + std::to_string(i + 1) + ")");
+    slots.push_back({m.rpar[i]});
+  }
+  const std::vector<double> energy(m.energy.begin(), m.energy.end()), signal1(m.signal1.begin(), m.signal1.end()),
+      signal2(m.signal2.begin(), m.signal2.end()), signal3(m.signal3.begin(), m.signal3.end());
+  WrittenNumbers numbers{{}, {{"E", energy}, {"signal 1", signal1}, {"signal 2", signal2}, {"signal 3", signal3}}};
+  for (std::size_t i = 0; i < slots.size(); ++i) numbers.header.push_back({slot_names[i], slots[i]});
+  const std::string file = std::filesystem::path(path).filename().string();
+  return not_finite_refusal(file, numbers);
+}
+
+namespace {
+
+// Ends the command, with nothing written, when the measurement of bytes
+// `ini` for `path` holds a number that is not finite, naming it.
+void require_finite(const std::string& path, std::span<const unsigned char> ini) {
+  if (std::string refusal = ini_refusal(path, ini); !refusal.empty()) numeric::fatal_exit(refusal);
+}
+
+}  // namespace
 
 void WNWINI(const std::string& ini_name, const std::string& title, std::span<const float> energy,
             std::span<const float> signal1, std::span<const float> signal2,
@@ -14,6 +46,7 @@ void WNWINI(const std::string& ini_name, const std::string& title, std::span<con
             std::span<const float> rpar, const FixedText<4>& xtal) {
   const std::string path = resolve_file_name(data_path(COMDIR.WRKDIR, COMDIR.LENWRK, ini_name));
   const auto bytes = encode_ini(title, energy, signal1, signal2, signal3, ipar, rpar, xtal.str());
+  require_finite(path, bytes);
   if (int error = 0; !replace_file(path, bytes, error)) numeric::fatal_exit(write_failure_message(path, error));
   // The journal of a replaced measurement goes only now that the new one is in place.
   remove_scheduled_journal(path);
@@ -23,6 +56,7 @@ void write_new_measurement(const std::string& ini_name, std::span<const unsigned
                            const std::string& journal_name, const std::string& journal) {
   const std::string ini_path = resolve_file_name(data_path(COMDIR.WRKDIR, COMDIR.LENWRK, ini_name));
   const std::string journal_path = resolve_file_name(data_path(COMDIR.WRKDIR, COMDIR.LENWRK, journal_name));
+  require_finite(ini_path, ini);
   const FileReplacement files[] = {{ini_path, ini}, {journal_path, bytes_of(journal)}};
   std::string failed;
   if (int error = 0; !replace_files(files, failed, error)) numeric::fatal_exit(write_failure_message(failed, error));
@@ -57,6 +91,7 @@ void require_unchanged(const std::string& ini_path, const std::string& journal_p
 void rewrite_measurement(const std::string& ini_path, std::span<const unsigned char> ini,
                          const std::string& journal_path, const std::vector<std::string>& records,
                          MeasurementFiles& read) {
+  require_finite(ini_path, ini);
   const std::string paths[] = {ini_path, journal_path};
   const SaveLock lock(paths);
   require_unchanged(ini_path, journal_path, read);

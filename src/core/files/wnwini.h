@@ -20,6 +20,12 @@ void WNWINI(const std::string& ini_name, const std::string& title, std::span<con
             std::span<const float> signal3, std::span<const std::int32_t> ipar,
             std::span<const float> rpar, const FixedText<4>& xtal);
 
+// Empty when the measurement of bytes `ini` (encode_ini) to be written
+// at `path` holds only finite numbers; else why it is not written
+// (not_finite_refusal). Every writer of measurements here ends the
+// command with that message, writing nothing.
+std::string ini_refusal(const std::string& path, std::span<const unsigned char> ini);
+
 // Writes a new measurement, the .INI `ini_name` of bytes `ini` (encode_ini)
 // and its new journal `journal_name` of text `journal`, both in the work
 // directory, as one change: both old or both new. The journal the output

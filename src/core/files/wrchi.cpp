@@ -62,14 +62,17 @@ std::vector<std::string> chi_file_lines(std::string_view name, std::span<const d
 FileStatus write_chi_file(const std::string& path, std::string_view name,
                           std::span<const double> k, std::span<const double> chi,
                           std::span<const double> sigma, std::span<const std::string> comments) {
-  return write_text_file(path, chi_file_lines(name, k, chi, sigma, comments));
+  const std::size_t n = k.size();
+  WrittenNumbers numbers{{}, {{"k", k}, {"chi", chi.first(n)}}};
+  if (!sigma.empty()) numbers.columns.push_back({"the standard deviation of chi", sigma.first(n)});
+  return write_number_file(path, chi_file_lines(name, k, chi, sigma, comments), numbers);
 }
 
 FileStatus write_chi_file(const std::string& path, std::string_view name,
                           std::span<const float> k, std::span<const float> chi,
                           std::span<const float> sigma, std::span<const std::string> comments) {
   const std::vector<double> k_d = widened(k), chi_d = widened(chi), sigma_d = widened(sigma);
-  return write_text_file(path, chi_file_lines(name, k_d, chi_d, sigma_d, comments));
+  return write_chi_file(path, name, std::span<const double>(k_d), chi_d, sigma_d, comments);
 }
 
 void Dwrchi(std::span<const double> k, std::span<const double> chi, bool with_sigma,

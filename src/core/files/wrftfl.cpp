@@ -53,7 +53,26 @@ std::vector<std::string> ft_file_lines(const TransformFile& data) {
 
 void WRFTFL(std::string_view name, const TransformFile& data) {
   const std::string path = work_path(name);
-  const FileStatus status = write_text_file(path, ft_file_lines(data));
+  const std::size_t n = data.r.size(), n_files = data.sources.size();
+  std::vector<double> modulus(n), real(n), imaginary(n), spread_real, spread_imaginary;
+  for (std::size_t i = 0; i < n; ++i) {
+    modulus[i] = numeric::transform_modulus(data.transform[i]);
+    real[i] = data.transform[i].real();
+    imaginary[i] = data.transform[i].imag();
+    if (n_files > 1) {
+      spread_real.push_back(data.spread[i].real());
+      spread_imaginary.push_back(data.spread[i].imag());
+    }
+  }
+  WrittenNumbers numbers{{{"a minimum k", data.k_lower.first(n_files)}, {"a maximum k", data.k_upper.first(n_files)}},
+                         {{"R", data.r}, {"the real part", real}, {"the imaginary part", imaginary}}};
+  if (n_files > 1) {
+    numbers.columns.push_back({"the spread of the real part", spread_real});
+    numbers.columns.push_back({"the spread of the imaginary part", spread_imaginary});
+  }
+  // After the parts: a part that is not finite is named as such.
+  numbers.columns.push_back({"the modulus", modulus});
+  const FileStatus status = write_number_file(path, ft_file_lines(data), numbers);
   if (!status.ok) io_error_exit(status);
   // Where the file really is: the work directory, not the current one.
   std::error_code error;

@@ -20,6 +20,7 @@
 #include "core/files/inilayout.h"
 #include "core/files/rdraw.h"
 #include "core/files/textfile.h"
+#include "core/files/wnwini.h"
 #include "core/files/wrchi.h"
 #include "kit/dialogs/dialog.h"
 #include "kit/dialogs/grid.h"
@@ -312,11 +313,14 @@ Outcome reduce_file(const Template& t, const std::string& raw, int last, const c
   std::vector<std::pair<std::string, std::string>> files = {
       {core::resolve_file_name(core::work_path(names.journal)), journal},
       {core::resolve_file_name(core::work_path(names.ini)), std::string(ini.begin(), ini.end())}};
-  if (last == last_step::kChi)
+  if (std::string refusal = core::ini_refusal(files[1].first, ini); !refusal.empty()) return skip(refusal);
+  if (last == last_step::kChi) {
+    const std::vector<double> k(reduced.k.begin(), reduced.k.end()), chi(reduced.chi.begin(), reduced.chi.end());
+    if (std::string refusal = core::not_finite_refusal(names.chi, {{}, {{"k", k}, {"chi", chi}}}); !refusal.empty())
+      return skip(refusal);
     files.push_back({core::resolve_file_name(core::work_path(names.chi)),
-                     core::joined_text_lines(core::chi_file_lines(names.chi, std::vector<double>(reduced.k.begin(), reduced.k.end()),
-                                                       std::vector<double>(reduced.chi.begin(), reduced.chi.end()), {},
-                                                       {}))});
+                     core::joined_text_lines(core::chi_file_lines(names.chi, k, chi, {}, {}))});
+  }
   std::vector<core::FileReplacement> replacements;
   for (const auto& [path, bytes] : files) replacements.push_back({path, core::bytes_of(bytes)});
   std::string failed;
