@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "core/files/channel.h"
@@ -59,6 +61,49 @@ TEST(FitmulSession, CuFoilLogFromHeadToCorrelations) {
   // against scipy's fit of the same data in cu_foil_test.cpp.
   const std::string golden = std::string(VORN_FIXTURES_DIR) + "/cu_foil_log.txt";
   EXPECT_EQ(read_file(log), read_file(golden));
+}
+
+// A Results block that would hold a number that is not finite goes into
+// no log: the log keeps what it held and the console says which number.
+TEST(FitmulSession, AResultThatIsNotFiniteWritesNoResultsBlock) {
+  struct Case {
+    const char* what;
+    std::function<void(fit::ShellModel&, fit::FitOutcome&)> spoil;
+    const char* refusal;  // empty: the block is written
+  };
+  const Case cases[] = {
+      {"all finite", [](fit::ShellModel&, fit::FitOutcome&) {}, ""},
+      {"the goodness of fit", [](fit::ShellModel&, fit::FitOutcome& o) { o.good = std::nan(""); },
+       "the goodness of fit is NaN"},
+      {"the last figure", [](fit::ShellModel&, fit::FitOutcome& o) { o.varfti = HUGE_VAL; },
+       "the variance of the FT imaginary part is Infinity"},
+      {"a distance", [](fit::ShellModel& m, fit::FitOutcome&) { m.param[0][fit::slot::kR] = -HUGE_VAL; },
+       "R of shell 1 is -Infinity"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryWorkDir dirs;
+    CuFoilFit fit;
+    fit::FitOutcome outcome;
+    c.spoil(fit.model, outcome);
+    const std::string log = dirs.work("CU.LOG");
+    TemporaryWorkDir::write(log, "earlier fit\n");
+    ASSERT_TRUE(core::open_channel(kLog, log, true));
+    ScriptedKit session("");
+    fit::write_results(kLog, fit.data.k_weight, fit.model, outcome, kTexts);
+    core::close_channel(kLog);
+    if (*c.refusal == '\0') {
+      EXPECT_NE(read_file(log), "earlier fit\n");
+      EXPECT_EQ(session.transcript(), "");
+      continue;
+    }
+    EXPECT_EQ(read_file(log), "earlier fit\n");
+    // The console wraps a long line; joined, it is the refusal.
+    std::string console = session.transcript();
+    for (std::size_t at; (at = console.find("\nconsole: ")) != std::string::npos;) console.erase(at, 10);
+    EXPECT_EQ(console, "console: The Results block of the log not written: " + std::string(c.refusal) +
+                           ". A file holds only finite numbers.\n");
+  }
 }
 
 TEST(FitmulSession, KSpaceAtWeightZeroAsksForTheWeighting) {

@@ -7,6 +7,7 @@
 #include "core/console/msglin.h"
 #include "core/files/channel.h"
 #include "core/files/clock.h"
+#include "core/files/finite.h"
 #include "fit/engine/fit_report.h"
 #include "kit/dialogs/dialog.h"
 #include "kit/dialogs/grid.h"
@@ -96,8 +97,32 @@ FitOutcome FITMUL(const FitData& data_in, ShellModel& model, int& weight, int un
   return outcome;
 }
 
+std::string results_refusal(const ShellModel& model, const FitOutcome& outcome) {
+  static const char* const kFigures[] = {"the goodness of fit", "the variance of chi k0-weighed",
+                                         "the variance of chi k-weighed", "the variance of the FT magnitude",
+                                         "the variance of the FT imaginary part"};
+  static const char* const kSlots[] = {"lambda", "Ncor", "N", "DW", "R", "E0", "C3", "C4"};
+  const double figures[] = {outcome.good, outcome.vark0, outcome.varkw, outcome.varftm, outcome.varfti};
+  core::WrittenNumbers numbers;
+  for (int f = 0; f < 5; ++f) numbers.header.push_back({kFigures[f], std::span(&figures[f], 1)});
+  std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(model.n_shells) * kParamsPerShell);
+  for (int s = 0; s < model.n_shells; ++s)
+    for (int j = 0; j < kParamsPerShell; ++j) {
+      names.push_back(std::string(kSlots[j]) + " of shell " + std::to_string(s + 1));
+      numbers.header.push_back({names.back(), std::span(&model.param[s][j], 1)});
+    }
+  return core::not_finite_refusal("The Results block of the log", numbers);
+}
+
 void write_results(int unit, int k_weight, const ShellModel& model, const FitOutcome& outcome,
                    const FitTexts& texts) {
+  // A log holds only finite numbers: a block that would not is left out,
+  // and the console says which number made it so.
+  if (const std::string refusal = results_refusal(model, outcome); !refusal.empty()) {
+    core::MSGLIN(refusal);
+    return;
+  }
   write_lines(unit, results_head());
   PRPARS(unit, model, texts);
   write_lines(unit, results_figures(k_weight, outcome));

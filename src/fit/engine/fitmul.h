@@ -39,7 +39,13 @@ void PRPARS(int unit, const ShellModel& model, const FitTexts& texts);
 FitOutcome FITMUL(const FitData& data, ShellModel& model, int& weight, int unit,
                   const FitTexts& texts, const FitProgress& progress = {});
 
-// The Results block after a fit: heading, parameter table, figures.
+// Why the Results block of `model` and `outcome` goes into no log: a
+// figure of merit or a parameter that is not finite (not_finite_refusal,
+// the block named "The Results block of the log"); empty when none.
+std::string results_refusal(const ShellModel& model, const FitOutcome& outcome);
+
+// The Results block after a fit: heading, parameter table, figures; none,
+// with its refusal on the console, when results_refusal gives one.
 void write_results(int unit, int k_weight, const ShellModel& model, const FitOutcome& outcome,
                    const FitTexts& texts);
 
