@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
+#include <optional>
+#include <span>
 #include <fstream>
 #include <string>
 
+#include "core/blocks/capacity.h"
+#include "core/blocks/eqini.h"
+#include "core/files/inilayout.h"
 #include "reduction/reduction_session.h"
 
 namespace {
@@ -142,6 +148,57 @@ TEST(FinchiSession, AChiOntoALinkOfItsMeasurementIsRefusedWhateverTheCaseOnDisk)
     std::filesystem::remove(sandbox.work(c.link));
     std::filesystem::remove(sandbox.work("NEW.CHI"));
     std::filesystem::rename(sandbox.work(c.on_disk), sandbox.work("CU.INI"));
+  }
+}
+
+// A chi that cannot be normalised writes no file and says why in words:
+// the header value that makes it so, never only "a divisor".
+TEST(FinchiSession, AChiThatCannotBeNormalisedSaysTheTrueCause) {
+  struct Case {
+    const char* what;
+    int normalisation;  // 1 by the edge jump, 2 by the background
+    std::optional<float> preliminary_jump;  // DC(PRELIM), else the measurement's own
+    float edge_jump;
+    const char* cause;
+  };
+  const float infinity = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+      {"DC(PRELIM) 0", 2, 0.0f, 1.0f, "its preliminary edge jump DC(PRELIM) is 0"},
+      {"DC(PRELIM) not finite", 2, infinity, 1.0f, "its preliminary edge jump DC(PRELIM) is Infinity"},
+      {"the edge jump 0, normalised by it", 1, std::nullopt, 0.0f, "its edge jump is 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReductionSandbox sandbox(kCopperFoil);
+    ASSERT_EQ(sandbox.run(kNormalise).status, 0);
+    // The normalised measurement with one header value changed.
+    const std::string bytes = sandbox.bytes("CU.INI");
+    core::DecodedIni ini = core::decode_ini(std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()),
+                                            core::kMaxPoints);
+    ASSERT_EQ(ini.framing, core::IniFraming::kCurrent);
+    core::IniContent& m = ini.content;
+    m.ipar[core::ipar::kNormalisation] = c.normalisation;
+    if (c.preliminary_jump) m.rpar[core::rpar::kPreliminaryJump] = *c.preliminary_jump;
+    m.rpar[core::rpar::kEdgeJump] = c.edge_jump;
+    const std::vector<unsigned char> changed =
+        core::encode_ini(m.title, m.energy, m.signal1, m.signal2, m.signal3, m.ipar, m.rpar, m.xtal);
+    {
+      std::ofstream out(sandbox.work("CU.INI"), std::ios::binary);
+      out.write(reinterpret_cast<const char*>(changed.data()), static_cast<std::streamsize>(changed.size()));
+    }
+    // RETURN at the question, then at the pause after the refusal.
+    const auto session = sandbox.run(command(40001, "CU.INI") + "key 13\nline\n");
+    ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+    // The console wraps a long line; joined, it names the cause.
+    std::string console = session.transcript;
+    for (std::size_t at; (at = console.find("\nconsole: ", console.find("No .CHI file written"))) != std::string::npos &&
+                         console.compare(at, 11, "\nconsole: \n") != 0;)
+      console.erase(at, 10);
+    EXPECT_NE(console.find("console: No .CHI file written: chi of CU.INI cannot be normalised: " +
+                                      std::string(c.cause) + ".\n"),
+              std::string::npos)
+        << session.transcript;
+    EXPECT_FALSE(std::filesystem::exists(sandbox.work("CU.CHI")));
   }
 }
 

@@ -11,6 +11,7 @@
 #include "core/choosers/gtftyp.h"
 #include "core/choosers/offered.h"
 #include "core/console/msglin.h"
+#include "core/files/finite.h"
 #include "core/files/textfile.h"
 #include "core/files/wrchi.h"
 #include "plot/mixplo.h"
@@ -23,6 +24,28 @@ namespace reduction {
 using core::EQINI;
 namespace ipar = core::ipar;
 namespace rpar = core::rpar;
+
+namespace {
+
+// Why the chi of the last Background step cannot be normalised as the
+// measurement's Normalise chose (`kind` 1 by the edge jump `jump`, 2 by
+// the background), in words; empty when it can.
+std::string not_normalised_cause(const StoredBackground& background, int kind, float dc, float jump) {
+  if (dc == 0.0f) return "its preliminary edge jump DC(PRELIM) is 0";
+  if (!std::isfinite(dc)) return "its preliminary edge jump DC(PRELIM) is " + core::number_text(dc);
+  if (background.k.empty() || background.error != 0) return "its background range holds no points";
+  if (kind == 1 && jump == 0.0f) return "its edge jump is 0";
+  for (std::size_t i = 0; i < background.k.size(); ++i) {
+    const std::string at = " at k = " + core::number_text(background.k[i]);
+    if (kind == 2 && background.bg[i] == 0.0f) return "its background is 0" + at;
+    const float value = kind == 1 ? dc * background.chi[i] / jump
+                        : kind == 2 ? background.chi[i] / background.bg[i] : background.chi[i];
+    if (!std::isfinite(value)) return "chi would be " + core::number_text(value) + at;
+  }
+  return {};
+}
+
+}  // namespace
 
 void FINCHI() {
   core::CLRCON();
@@ -45,9 +68,11 @@ void FINCHI() {
   derive(m, 3, 3, x, y);
   for (int i = 0; i < n; ++i) yn[i] = y[i] * (1.0f / dc);
   StoredBackground background = stored_background(std::span(x).first(n), yn);
-  if (dc == 0.0f || !std::isfinite(dc) || background.k.empty() ||
+  const std::string cause = not_normalised_cause(background, p[ipar::kNormalisation], dc, r[rpar::kEdgeJump]);
+  if (!cause.empty() ||
       !normalised_chi(background.chi, background.bg, p[ipar::kNormalisation], dc, r[rpar::kEdgeJump])) {
-    core::MSGLIN("No .CHI file written: chi of " + ini_name() + " cannot be normalised (a divisor is 0).");
+    core::MSGLIN("No .CHI file written: chi of " + ini_name() + " cannot be normalised: " +
+                 (cause.empty() ? "a divisor is 0" : cause) + ".");
     core::PRSRET(1);
     return;
   }
