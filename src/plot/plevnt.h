@@ -40,7 +40,8 @@ void PLPICK(float& x, float& y);
 
 // "Save Plot" of the plot dialogs: the save dialog in the work directory,
 // then the drawing selected last as a PNG, BMP or PCX file (save_image).
-// A plot not saved leaves the status "Status: the plot was not saved".
+// The status then tells how that save went: "Status: the plot was saved"
+// or "Status: the plot was not saved"; a cancelled dialog leaves it.
 void SAVEPLOT();
 
 // Saves the drawing selected last as the image `name` (IGrSaveImage);

@@ -19,7 +19,8 @@ void SAVEPLOT() {
   kit::WSelectFile("Portable Network Graphics|*.png|Windows Bitmap|*.bmp|Paintbrush Image|*.pcx|",
                    kSaveWithQuestion, name, "Save Plot");
   if (kit::WInfoDialog(4) == 0) return;
-  if (!save_image(name)) put_status("Status: the plot was not saved");
+  // The status tells the last save, whichever way it went.
+  put_status(save_image(name) ? "Status: the plot was saved" : "Status: the plot was not saved");
 }
 
 bool save_image(const std::string& name) {

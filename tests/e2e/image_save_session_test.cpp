@@ -1,5 +1,6 @@
 // Whole sessions of Save Plot in a plot dialog: an image that was not
-// written is said in a box and the status line says so, never "OK".
+// written is said in a box and the status line says so, never "OK"; the
+// status tells the last save, either way.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(ImageSaveSession, SavePlotOverAWriteProtectedImageIsRefused) {
+TEST(ImageSaveSession, SavePlotOverAWriteProtectedImageIsRefusedThenANewOneSaved) {
   VornSandbox box(VORN_BINARY);
   box.use_own_directories();
   write_reduction_ini(kCopperFoil, box.dir("WORK"));
@@ -34,8 +35,13 @@ TEST(ImageSaveSession, SavePlotOverAWriteProtectedImageIsRefused) {
   ASSERT_NE(status, std::string::npos) << t;
   EXPECT_EQ(t.substr(status, t.find('\n', status) - status), "field 1236 = Status: the plot was not saved") << t;
   EXPECT_EQ(read_text_file(image), "old image");
-  EXPECT_NE(t.find("image: " + box.dir("WORK") + "NEW.PNG\n"), std::string::npos) << t;
+  const std::size_t saved = t.find("image: " + box.dir("WORK") + "NEW.PNG\n", status);
+  ASSERT_NE(saved, std::string::npos) << t;
   EXPECT_TRUE(read_text_file(box.dir("WORK") + "NEW.PNG").starts_with("\x89PNG\r\n\x1a\n"));
+  // The later save that succeeded is the one the status tells.
+  const std::size_t after = t.find("field 1236 = ", saved);
+  ASSERT_NE(after, std::string::npos) << t;
+  EXPECT_EQ(t.substr(after, t.find('\n', after) - after), "field 1236 = Status: the plot was saved") << t;
 }
 
 }  // namespace
