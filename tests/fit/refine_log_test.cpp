@@ -1,5 +1,10 @@
 #include "fit/shells/refine_log.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +14,10 @@
 
 #include "core/files/channel.h"
 #include "kit/dialogs/dialog.h"
+#include "kit/dialogs/dialog_engine.h"
+#include "kit/session/kit_internal.h"
 #include "kit/scripted.h"  // tests/kit
+#include "support/vorn_session.h"
 #include "support/work_dir.h"
 
 namespace {
@@ -151,6 +159,41 @@ TEST(RefineLog, ProgressFiguresAreNumbersInTheGridsFormat) {
     EXPECT_NE(transcript.find(line), std::string::npos) << line << transcript;
   }
   EXPECT_EQ(transcript.find('*'), std::string::npos) << transcript;
+  kit::WDialogUnload(105);
+}
+
+// On a 1024 x 768 screen every figure of the Progress page shows on one
+// line, whole: the longest the grid's format gives (17 significant
+// digits, a sign and an exponent) fits its column, with no scroll bar.
+TEST(RefineLog, ProgressFiguresShowWholeOnOneLineAt1024x768) {
+  ScreenSize screen("1024x768");
+  ScriptedKit session("");
+  kit::WDialogLoad(105);
+  kit::WDialogShow(-1, -1, 0, 2);
+  kit::WDialogSetTab(1050, 114);
+  fit::FigureHistory history{};
+  history[0] = {2.2549678716253189, -1.2345678901234567e-100, 123456.7, 0.0};
+  history[2] = {9.8765432109876543e+200, 3e-8, 1.0, 0.5};
+  fit::show_figures(history);
+  QApplication::processEvents();
+  auto* table = static_cast<QTableWidget*>(kit::engine::FindField(kit::engine::Find(114), 1052)->widget);
+  ASSERT_NE(table, nullptr);
+  EXPECT_FALSE(table->wordWrap());
+  const QFontMetrics metrics(table->font());
+  for (int row = 0; row < table->rowCount(); ++row) {
+    for (int column = 0; column < table->columnCount(); ++column) {
+      const QTableWidgetItem* item = table->item(row, column);
+      if (!item || item->text().isEmpty()) continue;
+      SCOPED_TRACE(item->text().toStdString());
+      EXPECT_GE(table->horizontalHeader()->sectionSize(column), metrics.horizontalAdvance(item->text()));
+    }
+  }
+  EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
+  kit::internal::TranscribeWindows();
+  for (const ShownDialog& shown : shown_dialogs(session.transcript())) {
+    EXPECT_LE(shown.x + shown.width, 1024);
+    EXPECT_LE(shown.y + shown.height, 768);
+  }
   kit::WDialogUnload(105);
 }
 

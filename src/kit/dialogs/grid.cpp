@@ -76,6 +76,8 @@ bool InGrid(const Field& grid, int column, int row, const char* call) {
   return false;
 }
 
+void KeepCellWhole(Field& grid, QTableWidget* table, int column);
+
 void RefreshCell(Field& grid, int row, int column) {
   auto* table = qobject_cast<QTableWidget*>(grid.widget);
   if (!table) return;
@@ -118,6 +120,7 @@ void RefreshCell(Field& grid, int row, int column) {
       if (!editable) item->setForeground(Qt::darkGray);
     }
     item->setFlags(flags);
+    if (grid.resource.whole) KeepCellWhole(grid, table, column);
   }
   internal::g_quiet = quiet;
 }
@@ -142,6 +145,8 @@ class KitTable : public QTableWidget {
     commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
   }
+  // The width column `column` (0 on) needs for its widest cell.
+  int WidestCell(int column) const { return sizeHintForColumn(column); }
 };
 
 void PutCellNumber(const char* call, int grid_id, int column, int row, double value, const std::string& format) {
@@ -301,6 +306,18 @@ void FitToLabelsAndCells(Field& grid, QTableWidget* table) {
     if (auto* labels = dynamic_cast<LabelsOverColumns*>(child)) labels->Place();
 }
 
+// A grid shown whole shows every cell's text on one line, whole: a
+// column narrower than its widest text grows to it.
+void KeepCellWhole(Field& grid, QTableWidget* table, int column) {
+  auto* kit_table = dynamic_cast<KitTable*>(table);
+  if (!kit_table) return;
+  QHeaderView* header = table->horizontalHeader();
+  const int need = kit_table->WidestCell(column - 1);
+  if (need <= header->sectionSize(column - 1)) return;
+  header->resizeSection(column - 1, need);
+  FitToLabelsAndCells(grid, table);
+}
+
 }  // namespace
 
 QWidget* BuildGrid(Field& grid, QWidget* parent) {
@@ -318,6 +335,7 @@ QWidget* BuildGrid(Field& grid, QWidget* parent) {
   }
   Resize(grid, grid.resource.rows, static_cast<int>(grid.columns.size()));
   auto* table = new KitTable(parent);
+  if (grid.resource.whole) table->setWordWrap(false);
   // Room for 200 pixels of rows, or for all the rows of a short grid.
   constexpr int kGridLeastHeight = 200;
   const int all_rows = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth() +

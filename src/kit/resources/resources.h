@@ -67,7 +67,8 @@ struct FieldResource {
   int over_first = 0, over_last = 0;  // over_first..over_last of this grid
   bool whole = false;                // a grid: never smaller than all its
                                      // rows and columns (the dialog scrolls
-                                     // on a smaller screen)
+                                     // on a smaller screen), each cell's
+                                     // text on one line, whole
 
   // Builders for readable tables.
   FieldResource& at(int at_row, int at_column, int column_span = 1) {

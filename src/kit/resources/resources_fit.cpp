@@ -51,7 +51,7 @@ void AddFitDialogs(DialogTable& table) {
               {Grid(1052, 110, 9).at(0, 0, 3), PushButton(1107, "Display").at(1, 0),
                PushButton(1081, "Add").at(1, 1), PushButton(1082, "Delete").at(1, 2)}});
   Add(table, {114, "Progress", 0, 0,
-              {Label(1110, "Variances").at(0, 0), Grid(1052, 115, 5).at(1, 0, 4),
+              {Label(1110, "Variances").at(0, 0), Grid(1052, 115, 5).shown_whole().at(1, 0, 4),
                Label(1111, "Iteration:").at(2, 0), IntegerField(1108).readonly().at(2, 1),
                Label(1112, "Free Parameters:").at(2, 2), IntegerField(1109).readonly().at(2, 3)}});
   Add(table, {102, "Errors", 0, 0, {Grid(1052, 116, 9).at(0, 0)}});
