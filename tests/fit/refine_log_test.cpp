@@ -91,6 +91,7 @@ TEST(RefineLog, AnExistingLogFileIsAppendedToAsItIsOnDisk) {
       {"notes in small letters", "notes.log", "NOTES.LOG", "my own notes\n"},
       {"a log typed in small letters", "CU10KV.LOG", "cu10kv.log", log},
       {"an extension in mixed case", "Notes.Log", "Notes.Log", "my own notes\n"},
+      {"a name of two dots: its extension is after the last", "CU.B.LOG", "CU.B.LOG", "my own notes\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
