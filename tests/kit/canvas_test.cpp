@@ -1,6 +1,7 @@
 // The plot window's drawing area and picture fields: mouse messages,
 // script lines of the mouse and of the window's size, toolbar, printing.
 #include <QAction>
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -131,6 +132,42 @@ TEST(Canvas, ResizeLineSizesThePlotDrawingAndSendsResize) {
   EXPECT_EQ(kit::WInfoWindow(2), 480);
   kit::IGrSelect(kit::kTargetWindow, 0);
   EXPECT_EQ(kit::internal::CurrentTarget().image.size(), QSize(700, 480));
+}
+
+// The drawing area of window `handle` resized to `size`, as a user's
+// drag of its frame does it.
+void ResizeDrawing(int handle, QSize size) {
+  QMainWindow* window = kit::internal::WindowWidget(handle);
+  window->resize(window->size() - window->centralWidget()->size() + size);
+  QCoreApplication::processEvents();
+}
+
+// Each window's drawing keeps one queued resize, its latest: a later
+// resize of one window replaces that window's, never another's.
+TEST(Canvas, EachWindowKeepsItsOwnLatestResize) {
+  OpenPlotWindow();
+  ScriptedKit session("", true);
+  kit::WindowSpec spec;
+  spec.flags = 47;
+  spec.title = "second";
+  int second = 0;
+  kit::WindowOpenChild(spec, second);
+  QCoreApplication::processEvents();
+  const QSize plot = kit::internal::WindowWidget(0)->centralWidget()->size();
+  const QSize other = kit::internal::WindowWidget(second)->centralWidget()->size();
+  ResizeDrawing(0, plot + QSize(30, 20));
+  ResizeDrawing(second, other + QSize(20, 10));
+  ResizeDrawing(0, plot + QSize(50, 40));
+  const Message first = Next(), next = Next();
+  EXPECT_EQ(first.type, kit::kResize);
+  EXPECT_EQ(first.record.win, second);
+  EXPECT_EQ(first.record.x, other.width() + 20);
+  EXPECT_EQ(next.type, kit::kResize);
+  EXPECT_EQ(next.record.win, 0);
+  EXPECT_EQ(next.record.x, plot.width() + 50);
+  EXPECT_EQ(next.record.y, plot.height() + 40);
+  kit::internal::WindowWidget(second)->hide();
+  ResizeDrawing(0, plot);
 }
 
 TEST(Canvas, WindowClearEmptiesThePlotDrawing) {
