@@ -148,6 +148,43 @@ TEST(ReplaceFile, FollowsALinkInASharedFolderOnlyWhereTheSystemWould) {
   }
 }
 
+// The saver's own link directly in the system's temporary folder (sticky,
+// others may write, owned by another user: root) is followed. The saver
+// makes the link itself, so that an ordinary user's run of the suite
+// sees this case as root's does.
+TEST(ReplaceFile, FollowsTheSaversOwnLinkInTheSystemsTemporaryFolder) {
+  const std::string system_temporary = "/tmp/";
+  struct stat folder {};
+  if (::stat(system_temporary.c_str(), &folder) != 0 || (folder.st_mode & 01002) != 01002 ||
+      folder.st_uid == saver_uid())
+    GTEST_SKIP() << "/tmp here is not a sticky folder that others may write and another user owns";
+  TemporaryWorkDir dirs;
+  const std::string own = dirs.data("own/");
+  make_folder(own, 0700, saver_uid());
+  ASSERT_EQ(::chmod(dirs.data("").c_str(), 0755), 0);
+  const std::string target = own + "thesis.txt";
+  TemporaryWorkDir::write(target, "thesis");
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(target.c_str(), kSaver.uid, kSaver.uid), 0);
+  }
+  const std::string link = system_temporary + "vorn-own-link-" + std::to_string(::getpid()) + ".ref";
+  EXPECT_TRUE(as_ordinary_user(
+      [&] {
+        if (::symlink(target.c_str(), link.c_str()) != 0) return false;
+        int error_number = 0;
+        EXPECT_EQ(kit::replace_refusal(link), 0);
+        EXPECT_TRUE(kit::replace_file(link, core::bytes_of("reference"), error_number));
+        EXPECT_EQ(error_number, 0);
+        return true;
+      },
+      kSaver));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(TemporaryWorkDir::read(target), "reference");
+  EXPECT_EQ(folder_contents(own).size(), 1u);
+  std::error_code ignored;
+  fs::remove(link, ignored);
+}
+
 // A link of the saver's own in its own folder that leads to another
 // user's link in a shared folder is refused there too: every link on the
 // way is looked at.

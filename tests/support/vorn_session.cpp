@@ -52,6 +52,16 @@ VornSandbox::~VornSandbox() {
   fs::remove_all(root_, error);
 }
 
+void VornSandbox::own_copy_of_program() const {
+  const fs::path program = root_ / "bin" / "vorn";
+  if (!fs::is_symlink(program)) return;
+  const fs::path built = fs::read_symlink(program);
+  fs::remove(program);
+  fs::copy_file(built, program);
+  fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+}
+
 void VornSandbox::use_own_directories() const {
   for (const char* sub : {"DATA", "REF", "WORK"}) fs::create_directories(root_ / sub);
   core::DirectoryEntries entries;

@@ -36,6 +36,11 @@ class VornSandbox {
   void use_own_directories() const;
   std::string dir(const std::string& sub) const { return (root_ / sub).string() + "/"; }
 
+  // Makes bin/vorn a copy of the program instead of a link to it, for
+  // sessions of another user, who may not reach the build tree (a
+  // checkout in root's home).
+  void own_copy_of_program() const;
+
   std::filesystem::path root() const { return root_; }
   // The program directory, with its trailing "/".
   std::string program_dir() const { return (root_ / "bin").string() + "/"; }

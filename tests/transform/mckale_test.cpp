@@ -382,6 +382,9 @@ TEST_F(McKaleSession, TheReportLinesNeverTouchTheUsersFilesInTheCurrentDirectory
 // user (root writes any folder): the sandbox is that user's.
 TEST_F(McKaleSession, ACurrentDirectoryThatCannotBeWrittenStillGivesTheReference) {
   const std::string home = sandbox.home() + "/";
+  // The child's user may not reach the build tree (a checkout in root's
+  // home): it runs a copy in the sandbox.
+  sandbox.own_copy_of_program();
   if (::geteuid() == 0) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(sandbox.root()))
       ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0);
