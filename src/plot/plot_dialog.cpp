@@ -30,7 +30,7 @@ std::vector<std::string> choose_plot_files(int dialog, std::span<const std::stri
   if (status == core::kChosen) {
     for (int i = 0; i < count; ++i) names.push_back(chosen[static_cast<std::size_t>(i)].str());
   }
-  // Too many files give no names: the command ends as on a cancel.
+  // Cancelled: the command ends.
   if (names.empty()) kit::WDialogUnload(dialog);
   return names;
 }

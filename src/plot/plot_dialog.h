@@ -27,8 +27,9 @@ inline constexpr int kSaveDataButton = 40010;
 void open_plot_dialog(int id);
 
 // Asks for up to `nmax` files of the `types` ("Select files with EXAFS
-// data") and returns their names, 14 characters each. A cancelled choice,
-// too many files or none unloads the dialog and gives no names.
+// data") and returns their names, 14 characters each; more files are
+// refused by the chooser, which asks again. A cancelled choice unloads
+// the dialog and gives no names.
 std::vector<std::string> choose_plot_files(int dialog, std::span<const std::string> types, int nmax);
 
 // One grid row per name: the name in column 1 and every box of the

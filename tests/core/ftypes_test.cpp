@@ -19,7 +19,7 @@ TEST(Ftypes, FiltersFollowTheAllowedExtensionsInOrder) {
       {{".DAT", "*"}, "Raw Data (*.DAT)|*.DAT|All Files|*.*|"},
       {{".CHI", ".CAL", ".INF", ".REF"},
        "EXAFS Data|*.CHI;*.INF;*.CAL;*.REF|Fourier Filtered EXAFS|*.INF;*.REF|Reference|*.REF|"},
-      {{".INI", ".FT"}, ".INI file|*.INI|"},  // no row for .FT: it adds nothing
+      {{".INI", ".CHI", ".FT"}, ".INI file|*.INI|EXAFS Data|*.CHI;*.INF;*.CAL;*.REF|*.FT|*.FT|"},  // PCA
       {{".FT"}, "*.FT|*.FT|All Files|*.*|"},  // no known row at all: its own, then all files
       {{}, ""},
   };

@@ -160,6 +160,13 @@ TEST(Gtfnam, RefusedNamesReopenTheDialog) {
        {},
        "",
        {error_box_line("The file name ABCDEFGHIJK.INI is too long: names can not exceed 14 characters.")}},
+      {"a name completed from a bare one is refused whole, not cut",
+       {".INI"},
+       {"work/ABCDEFGHIJK.INI"},
+       "file abcdefghijk\nbox ok\nfile cancel\n",
+       {},
+       "",
+       {error_box_line("The file name ABCDEFGHIJK.INI is too long: names can not exceed 14 characters.")}},
       {"missing file: where it was looked for",
        {".INI"},
        {"data/NONE.INI", "ref/NONE.INI"},
@@ -208,12 +215,23 @@ TEST(Gtfnam, RefusedNamesReopenTheDialog) {
   }
 }
 
+// A bare name is completed with its whole base, however long: the file
+// completed is the one the user named, never one of a shorter base.
+TEST(Gtfnam, ABareNameIsCompletedWhole) {
+  const std::string base = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  const Outcome o = choose({".FIN"}, {"work/" + base + ".FIN", "work/" + base.substr(0, 25) + ".FIN"},
+                           "file " + base + "\n", {}, std::string(40, ' '));
+  EXPECT_EQ(o.status, core::kChosen);
+  EXPECT_EQ(o.name, base + ".FIN" + std::string(10, ' '));
+}
+
 TEST(Gtfnms, ReturnsUpToNmaxUpperCasedNames) {
   TemporaryWorkDir dirs;
   const Names chi = {".CHI", ".CAL"};
   std::string eleven;
   for (int i = 1; i <= 11; ++i) eleven += " f" + std::to_string(i) + ".chi";
-  ChooserSession session("file a.chi b.cal\nfile one.chi\nfile" + eleven +
+  const std::string ten = eleven.substr(0, eleven.rfind(' '));
+  ChooserSession session("file a.chi b.cal\nfile one.chi\nfile" + eleven + "\nbox ok\nfile" + ten +
                          "\nfile a.chi copper_foil_10k.chi\nbox ok\nfile cancel\n");
   std::array<core::FileName, 10> names;
   int count = -1, status = -1;
@@ -226,14 +244,16 @@ TEST(Gtfnms, ReturnsUpToNmaxUpperCasedNames) {
   EXPECT_EQ(count, 1);
   EXPECT_EQ(names[0].str(), "ONE.CHI       ");
   core::GTFNMS("Select files with EXAFS data", chi, 10, count, names, status);
-  EXPECT_EQ(status, core::kChosen);
-  EXPECT_EQ(count, 0);  // more than NMAX: nothing
-  EXPECT_EQ(names[0].str(), "ONE.CHI       ");
+  EXPECT_EQ(status, core::kChosen);  // eleven refused, then ten
+  EXPECT_EQ(count, 10);
+  EXPECT_EQ(names[9].str(), "F10.CHI       ");
   core::GTFNMS("Select files with EXAFS data", chi, 10, count, names, status);
   EXPECT_EQ(status, core::kCancelled);  // after a name too long for its field
   EXPECT_EQ(count, 0);
-  EXPECT_EQ(session.boxes(), std::vector<std::string>{error_box_line(
-                                 "The file name copper_foil_10k.chi is too long: names can not exceed 14 characters.")});
+  EXPECT_EQ(session.boxes(),
+            (std::vector<std::string>{
+                error_box_line("11 files were selected: at most 10 files can be chosen here."),
+                error_box_line("The file name copper_foil_10k.chi is too long: names can not exceed 14 characters.")}));
   EXPECT_TRUE(session.transcript().starts_with("chooser: Select files | EXAFS Data|"));
 }
 

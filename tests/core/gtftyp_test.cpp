@@ -176,7 +176,7 @@ TEST(Gtftyp, AsksBeforeReplacingAFileOfTheNameInAnyCase) {
        ""},
       {"a new name is not asked about", "file CU20K.CHI", core::kChosen, "CU20K.CHI     ", {}, ""},
       {"15 characters", "file ABCDEFGHIJK.CHI\nbox ok\nfile cancel", core::kCancelled, "OLD.CHI       ",
-       {error_box_line("The file name ABCDEFGHIJK.CHI is too long: names can not exceed 14 characters.")}, "cancel"},
+       {error_box_line("The file name ABCDEFGHIJK.CHI is too long: names can not exceed 13 characters.")}, "cancel"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -307,6 +307,71 @@ TEST(Gtoutf, ACommandsRefusalChoosesAgain) {
   EXPECT_EQ(name.substr(0, name.find_last_not_of(' ') + 1), "NEW.CAL");
   EXPECT_EQ(session.boxes(), std::vector<std::string>{error_box_line("IN.CAL is the input; choose another name")});
   EXPECT_EQ(TemporaryWorkDir::read(dirs.work("IN.CAL")), "input");
+}
+
+// An output name is written as it stands: a name the readers of its kind
+// would not take (too long for their fields, another kind's extension, a
+// wildcard) is refused at the question, saying why, and asked again.
+TEST(OutputChoosers, RefuseANameNoReaderOfItsKindTakes) {
+  const auto too_long = [](const std::string& name, int limit) {
+    return error_box_line("The file name " + name + " is too long: names can not exceed " + std::to_string(limit) +
+                          " characters.");
+  };
+  const std::string wildcard = "holds a wildcard: names can not hold * or ?.";
+  struct Case {
+    const char* what;
+    bool gtoutf;  // from "*" and `extension`, else GTFTYP of `extension`; a field of `field`
+    const char* extension;
+    std::size_t field;
+    const char* typed;
+    const char* name;  // written under; "" refused
+    std::vector<std::string> boxes;
+    const char* console;
+  };
+  const Case cases[] = {
+      {".CHI at its width", false, ".CHI", 14, "abcdefghi.chi", "abcdefghi.chi", {}, ""},
+      {".CHI one past its width", false, ".CHI", 14, "ABCDEFGHIJ.CHI", "", {too_long("ABCDEFGHIJ.CHI", 13)}, ""},
+      {"a bare name takes the extension", true, ".CHI", 14, "CU", "CU.CHI", {}, ""},
+      {"a bare name too long with its extension", true, ".CHI", 14, "ABCDEFGHIJ", "",
+       {too_long("ABCDEFGHIJ.CHI", 13)}, ""},
+      {"a model at the width Compare Models reads", false, ".FIN", 20, "CUFOIL2SH.FIN", "CUFOIL2SH.FIN", {}, ""},
+      {"a model one past it", false, ".FIN", 20, "CUFOIL2SHE.FIN", "", {too_long("CUFOIL2SHE.FIN", 13)}, ""},
+      {".INI at its width", false, ".INI", 14, "ABCDEFGHIJ.INI", "ABCDEFGHIJ.INI", {}, ""},
+      {".INI one past it", false, ".INI", 20, "ABCDEFGHIJK.INI", "", {too_long("ABCDEFGHIJK.INI", 14)}, ""},
+      {"a field narrower than the kind", false, ".INI", 10, "ABCDEF.INI", "ABCDEF.INI", {}, ""},
+      {"one past the narrower field", false, ".INI", 10, "ABCDEFG.INI", "", {too_long("ABCDEFG.INI", 10)}, ""},
+      {"a kind without a table row", false, ".FT", 15, "ABCDEFGHI.FT", "ABCDEFGHI.FT", {}, ""},
+      {"another kind's extension", true, ".CHI", 14, "OUT.TXT", "", {},
+       "Files with extension .TXT cannot be used here.\n"},
+      {"a star", false, ".REF", 13, "*.REF", "", {error_box_line("The file name *.REF " + wildcard)}, ""},
+      {"a question mark", false, ".CHI", 14, "CU?.CHI", "", {error_box_line("The file name CU?.CHI " + wildcard)}, ""},
+      {".CAL at its width", true, ".CAL", 80, "combinati.cal", "COMBINATI.CAL", {}, ""},
+      {".CAL one past it", true, ".CAL", 80, "COMBINATIO.CAL", "", {too_long("COMBINATIO.CAL", 13)}, ""},
+      {"the offered wildcard", true, ".CAL", 80, "", "", {error_box_line("The file name *.CAL " + wildcard)}, ""},
+      {"a bare .CAL name too long with its extension", true, ".CAL", 80, "COMBINATIO", "",
+       {too_long("COMBINATIO.CAL", 13)}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryWorkDir dirs;
+    FakeConsole console;
+    const bool refused = std::string(c.name).empty();
+    const std::string answer = *c.typed == '\0' ? "file" : "file " + std::string(c.typed);
+    ChooserSession session(answer + (c.boxes.empty() ? "" : "\nbox ok") + (refused ? "\nfile cancel\n" : "\n"));
+    std::string name = c.gtoutf ? std::string("*") + c.extension : std::string();
+    name.resize(c.field, ' ');
+    int status = -1;
+    if (c.gtoutf) {
+      core::GTOUTF("T", name, status);
+    } else {
+      core::GTFTYP("T", c.extension, name, status);
+    }
+    EXPECT_EQ(status, refused ? core::kCancelled : core::kChosen);
+    if (!refused) EXPECT_EQ(name.substr(0, name.find_last_not_of(' ') + 1), c.name);
+    EXPECT_EQ(name.size(), c.field);
+    EXPECT_EQ(session.boxes(), c.boxes);
+    EXPECT_EQ(console.text(), c.console);
+  }
 }
 
 }  // namespace

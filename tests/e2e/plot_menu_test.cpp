@@ -166,6 +166,19 @@ bool shows(const VornSandbox::Result& session, const std::string& line) {
   return session.transcript.find(line + "\n") != std::string::npos;
 }
 
+// Ten files at most: eleven are refused, naming the limit, and the
+// chooser asks again; the dialog stays.
+TEST(PlotMux, MoreFilesThanTheDialogHoldsAreRefusedAndAskedAgain) {
+  PlotMenuFiles files;
+  std::string eleven;
+  for (int i = 1; i <= 11; ++i) eleven += " M" + std::to_string(i) + ".INI";
+  const auto session = files.run("menu 40044\nfile" + eleven + "\nbox ok\nfile CU.INI FE.INI\nbutton 1\nclose\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  EXPECT_TRUE(shows(session, "box: VORN error | 11 files were selected: at most 10 files can be chosen here. -> ok"))
+      << session.transcript;
+  EXPECT_TRUE(shows(session, "dialog 142 field 1246 = 0.691E+04")) << "both files drawn\n" << session.transcript;
+}
+
 TEST(PlotMux, RangesNormalisationAndTheDerivativeOfRealMeasurements) {
   PlotMenuFiles files;
   const auto session = files.run(
@@ -442,8 +455,10 @@ TEST(PlotMenuBadInput, NoCrashNoHangNoStaleCurve) {
        "menu 40037\nfile RAW10K.CHI\nbox ok\nbutton 40010\nbutton 1\n",
        {"box: VORN error | Error reading", "dialog 138 field 1236 = Status: no points read from RAW10K.CHI\n",
         "dialog 138 field 1236 = Status: nothing has been drawn yet\n", "dialog 138: unloaded"}},
-      {"eleven files end the command as a cancel", "menu 40037\nfile" + eleven + "\n",
-       {"dialog 138: unloaded", "prompt: Enter Number: "}},
+      {"eleven files are refused and asked again; a cancel then ends the command",
+       "menu 40037\nfile" + eleven + "\nbox ok\nfile cancel\n",
+       {"box: VORN error | 11 files were selected: at most 10 files can be chosen here. -> ok\nchooser: Select files",
+        "dialog 138: unloaded", "prompt: Enter Number: "}},
       {"nothing ticked draws an empty graph", "menu 40037\nfile CU10K.CHI\ncheck 1231 1 2 0\nbutton 1\n",
        {"dialog 138 field 1236 = Status: OK", "dialog 138 field 1236 = Status: OK", "dialog 138: unloaded"}},
       {"cu10k.chi as it is gives the reader's message, the dialog stays",

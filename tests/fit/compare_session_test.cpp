@@ -117,6 +117,27 @@ TEST(CompareSession, FiveModelsTheLogMenuAndTheFTests) {
   EXPECT_TRUE(got.ends_with(kStamp)) << got;  // the refused pair writes nothing more
 }
 
+// A model is saved under no longer name than Compare Models reads: a
+// longer one is refused at Save Model, naming the limit, and asked again;
+// the name taken is the one ADD reads.
+TEST(CompareSession, AModelSavedUnderTheLongestNameIsCompared) {
+  CompareSandbox sandbox;
+  const auto session = sandbox.run_at_ten(
+      "menu 40028\nbutton 1092\nfile ONE.FIN\n"
+      "button 1090\nfile CUFOIL2SHELL.FIN\nbox ok\nfile CUFOIL2SH.FIN\nbutton 8\n"
+      "menu 40057\nfile CUFOIL2SH.FIN\nfile CMPSYN.LOG\nline READY\nclose\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  EXPECT_TRUE(has(t, "box: VORN error | The file name CUFOIL2SHELL.FIN is too long: names can not exceed 13 "
+                     "characters. -> ok\nchooser: Model File | Fit Input|*.FIN| -> "))
+      << t;
+  EXPECT_TRUE(std::filesystem::exists(sandbox.work("CUFOIL2SH.FIN")));
+  EXPECT_FALSE(has(t, "names can not exceed 13 characters. -> ok\nchooser: Model file")) << t;
+  // ADD read it: its row (the shell count is written from the name's
+  // 13th column on, so the listing shows 12 of its characters).
+  EXPECT_TRUE(has(t, "console:  1  CUFOIL2SH.FI   1   3.00  14.00")) << t;
+}
+
 TEST(CompareSession, NewLogEditAndLeavingAnEmptyList) {
   CompareSandbox sandbox;
   write_text_file(sandbox.work("CMPSYN.LOG"), "old\n");

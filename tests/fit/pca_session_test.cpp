@@ -134,6 +134,23 @@ TEST_F(PcaSession, AOnePointFileIsRefusedByItsName) {
       << session.transcript;
 }
 
+// Ten files at most: one first, then nine. Ten more are refused, naming
+// the limit, and asked again; the first chooser lists every kind taken.
+TEST_F(PcaSession, MoreFilesThanTakenAreRefusedAndAskedAgain) {
+  std::string ten;
+  for (int i = 1; i <= 10; ++i) ten += " F" + std::to_string(i) + ".CHI";
+  const auto session = sandbox.run("menu 40035\nfile CU10K.CHI\nfile" + ten +
+                                   "\nbox ok\nfile COPPER.CHI FES2.CHI NIO.CHI UO2.CHI\n" + kTickAll +
+                                   "line 5\nline\nline 0\nclose\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  EXPECT_TRUE(has(t, "chooser: PCA input file | .INI file|*.INI|EXAFS Data|*.CHI;*.INF;*.CAL;*.REF|*.FT|*.FT| -> ")) << t;
+  EXPECT_TRUE(has(t, "box: VORN error | 10 files were selected: at most 9 files can be chosen here. -> ok\n"
+                     "chooser: Select files | EXAFS Data|"))
+      << t;
+  EXPECT_TRUE(has(t, "Data were used as read")) << "the five files analysed\n" << t;
+}
+
 TEST(PcaKinds, TransformsEnterByTheirImaginaryPart) {
   ReferenceSandbox sandbox;
   // Three transforms, the third 1 and 2 times the first two: rank 2 in

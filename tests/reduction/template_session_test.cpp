@@ -360,8 +360,17 @@ TEST(Multiple, SeventeenFilesAreNotTaken) {
     files.push_back(std::string("C").append(std::to_string(10 + i)).append(".012"));
     std::filesystem::copy_file(kRawFolder + "cu.012", f.data(files.back()));
   }
-  const auto session = f.run(files);
+  // Refused, naming the limit, and asked again: a cancel there keeps the
+  // dialog as it was.
+  std::string chosen;
+  for (const std::string& name : files) chosen.append(" ").append(f.data(name));
+  const auto session = f.sandbox.run(command(40060, "CU.INI") + "button 1219\nfile" + chosen +
+                                     "\nbox ok\nfile cancel\noption 1199 6\nbutton 1070\n");
   ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  EXPECT_NE(session.transcript.find("box: VORN error | 17 files were selected: at most 16 files can be chosen here. -> ok\n"
+                                    "chooser: "),
+            std::string::npos)
+      << session.transcript;
   for (const auto& entry : std::filesystem::directory_iterator(f.sandbox.dir("WORK")))
     EXPECT_TRUE(entry.path().filename().string().starts_with("CU.")) << entry.path();
 }

@@ -23,7 +23,6 @@ namespace {
 constexpr int kOpenExisting = 32;    // the kit's open dialog
 constexpr int kOpenSeveral = 50;     // open, several files may be selected
 constexpr std::size_t kRawNameLength = 14;
-constexpr std::size_t kLongestBase = 25;
 
 std::string upper(std::string text) {
   UPCASE(text, static_cast<int>(text.size()));
@@ -52,15 +51,14 @@ bool exists_where_opened(const std::string& name, const std::string& extension, 
   return file_exists(where_opened(name, extension, raw));
 }
 
-// The existing files made of `base` and each allowed extension in turn;
-// for "all files" the base itself.
+// The existing files made of `base` and each allowed extension in turn,
+// the whole base kept; for "all files" the base itself.
 std::vector<std::string> candidates_for(const std::string& base, std::span<const std::string> extensions,
                                         bool raw) {
   std::vector<std::string> found;
   for (const std::string& extension : extensions) {
     const bool all_files = padded_extension(extension) == ".*  ";
-    const std::string candidate =
-        all_files ? base : base.substr(0, kLongestBase) + trimmed(padded_extension(extension));
+    const std::string candidate = all_files ? base : base + trimmed(padded_extension(extension));
     if (exists_where_opened(candidate, extension, raw)) found.push_back(candidate);
   }
   return found;
@@ -86,9 +84,11 @@ bool choose_candidate(const std::vector<std::string>& candidates, std::string& c
   }
 }
 
+// `chosen`, which fits, blank-padded to the size of `name`.
 void set_name(std::string& name, const std::string& chosen) {
+  assert(chosen.size() <= name.size());
   const std::size_t length = name.size();
-  name = chosen.substr(0, length);
+  name = chosen;
   name.resize(length, ' ');
 }
 
@@ -169,6 +169,9 @@ void GTFNAM(const std::string& title, std::span<const std::string> extensions, s
     } else if (!choose_candidate(candidates, candidate)) {
       continue;
     }
+    // The completed name is the file's whole name: one the field cannot
+    // hold is refused like a typed one.
+    if (!name_fits(candidate, name.size())) continue;
     set_name(name, candidate);
     status = kChosen;
     return;
@@ -209,6 +212,11 @@ void GTFNMS(const std::string& title, std::span<const std::string> extensions, i
         start = end + 1;
       }
     }
+    if (chosen.size() > static_cast<std::size_t>(nmax)) {
+      ERRBOX(std::to_string(chosen.size()) + " files were selected: at most " + std::to_string(nmax) +
+             " files can be chosen here.");
+      continue;
+    }
     fit = std::all_of(chosen.begin(), chosen.end(),
                       [&](const std::string& one) { return name_fits(one, FileName::capacity); });
     // Each is read from the start folder, whatever folder was browsed.
@@ -219,7 +227,6 @@ void GTFNMS(const std::string& title, std::span<const std::string> extensions, i
           });
   }
   status = kChosen;
-  if (chosen.size() > static_cast<std::size_t>(nmax)) return;
   for (std::size_t i = 0; i < chosen.size(); ++i) names[i] = upper(chosen[i]);
   count = static_cast<int>(chosen.size());
 }

@@ -18,7 +18,8 @@ inline constexpr int kCancelled = 1;
 // characters and keeps their case; other names longer than `name` are
 // refused (name_fits) and the rest upper-cased. A name without an allowed
 // extension is completed from the files that exist (a numbered console
-// choice when there are several). `name` keeps its size; it changes only
+// choice when there are several); a completed name longer than `name` is
+// refused as a typed one. `name` keeps its size; it changes only
 // when a file was chosen (`status` kChosen).
 void GTFNAM(const std::string& title, std::span<const std::string> extensions, std::string& name, int& status);
 
@@ -32,8 +33,9 @@ void GTFNAM(const std::string& title, std::span<const std::string> extensions, F
 
 // Lets the user choose up to `nmax` existing files (dialog "Select files");
 // their upper-cased names go to `names`, their number to `count`. More
-// than `nmax` selected gives count 0; a name longer than 14 characters
-// brings the dialog back. With `nmax` 1 it is GTFNAM.
+// than `nmax` selected, or a name longer than 14 characters, is refused
+// in an error box naming the limit and brings the dialog back. With
+// `nmax` 1 it is GTFNAM.
 void GTFNMS(const std::string& title, std::span<const std::string> extensions, int nmax, int& count,
             std::span<FileName> names, int& status);
 

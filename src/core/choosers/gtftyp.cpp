@@ -1,5 +1,8 @@
 #include "core/choosers/gtftyp.h"
 
+#include <algorithm>
+#include <cassert>
+
 #include "core/blocks/comdir.h"
 #include "core/files/crjou.h"
 #include "core/choosers/datapath.h"
@@ -20,10 +23,37 @@ constexpr int kSaveAppending = 33;  // the kit's save dialog without the replace
 
 std::string trimmed(const std::string& text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
 
-void set_name(std::string& name, const std::string& chosen) {
-  const std::size_t length = name.size();
-  name = chosen.substr(0, length);
-  name.resize(length, ' ');
+// `chosen`, which fits, blank-padded to the size of `name`.
+std::string padded_to(const std::string& name, const std::string& chosen) {
+  assert(chosen.size() <= name.size());
+  std::string padded = chosen;
+  padded.resize(name.size(), ' ');
+  return padded;
+}
+
+// The name an output of the kind `type` ("    " for any) is written
+// under when the user typed `typed` into a name field of `field`
+// characters; with `kind_checked`, a name without "." takes the kind's
+// extension. "" when it cannot be, the reason told: a wildcard, the
+// extension of another kind (which that kind's choosers would not list;
+// with `kind_checked`), or a name longer than the field or than the
+// readers of the kind take (name_width).
+std::string output_name(std::string typed, const std::string& type, std::size_t field, bool kind_checked) {
+  if (typed.find_first_of("*?") != std::string::npos) {
+    ERRBOX("The file name " + typed + " holds a wildcard: names can not hold * or ?.");
+    return "";
+  }
+  if (kind_checked && type != "    ") {
+    if (typed.find('.') == std::string::npos) {
+      typed += trimmed(type);
+    } else if (name_extension(typed) != type) {
+      MSGLIN("Files with extension " + name_extension(typed) + " cannot be used here.");
+      return "";
+    }
+  }
+  const std::size_t width = name_width(type);
+  if (!name_fits(typed, width == 0 ? field : std::min(field, width))) return "";
+  return typed;
 }
 
 enum class Answer { kYes, kNo, kCancel };
@@ -71,9 +101,9 @@ void GTFTYP(const std::string& title, const std::string& extension, std::string&
       status = kCancelled;
       return;
     }
-    if (!name_fits(file_part(path), name.size())) continue;
-    std::string chosen = name;
-    set_name(chosen, file_part(path));
+    const std::string typed = output_name(file_part(path), type, name.size(), false);
+    if (typed.empty()) continue;
+    const std::string chosen = padded_to(name, typed);
     const std::string target = resolve_file_name(directory + trimmed(chosen));
     if (!allowed(rule, target)) continue;
     if (!log) {
@@ -105,10 +135,7 @@ void GTFTYP(const std::string& title, const std::string& extension, std::string&
 }
 
 void GTOUTF(const std::string& title, std::string& name, int& status, const OutputRule& rule) {
-  const std::size_t dot = name.find('.');
-  std::string type = dot == std::string::npos ? "    " : name.substr(dot, 4);
-  UPCASE(type, static_cast<int>(type.size()));
-  type = padded_extension(type);
+  const std::string type = name_extension(name);
   const std::string directory = start_directory(".INI");
   std::string offered = name;
   for (;;) {
@@ -121,16 +148,9 @@ void GTOUTF(const std::string& title, std::string& name, int& status, const Outp
     std::string chosen = file_part(path);
     chosen.resize(NRMSTR(chosen));
     UPCASE(chosen, static_cast<int>(chosen.size()));
-    if (!name_fits(chosen, name.size())) continue;
-    const std::size_t chosen_dot = chosen.find('.');
-    if (chosen_dot == std::string::npos) {
-      chosen += trimmed(type);  // a new name takes the type's extension
-    } else if (type != "    " && padded_extension(chosen.substr(chosen_dot, 4)) != type) {
-      MSGLIN("Files with extension " + padded_extension(chosen.substr(chosen_dot, 4)) + " cannot be used here.");
-      continue;
-    }
-    std::string result = name;
-    set_name(result, chosen);
+    chosen = output_name(chosen, type, name.size(), true);
+    if (chosen.empty()) continue;
+    const std::string result = padded_to(name, chosen);
     const std::string target = resolve_file_name(data_path(COMDIR.WRKDIR, COMDIR.LENWRK, result));
     if (!allowed(rule, target)) continue;
     if (type != ".LOG" && file_exists(target)) {

@@ -16,8 +16,9 @@ namespace core {
 // question "<name on disk> already exists. Do you want to overwrite this
 // file ?" comes first: No opens the dialog again on the name just typed,
 // so that the command keeps what the user entered before; Cancel gives
-// kCancelled. A name longer than `name` brings the dialog back
-// (name_fits). For an .INI the journal of an existing one (journal_of) goes once
+// kCancelled. A name holding a wildcard ("*", "?"), or longer than
+// `name` or than the kind's width (name_width), is refused, saying why,
+// and brings the dialog back. For an .INI the journal of an existing one (journal_of) goes once
 // the new .INI is in place. `name` becomes the chosen name (the file on
 // disk that a typed name stands for in any letter case)
 // (status kChosen) or stays (kCancelled).
@@ -42,8 +43,9 @@ struct OutputRule {
 // but ".LOG" an existing file (in any letter case) is replaced only after
 // the question "<name on disk> already exists. Do you want to overwrite
 // this file ?"; No opens the dialog again on the name just typed, Cancel
-// gives kCancelled; both leave the file alone. `rule` refuses names as
-// for GTFTYP.
+// gives kCancelled; both leave the file alone. A name without "." takes
+// the type's extension; one of another extension is refused, and others
+// as for GTFTYP; `rule` refuses names as there.
 void GTOUTF(const std::string& title, std::string& name, int& status, const OutputRule& rule = {});
 
 // The same two for names kept as fixed text.
