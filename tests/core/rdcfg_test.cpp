@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "core/blocks/comdir.h"
+#include "chooser_session.h"
 #include "core/choosers/datapath.h"
 #include "support/captured_console.h"
 #include "support/fresh_folder.h"
@@ -72,7 +73,7 @@ TEST(ConfigurationGroup, AcceptsOtherLayoutsAndRefusesDamagedGroups) {
       {"&END closes too", "&DIRECTORIES DATDIR='/d/' &END", true, "/d/", nullptr},
       {"other text before the group", "comment\n&DIRECTORIESX\n&DIRECTORIES DATDIR='/d/'/",
        true, "/d/", nullptr},
-      {"value longer than 255 is cut", nullptr, true, nullptr, nullptr},
+      {"a value longer than 255 is read whole", nullptr, true, nullptr, nullptr},
       {"empty file", "", false, nullptr, nullptr},
       {"no group", "DATDIR='/d/' /", false, nullptr, nullptr},
       {"never closed", "&DIRECTORIES DATDIR='/d/'", false, nullptr, nullptr},
@@ -87,7 +88,7 @@ TEST(ConfigurationGroup, AcceptsOtherLayoutsAndRefusesDamagedGroups) {
     ASSERT_EQ(entries.has_value(), c.ok);
     if (!c.ok) continue;
     if (!c.content) {
-      EXPECT_EQ(entries->DATDIR, std::string(255, 'd'));
+      EXPECT_EQ(entries->DATDIR, std::string(300, 'd'));
       continue;
     }
     EXPECT_EQ(entries->DATDIR.has_value(), c.datdir != nullptr);
@@ -101,20 +102,57 @@ TEST(ConfigurationGroup, AcceptsOtherLayoutsAndRefusesDamagedGroups) {
   }
 }
 
-TEST(ReadConfiguration, NormalisesDirectoriesAndKeepsThemAsTheyStand) {
+TEST(ReadConfiguration, KeepsTheUsersBlanksAndAddsTheMissingSeparator) {
   TempFolder folder;
   write_file(folder.file("VORN.CFG"),
-             "&DIRECTORIES\n DATDIR = \"  /data  dir/\",\n HLPDIR = \"/elsewhere/\",\n"
-             " REFDIR = \"/ref/\",\n WRKDIR = \"/work\"\n/\n");
+             "&DIRECTORIES\n DATDIR = \"/data  dir/\",\n HLPDIR = \"/elsewhere/\",\n"
+             " REFDIR = \"/ref/\",\n WRKDIR = \"/my work\"\n/\n");
   clear_directories();
   ASSERT_EQ(core::read_configuration(folder.file("VORN.CFG")), core::ConfigRead::read);
-  EXPECT_EQ(core::COMDIR.DATDIR.trimmed(), "/data dir/");  // two blanks read back as one
-  EXPECT_EQ(core::COMDIR.LENDAT, 10);
+  EXPECT_EQ(core::COMDIR.DATDIR.trimmed(), "/data  dir/");
+  EXPECT_EQ(core::COMDIR.LENDAT, 11);
   EXPECT_EQ(core::COMDIR.REFDIR.trimmed(), "/ref/");
   EXPECT_EQ(core::COMDIR.LENREF, 5);
-  EXPECT_EQ(core::COMDIR.WRKDIR.trimmed(), "/work");  // no separator appended
-  EXPECT_EQ(core::COMDIR.LENWRK, 5);
+  EXPECT_EQ(core::COMDIR.WRKDIR.trimmed(), "/my work/");
+  EXPECT_EQ(core::data_path(core::COMDIR.WRKDIR, core::COMDIR.LENWRK, "OUT.FT"), "/my work/OUT.FT");
   EXPECT_EQ(core::COMDIR.LENHLP, 0);  // never taken from the file
+}
+
+// A folder is kept whole or refused, naming the limit: 255 characters
+// with the separator that ends it.
+TEST(ReadConfiguration, AFolderTooLongIsRefusedNotCut) {
+  struct Case {
+    const char* what;
+    std::string wrkdir;
+    bool read;
+  };
+  const std::string longest = "/" + std::string(253, 'w') + "/";
+  const Case cases[] = {
+      {"255 with its separator", longest, true},
+      {"254 and the separator added", longest.substr(0, 254), true},
+      {"255 and the separator added", longest.substr(0, 254) + "w", false},
+      {"longer still", longest + "w/", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    write_file(folder.file("VORN.CFG"), "&DIRECTORIES WRKDIR='" + c.wrkdir + "' /\n");
+    clear_directories();
+    ChooserSession session(c.read ? "" : "box ok\n");
+    EXPECT_EQ(core::read_configuration(folder.file("VORN.CFG")),
+              c.read ? core::ConfigRead::read : core::ConfigRead::unreadable);
+    if (c.read) {
+      EXPECT_EQ(core::COMDIR.WRKDIR.trimmed(), longest);
+      EXPECT_EQ(core::COMDIR.LENWRK, 255);
+      EXPECT_EQ(session.boxes(), std::vector<std::string>{});
+    } else {
+      std::string refused = c.wrkdir;
+      if (refused.back() != '/') refused += '/';
+      EXPECT_EQ(session.boxes(),
+                std::vector<std::string>{error_box_line("The folder name " + refused +
+                                                        " is too long: folder names can not exceed 255 characters.")});
+    }
+  }
 }
 
 TEST(ReadConfiguration, MissingUnreadableAndOtherCase) {
@@ -198,6 +236,9 @@ TEST(HelpDirectory, IsTheProgramDirectoryWithManual) {
   core::set_help_directory("/opt/vorn/");
   EXPECT_EQ(core::COMDIR.HLPDIR.trimmed(), "/opt/vorn/Manual/");
   EXPECT_EQ(core::COMDIR.LENHLP, 17);
+  core::set_help_directory("/opt/my  prog/");
+  EXPECT_EQ(core::COMDIR.HLPDIR.trimmed(), "/opt/my  prog/Manual/");
+  EXPECT_EQ(core::COMDIR.LENHLP, 21);
 }
 
 }  // namespace

@@ -96,10 +96,10 @@ TEST(Session, DirectoriesDialogChangesTheDirectoriesAndRewritesTheFile) {
       "close\n");
   EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
   const std::string dialog = after(session.transcript, "dialog 135: shown\n");
-  // Two blanks in the file read back as one; a directory without its
-  // separator gets one when its chooser is cancelled.
+  // Two blanks in the file read back as two; a directory without its
+  // separator gets one.
   for (const std::string& line : std::vector<std::string>{
-           "dialog 135 field 1222 = /data two/\n", "dialog 135 field 1222 = " + data + "/\n",
+           "dialog 135 field 1222 = /data  two/\n", "dialog 135 field 1222 = " + data + "/\n",
         std::string("dialog 135 field 1223 = /ref/\n"),
         "dialog 135 field 1224 = " + work + "/\n"}) {
     EXPECT_NE(dialog.find(line), std::string::npos) << line << session.transcript;
@@ -110,6 +110,28 @@ TEST(Session, DirectoriesDialogChangesTheDirectoriesAndRewritesTheFile) {
   EXPECT_EQ(written.REFDIR, "/ref/");
   EXPECT_EQ(written.WRKDIR, work + "/");
   EXPECT_EQ(written.HLPDIR, sandbox.program_dir());
+}
+
+// A folder is the user's, blanks and all: one that exists is not offered
+// for creation and goes back to VORN.CFG as it was; the work folder gets
+// its missing separator.
+TEST(Session, FoldersKeepTheirBlanks) {
+  VornSandbox sandbox(VORN_BINARY);
+  const std::string data = (sandbox.root() / "my  data").string() + "/";
+  const std::string work = (sandbox.root() / "my  work").string();
+  fs::create_directories(data);
+  fs::create_directories(work);
+  fs::create_directories(sandbox.dir("REF"));
+  write_text_file(sandbox.config_path(), configuration(data, sandbox.dir("REF"), work));
+  const auto session = sandbox.run("menu 40202\nbutton 1\nclose\n");
+  EXPECT_EQ(session.status, 0) << session.transcript << session.errors;
+  EXPECT_NE(session.transcript.find("dialog 135 field 1222 = " + data + "\n"), std::string::npos) << session.transcript;
+  EXPECT_NE(session.transcript.find("dialog 135 field 1224 = " + work + "/\n"), std::string::npos)
+      << session.transcript;
+  EXPECT_EQ(session.transcript.find("box:"), std::string::npos) << "nothing offered for creation\n" << session.transcript;
+  const core::DirectoryEntries written = read_configuration_file(sandbox);
+  EXPECT_EQ(written.DATDIR, data);
+  EXPECT_EQ(written.WRKDIR, work + "/");
 }
 
 // The data, reference and work directories that do not exist are offered

@@ -13,7 +13,6 @@
 #include "core/choosers/datapath.h"
 #include "core/choosers/findfile.h"
 #include "core/blocks/machid.h"
-#include "core/console/nrmstr.h"
 #include "core/startup/missing_directories.h"
 #include "core/startup/setdir.h"
 #include "core/startup/help.h"
@@ -76,8 +75,14 @@ bool read_quoted(std::string_view content, std::size_t& pos, std::string& value)
   return false;
 }
 
-void set_directory(FixedText<kDirLength>& directory, const std::optional<std::string>& value) {
-  if (value) directory = *value;
+// A directory of the file as it stands, its missing last separator
+// added; false when it is too long (set_directory).
+bool take_directory(FixedText<kDirLength>& directory, std::int32_t& length,
+                    const std::optional<std::string>& value) {
+  if (!value) return true;
+  std::string folder = *value;
+  folder.erase(folder.find_last_not_of(' ') + 1);  // npos + 1 == 0: all blank
+  return set_directory(directory, length, folder);
 }
 
 }  // namespace
@@ -116,7 +121,6 @@ std::optional<DirectoryEntries> parse_directories_group(std::string_view content
       }
       if (pos > start) value = std::string(content.substr(start, pos - start));
     }
-    if (value && value->size() > kDirLength) value->resize(kDirLength);
 
     if (key == "DATDIR") {
       entries.DATDIR = value ? value : entries.DATDIR;
@@ -174,13 +178,12 @@ ConfigRead read_configuration(const std::string& path) {
   const std::optional<DirectoryEntries> entries = parse_directories_group(content.str());
   if (!entries) return ConfigRead::unreadable;
 
-  set_directory(COMDIR.DATDIR, entries->DATDIR);
-  set_directory(COMDIR.REFDIR, entries->REFDIR);
-  set_directory(COMDIR.WRKDIR, entries->WRKDIR);
-  // Used as they stand: no separator is appended here.
-  COMDIR.LENREF = NRMSTR(COMDIR.REFDIR);
-  COMDIR.LENWRK = NRMSTR(COMDIR.WRKDIR);
-  COMDIR.LENDAT = NRMSTR(COMDIR.DATDIR);
+  // A folder too long to keep is refused: the user chooses the folders
+  // again in the Directories dialog.
+  if (!take_directory(COMDIR.DATDIR, COMDIR.LENDAT, entries->DATDIR) ||
+      !take_directory(COMDIR.REFDIR, COMDIR.LENREF, entries->REFDIR) ||
+      !take_directory(COMDIR.WRKDIR, COMDIR.LENWRK, entries->WRKDIR))
+    return ConfigRead::unreadable;
   return ConfigRead::read;
 }
 
@@ -213,10 +216,10 @@ void set_default_directories() {
 }
 
 void set_help_directory(const std::string& program_dir) {
-  std::string trimmed = program_dir.substr(0, program_dir.find_last_not_of(' ') + 1);
-  if (trimmed.size() > kDirLength) trimmed.resize(kDirLength);
+  // The program's folder as it is, blanks and all.
+  const std::string trimmed = program_dir.substr(0, program_dir.find_last_not_of(' ') + 1);
   COMDIR.HLPDIR = trimmed + "Manual" + path_separator();
-  COMDIR.LENHLP = NRMSTR(COMDIR.HLPDIR);
+  COMDIR.LENHLP = COMDIR.HLPDIR.used_length();
   // The dialogs' own loops leave F1 and Help, Contents to the kit.
   kit::SetDialogHelpPage(help_page_path());
 }

@@ -16,7 +16,7 @@ struct DirectoryEntries {
 
 // Reads the DIRECTORIES group from the text of a configuration file. Keys
 // in any order and letter case; values quoted with " or ' (a doubled
-// quote stands for one) or bare; values cut to 255 bytes. Nothing when the
+// quote stands for one) or bare, kept whole. Nothing when the
 // group is missing, unterminated or holds an unknown key.
 std::optional<DirectoryEntries> parse_directories_group(std::string_view content);
 
@@ -35,9 +35,11 @@ std::string program_directory();
 
 enum class ConfigRead { read, missing, unreadable };
 
-// Reads `path` into DATDIR, REFDIR, WRKDIR of COMDIR and normalises them
-// (REFDIR, WRKDIR, DATDIR in this order), which sets their lengths. A file
-// that exists but cannot be opened ends the program.
+// Reads `path` into DATDIR, REFDIR, WRKDIR of COMDIR as they stand, blanks
+// kept and the missing last separator added (set_directory), which sets
+// their lengths. A folder too long for a directory is refused in an error
+// box: unreadable. A file that exists but cannot be opened ends the
+// program.
 ConfigRead read_configuration(const std::string& path);
 
 // Writes the group to `path` (a temporary file renamed over it) with the
@@ -48,8 +50,8 @@ void write_configuration(const std::string& path, const std::string& program_dir
 // $HOME/DATA/, $HOME/REF/, $HOME/WORK/ with their lengths.
 void set_default_directories();
 
-// HLPDIR := `program_dir` followed by "Manual/", cut to 255 bytes and
-// normalised; LENHLP its used length.
+// HLPDIR := `program_dir` followed by "Manual/", its blanks kept; LENHLP
+// its used length.
 void set_help_directory(const std::string& program_dir);
 
 // Start-up: reads the configuration and offers to create the directories

@@ -1,9 +1,11 @@
 #include "core/startup/setdir.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "core/blocks/comdir.h"
-#include "core/console/nrmstr.h"
+#include "core/console/errbox.h"
 #include "core/startup/missing_directories.h"
 #include "core/startup/rdcfg.h"
 #include "core/startup/xmain.h"
@@ -20,30 +22,38 @@ constexpr int kDataField = 1222, kReferenceField = 1223, kWorkField = 1224;
 constexpr int kDataButton = 1228, kReferenceButton = 1229, kWorkButton = 1230;
 constexpr int kModalWithOwnLoop = 3;
 
-// Appends the path separator when the used part of `directory` does not
-// end with one; an empty directory stays empty (the current folder).
-void end_with_separator(FixedText<kDirLength>& directory, std::int32_t& length) {
-  const char separator = path_separator();
-  if (length > 0 && directory.chars[static_cast<std::size_t>(length) - 1] != separator) {
-    directory = directory.str().substr(0, static_cast<std::size_t>(length)) + separator;
-  }
-  length = directory.used_length();
-}
-
 // The folder chooser for one directory, starting in its current value; a
-// cancelled chooser keeps the value. The field shows the result.
+// cancelled chooser, or a folder refused by set_directory, keeps the
+// value. The field shows the result.
 void change_directory(FixedText<kDirLength>& directory, std::int32_t& length, int field,
                       const std::string& title) {
   constexpr int kKeepAsCurrentFolder = 8;
   std::string chosen = directory.trimmed();
   kit::WSelectDir(kKeepAsCurrentFolder, chosen, title);
-  if (kit::WInfoDialog(4) == 1) directory = chosen;
-  length = directory.used_length();
-  end_with_separator(directory, length);
+  if (kit::WInfoDialog(4) == 1) set_directory(directory, length, chosen);
   kit::WDialogPutString(field, directory.trimmed());
 }
 
 }  // namespace
+
+bool set_directory(FixedText<kDirLength>& directory, std::int32_t& length, std::string folder) {
+  const char separator = path_separator();
+  // A value that names something other than a folder (a file) stays as
+  // it is: the separator would hide what it names.
+  std::error_code error;
+  const std::filesystem::file_type type = std::filesystem::status(folder, error).type();
+  const bool names_other = type != std::filesystem::file_type::not_found &&
+                           type != std::filesystem::file_type::directory && type != std::filesystem::file_type::none;
+  if (!folder.empty() && folder.back() != separator && !names_other) folder += separator;
+  if (folder.size() > kDirLength) {
+    ERRBOX("The folder name " + folder + " is too long: folder names can not exceed " +
+           std::to_string(kDirLength) + " characters.");
+    return false;
+  }
+  directory = folder;
+  length = static_cast<std::int32_t>(folder.size());
+  return true;
+}
 
 void SETDIR() {
   kit::WDialogLoad(kDirectoriesDialog);
@@ -92,12 +102,6 @@ void SETDIR() {
   kit::WDialogUnload(kDirectoriesDialog);
   CONPRM();
 
-  COMDIR.LENREF = NRMSTR(COMDIR.REFDIR);
-  end_with_separator(COMDIR.REFDIR, COMDIR.LENREF);
-  COMDIR.LENWRK = NRMSTR(COMDIR.WRKDIR);
-  end_with_separator(COMDIR.WRKDIR, COMDIR.LENWRK);
-  COMDIR.LENDAT = NRMSTR(COMDIR.DATDIR);
-  end_with_separator(COMDIR.DATDIR, COMDIR.LENDAT);
   offer_missing_directories();
   WRCFG();
 }
