@@ -332,6 +332,7 @@ TEST(OutputChoosers, RefuseANameNoReaderOfItsKindTakes) {
       {".CHI at its width", false, ".CHI", 14, "abcdefghi.chi", "abcdefghi.chi", {}, ""},
       {".CHI one past its width", false, ".CHI", 14, "ABCDEFGHIJ.CHI", "", {too_long("ABCDEFGHIJ.CHI", 13)}, ""},
       {"a bare name takes the extension", true, ".CHI", 14, "CU", "CU.CHI", {}, ""},
+      {"a name of two dots is of its last extension", true, ".CHI", 14, "CU.K2.CHI", "CU.K2.CHI", {}, ""},
       {"a bare name too long with its extension", true, ".CHI", 14, "ABCDEFGHIJ", "",
        {too_long("ABCDEFGHIJ.CHI", 13)}, ""},
       {"a model at the width Compare Models reads", false, ".FIN", 20, "CUFOIL2SH.FIN", "CUFOIL2SH.FIN", {}, ""},
