@@ -87,14 +87,14 @@ TEST(FinchiSession, AChiOntoItsMeasurementOrJournalIsRefused) {
 // within the 13 characters of an EXAFS file: RETURN writes it, the
 // journal records it and the Multiple Shells dialog, the narrowest reader
 // of .CHI files, takes it. A typed name of 14 characters is refused,
-// naming the limit, and asked again.
+// naming the limit, and asked again; so is a name of another extension.
 TEST(FinchiSession, TheChiNameFitsItsReaders) {
   ReductionSandbox sandbox(kCopperFoil);
   ASSERT_EQ(sandbox.run(kNormalise).status, 0);
   for (const char* extension : {".INI", ".JOU"})
     std::filesystem::rename(sandbox.work(std::string("CU") + extension),
                             sandbox.work(std::string("CUFOIL1234") + extension));
-  const auto session = sandbox.run(command(40001, "CUFOIL1234.INI") + "key 13\nfile CUFOIL1234.CHI\nbox ok\nfile\nline\n" +
+  const auto session = sandbox.run(command(40001, "CUFOIL1234.INI") + "key 13\nfile OUT.TXT\nfile CUFOIL1234.CHI\nbox ok\nfile\nline\n" +
                                    "menu 40028\nfocus 1094\nbutton 1083\nfile CUFOIL123.CHI\nbutton 8\n");
   ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
   const std::string chooser = "chooser: EXAFS Data File | EXAFS Data|*.CHI;*.INF;*.CAL;*.REF| -> ";
@@ -107,6 +107,9 @@ TEST(FinchiSession, TheChiNameFitsItsReaders) {
   EXPECT_NE(session.transcript.find("console: *** File CUFOIL123.CHI has been created. ***\n"), std::string::npos);
   EXPECT_NE(sandbox.bytes("CUFOIL1234.JOU").find("    FILE CUFOIL123.CHI CREATED\n"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(sandbox.work("CUFOIL1234.CHI")));
+  EXPECT_NE(session.transcript.find("Files with extension .TXT cannot be used here."), std::string::npos)
+      << "no reader of EXAFS files lists another extension\n" << session.transcript;
+  EXPECT_FALSE(std::filesystem::exists(sandbox.work("OUT.TXT")));
   EXPECT_NE(session.transcript.find("dialog 105 field 1094 = CUFOIL123.CHI"), std::string::npos) << session.transcript;
 }
 

@@ -106,6 +106,14 @@ void GTFTYP(const std::string& title, const std::string& extension, std::string&
     const std::string chosen = padded_to(name, typed);
     const std::string target = resolve_file_name(directory + trimmed(chosen));
     if (!allowed(rule, target)) continue;
+    // A name of another kind's extension would be written where no
+    // chooser of this kind lists it: refused after the command's own rule,
+    // which tells a clash with its inputs more plainly. A measurement keeps
+    // the name the user gives it: its readers ask for it by any name.
+    if (type != "    " && type != ".INI" && typed.find('.') != std::string::npos && name_extension(typed) != type) {
+      MSGLIN("Files with extension " + name_extension(typed) + " cannot be used here.");
+      continue;
+    }
     if (!log) {
       if (file_exists(target)) {
         // No keeps the command's values: the user names another file,
