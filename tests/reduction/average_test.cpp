@@ -762,7 +762,7 @@ TEST_F(AverageSession, OneMeasurementByTwoNamesIsRefusedWhateverTheCaseOnDisk) {
                           "file CU.INI FE.INI\nkey 13\nkey 13\nline 5\nline 1\n"
                           "file fex.ini\nbox ok\nfile AVG.INI\nbox no\nline\n");
       reduction::AVGINI();
-      for (const std::string& line :
+      for (const std::string line :
            {"FE.INI and FEX.INI are one file (one file through a link); choose the files again -> ok",
             "FE.INI is one of the averaged files (one file through a link); choose another name -> ok"}) {
         EXPECT_TRUE(session.shows("box: VORN error | " + line)) << line << session.transcript();
@@ -951,7 +951,7 @@ TEST_F(AverageSession, OneExafsFileByTwoNamesIsRefusedWhateverTheCaseOnDisk) {
       PlotSession session("file cu10k.chi cux.chi\nbox ok\n"
                           "file CU10K.CHI COPPER.CHI\nkey 13\nline 6\nfile cux\nbox ok\nfile AVG\nkey 13\n");
       reduction::AVGCHI();
-      for (const std::string& line :
+      for (const std::string line :
            {"CU10K.CHI and CUX.CHI are one file (one file through a link); choose the files again -> ok",
             "CU10K.CHI is one of the averaged files (one file through a link); choose another name -> ok"}) {
         EXPECT_TRUE(session.shows("box: VORN error | " + line)) << line << session.transcript();
