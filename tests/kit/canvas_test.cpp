@@ -11,14 +11,19 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "kit/dialogs/dialog.h"
 #include "kit/graphics/graphics.h"
 #include "kit/graphics/graphics_internal.h"
+#include "kit/graphics/pgraph.h"
 #include "kit/session/kit_internal.h"
 #include "kit/session/message.h"
 #include "kit/resources/resources.h"
@@ -168,6 +173,233 @@ TEST(Canvas, EachWindowKeepsItsOwnLatestResize) {
   EXPECT_EQ(next.record.y, plot.height() + 40);
   kit::internal::WindowWidget(second)->hide();
   ResizeDrawing(0, plot);
+}
+
+// A drawing kept for the plot window after its routine's wait, as a plot
+// keeps it: a diagonal line in the colour `colour`, with settings of its
+// own; it notes the sizes it was drawn at, as the window and as the target.
+struct KeptDrawing {
+  std::vector<QSize> window_sizes, target_sizes;
+  int colour = 159;
+
+  void keep() {
+    kit::IGrKeepDrawing(0, [this] {
+      window_sizes.emplace_back(kit::WInfoWindow(1), kit::WInfoWindow(2));
+      target_sizes.emplace_back(kit::IGrInfoTarget(2), kit::IGrInfoTarget(3));
+      draw(colour);
+    });
+  }
+  static void draw(int colour) {
+    kit::IGrColourN(colour);
+    kit::IGrCharJustify("R");
+    kit::IGrPlotMode("N");
+    kit::IPgClipRectangle("G");
+    kit::IPgNewGraph(1, 2, "", "", "X");
+    kit::IPgStyle(1, 0, 0, 0, colour, colour);
+    kit::IGrMoveTo(0.1f, 0.1f);
+    kit::IGrLineTo(0.9f, 0.9f);
+  }
+};
+
+// The drawing of a window target made on a fresh target of `size`.
+QImage DrawnFresh(QSize size, int colour) {
+  const kit::internal::TargetKey key{kit::kTargetWindow, 0, 905};
+  kit::internal::DropTarget(key);
+  kit::IGrSelect(kit::kTargetWindow, 905);
+  kit::internal::ResizeTarget(key, size.width(), size.height());
+  KeptDrawing::draw(colour);
+  return kit::internal::TargetOf(key).image.copy();
+}
+
+// Whether a resize of the plot window is queued (the queue is emptied).
+bool ResizeQueued() {
+  int type = 0;
+  kit::MessageRecord record;
+  while (kit::internal::TakeEvent(type, record)) {
+    if (type == kit::kResize && record.win == 0) return true;
+  }
+  return false;
+}
+
+// The plot window forgets what it keeps (the drawing of a test that is
+// over) and takes its size back.
+void ForgetKeptDrawing(QSize size) {
+  kit::IGrSelect(kit::kTargetWindow, 0);
+  kit::IGrAreaClear();
+  ResizeDrawing(0, size);
+  kit::internal::ClearEvents();
+}
+
+// A drawing kept after its routine's wait is drawn anew at each size the
+// window takes, with the window current and its drawing the target at
+// that size; the program's own window, target, pen, text and graph
+// settings stay as they were, no message asks for a drawing, and nothing
+// is drawn while the size stays.
+TEST(Canvas, AKeptDrawingIsDrawnAnewAtEachSizeAndTheProgramsSettingsStay) {
+  OpenPlotWindow();
+  ScriptedKit session("", true);
+  const QSize first = kit::internal::WindowWidget(0)->centralWidget()->size();
+  kit::internal::ResizeTarget({kit::kTargetWindow, 0, 0}, first.width(), first.height());
+  KeptDrawing kept;
+  kit::IGrSelect(kit::kTargetWindow, 0);
+  kit::IGrAreaClear();
+  KeptDrawing::draw(kept.colour);
+  kept.keep();
+  EXPECT_TRUE(kept.window_sizes.empty()) << "as drawn, nothing to draw again";
+  const std::array<QSize, 2> sizes = {first + QSize(70, 50), first - QSize(60, 40)};
+  const std::array<QImage, 2> fresh = {DrawnFresh(sizes[0], kept.colour), DrawnFresh(sizes[1], kept.colour)};
+  // The program works on another target meanwhile, in the console.
+  kit::WindowSpec spec;
+  spec.flags = 7;
+  spec.title = "console";
+  int console = 0;
+  kit::WindowOpenChild(spec, console);
+  kit::IGrSelect(kit::kTargetWindow, 906);
+  kit::internal::ResizeTarget({kit::kTargetWindow, 0, 906}, 60, 40);
+  kit::IGrColourN(31);
+  kit::IGrCharJustify("L");
+  kit::IGrPlotMode("E");
+  kit::IGrMoveTo(0.25f, 0.75f);
+  kit::IPgClipRectangle("T");
+  kit::IPgNewGraph(2, 3, "", "", "Sca");
+  kit::IPgStyle(1, 0, 3, 0, 31, 31);
+  const kit::internal::DrawState state = kit::internal::draw_state();
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    SCOPED_TRACE(sizes[i].width());
+    ResizeDrawing(0, sizes[i]);
+    ASSERT_EQ(kept.window_sizes.size(), i + 1);
+    EXPECT_EQ(kept.window_sizes[i], sizes[i]);
+    EXPECT_EQ(kept.target_sizes[i], sizes[i]);
+    EXPECT_FALSE(ResizeQueued());
+    const QImage shown = kit::internal::TargetOf({kit::kTargetWindow, 0, 0}).image.copy();
+    EXPECT_TRUE(shown == fresh[i]) << "drawn anew, not stretched";
+  }
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(kept.window_sizes.size(), sizes.size());
+  EXPECT_EQ(kit::internal::CurrentWindow(), console);
+  EXPECT_EQ(kit::internal::CurrentTargetKey().id, 906);
+  const kit::internal::DrawState now = kit::internal::draw_state();
+  EXPECT_EQ(now.colour, state.colour);
+  EXPECT_EQ(now.justify, 'L');
+  EXPECT_TRUE(now.exclusive_or);
+  EXPECT_EQ(now.pen_at, QPointF(0.25, 0.75));
+  // The graph settings stay: a red scatter mark, not cut at the area.
+  kit::IGrPlotMode("N");
+  kit::IPgArea(0.0f, 0.0f, 0.5f, 0.5f);
+  kit::IPgUnits(0.0f, 0.0f, 0.5f, 0.5f);
+  const std::array<float, 3> x = {0.75f, 0.75f, 0.75f}, y = {0.75f, 0.75f, 0.75f};
+  kit::IPgScatterPlot(x, y);
+  const QImage& marks = kit::internal::CurrentTarget().image;
+  const QPointF outside = kit::internal::ToPixel(marks, 0.75, 0.75);
+  EXPECT_EQ(QColor(marks.pixel(outside.toPoint())), QColor(255, 0, 0)) << "outside the area";
+  kit::internal::DropTarget({kit::kTargetWindow, 0, 906});
+  kit::internal::DropTarget({kit::kTargetWindow, 0, 905});
+  kit::internal::WindowWidget(console)->hide();
+  ForgetKeptDrawing(first);
+}
+
+// Whatever else the program draws on the window, clearing it among
+// them, the kept drawing no longer stands for it: a resize then stretches
+// the picture and asks the program to draw, as while a plot waits. A
+// drawing that fails is not tried again.
+TEST(Canvas, AKeptDrawingIsForgottenOnceTheWindowIsDrawnOnOrItFails) {
+  OpenPlotWindow();
+  ScriptedKit session("", true);
+  const QSize first = kit::internal::WindowWidget(0)->centralWidget()->size();
+  struct Case {
+    const char* what;
+    std::function<void()> after;
+    bool throws;
+  };
+  const Case cases[] = {
+      {"the window cleared", [] { kit::WindowClear(); }, false},
+      {"its area cleared", [] { kit::IGrAreaClear(); }, false},
+      {"a line drawn on it", [] { kit::IGrLineTo(0.5f, 0.2f); }, false},
+      {"a text written on it", [] { kit::IGrCharOut(0.5f, 0.5f, "x"); }, false},
+      {"its drawing fails", [] {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::internal::ResizeTarget({kit::kTargetWindow, 0, 0}, first.width(), first.height());
+    kit::WindowSelect(0);
+    kit::IGrSelect(kit::kTargetWindow, 0);
+    kit::IGrAreaClear();
+    int calls = 0;
+    kit::IGrKeepDrawing(0, [&calls, &c] {
+      ++calls;
+      KeptDrawing::draw(223);
+      if (c.throws) throw std::runtime_error("no memory");
+    });
+    c.after();
+    ResizeDrawing(0, first + QSize(40, 30));
+    EXPECT_EQ(calls, c.throws ? 1 : 0);
+    EXPECT_EQ(ResizeQueued(), !c.throws);
+    ResizeDrawing(0, first + QSize(80, 50));
+    EXPECT_EQ(calls, c.throws ? 1 : 0);
+    EXPECT_TRUE(ResizeQueued());
+    ForgetKeptDrawing(first);
+  }
+}
+
+// A picture stretched by a resize that came while its plot was leaving
+// is drawn at the size shown as soon as the plot keeps its drawing, and
+// that resize's message is dropped; stretched and back at the size drawn,
+// nothing is drawn.
+TEST(Canvas, APictureStretchedBeforeItsDrawingIsKeptIsDrawnAtOnce) {
+  OpenPlotWindow();
+  ScriptedKit session("", true);
+  const QSize first = kit::internal::WindowWidget(0)->centralWidget()->size();
+  struct Case {
+    const char* what;
+    std::vector<QSize> sizes;
+    int drawings;
+  };
+  const Case cases[] = {
+      {"a larger size", {first + QSize(60, 40)}, 1},
+      {"larger and back", {first + QSize(60, 40), first}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::internal::ResizeTarget({kit::kTargetWindow, 0, 0}, first.width(), first.height());
+    kit::IGrSelect(kit::kTargetWindow, 0);
+    kit::IGrAreaClear();
+    KeptDrawing::draw(223);
+    for (const QSize& size : c.sizes) ResizeDrawing(0, size);
+    KeptDrawing kept;
+    kept.keep();
+    ASSERT_EQ(static_cast<int>(kept.target_sizes.size()), c.drawings);
+    if (c.drawings == 1) {
+      EXPECT_EQ(kept.target_sizes[0], c.sizes.back());
+    }
+    EXPECT_FALSE(ResizeQueued());
+    ForgetKeptDrawing(first);
+  }
+}
+
+// The script's `resize` draws a kept drawing anew at its size, and still
+// sends its resize message.
+TEST(Canvas, TheScriptsResizeDrawsAKeptDrawingAtItsSize) {
+  OpenPlotWindow();
+  const QSize first = kit::internal::WindowWidget(0)->centralWidget()->size();
+  {
+    ScriptedKit session("resize 640 400\nresize 640 400\n");
+    kit::internal::ResizeTarget({kit::kTargetWindow, 0, 0}, first.width(), first.height());
+    kit::IGrSelect(kit::kTargetWindow, 0);
+    kit::IGrAreaClear();
+    KeptDrawing::draw(223);
+    KeptDrawing kept;
+    kept.keep();
+    const Message resized = Next();
+    EXPECT_EQ(resized.type, kit::kResize);
+    EXPECT_EQ(resized.record.x, 640);
+    ASSERT_EQ(kept.target_sizes.size(), 1u);
+    EXPECT_EQ(kept.target_sizes[0], QSize(640, 400));
+    EXPECT_EQ(kept.window_sizes[0], QSize(640, 400));
+    EXPECT_EQ(ScriptedKit::ExitStatusOf([] { Next(); }), 3) << "the same size again sends nothing";
+    EXPECT_EQ(kept.target_sizes.size(), 1u) << "nor draws";
+    ForgetKeptDrawing(first);
+  }
+  kit::internal::ResizeTarget({kit::kTargetWindow, 0, 0}, first.width(), first.height());
 }
 
 TEST(Canvas, WindowClearEmptiesThePlotDrawing) {

@@ -105,15 +105,17 @@ class Canvas : public QWidget {
     if (canvases().count(key_)) painter.drawImage(0, 0, TargetOf(key_).image);
   }
 
-  // In the program's own run the image follows the window's size, and the
-  // plot is told to draw again; a script sets the size itself (resize),
-  // unless its session takes the widgets' own events as the user's. One
-  // message stands for the sizes of one wait: it replaces one not yet
-  // taken, and a size back at the one drawn asks for nothing.
+  // In the program's own run the image follows the window's size: a
+  // drawing kept after its plot's wait is drawn anew at it, else the plot
+  // is told to draw again; a script sets the size itself (resize), unless
+  // its session takes the widgets' own events as the user's. One message
+  // stands for the sizes of one wait: it replaces one not yet taken, and a
+  // size back at the one drawn asks for nothing.
   void resizeEvent(QResizeEvent* event) override {
     if (!follows_ || !FollowsWindowSize() || event->size().isEmpty()) return;
     const Target& target = TargetOf(key_);
     if (target.image.size() == event->size()) return;
+    if (RedrawTarget(key_, event->size().width(), event->size().height())) return;
     const QSize drawn = target.as_drawn.isNull() ? target.image.size() : target.as_drawn.size();
     StretchTarget(key_, event->size().width(), event->size().height());
     update();
@@ -266,14 +268,17 @@ bool ApplyGraphicsScriptEvent(const ScriptLine& line) {
     const int width = static_cast<int>(n[0]), height = static_cast<int>(n[1]);
     int old_width = 0, old_height = 0;
     const bool sized = WindowDrawingSize(0, old_width, old_height);
-    ResizeTarget({kTargetWindow, 0, 0}, width, height);
+    const bool same = sized && old_width == width && old_height == height;
+    // A drawing kept after its plot's wait is drawn anew at the new size.
+    const TargetKey plot{kTargetWindow, 0, 0};
+    if (same || !RedrawTarget(plot, width, height)) ResizeTarget(plot, width, height);
     if (QMainWindow* window = WindowWidget(0)) {
       if (QWidget* area = window->centralWidget()) {
         window->resize(window->size() - area->size() + QSize(width, height));
       }
     }
     // The same size again changes nothing to draw.
-    if (sized && old_width == width && old_height == height) return true;
+    if (same) return true;
     MessageRecord record;
     record.win = 0;
     record.x = width;

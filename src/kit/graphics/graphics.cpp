@@ -12,6 +12,7 @@
 
 #include "kit/graphics/graphics_internal.h"
 #include "kit/session/kit_internal.h"
+#include "kit/windows/window.h"
 
 namespace kit {
 namespace internal {
@@ -78,6 +79,48 @@ void StretchTarget(const TargetKey& key, int width, int height) {
   target.frames.clear();
 }
 
+namespace {
+
+// Whether a kept drawing is being drawn anew.
+bool& redrawing() {
+  static bool now = false;
+  return now;
+}
+
+}  // namespace
+
+bool RedrawTarget(const TargetKey& key, int width, int height) {
+  Target& target = TargetOf(key);
+  if (!target.redraw) return false;
+  std::function<void()> draw = std::move(target.redraw);
+  const int window = CurrentWindow();
+  const TargetKey current = current_key();
+  const DrawState state = draw_state();
+  const std::function<void()> put_graph_back = GraphSettingsKeeper();
+  target.image = WhiteImage(width, height);
+  target.texts.clear();
+  target.frames.clear();
+  WindowSelect(key.id);
+  current_key() = key;
+  redrawing() = true;
+  bool drawn = true;
+  ClearWindowDrawing(key.id);  // each drawing begins so, and is counted so
+  // A drawing that fails is not made again at every size; the picture
+  // stays as far as it came.
+  try {
+    draw();
+  } catch (const std::exception&) {
+    drawn = false;
+  }
+  redrawing() = false;
+  put_graph_back();
+  draw_state() = state;
+  current_key() = current;
+  WindowSelect(window);
+  if (drawn) target.redraw = std::move(draw);
+  return true;
+}
+
 void OnTargetChanged(const TargetKey& key, std::function<void()> changed) {
   TargetOf(key).changed = std::move(changed);
 }
@@ -86,6 +129,7 @@ void DropTarget(const TargetKey& key) { targets().erase(key); }
 
 void TargetChanged(Target& target) {
   target.as_drawn = QImage();
+  if (!redrawing()) target.redraw = nullptr;
   if (target.changed) target.changed();
 }
 
@@ -361,6 +405,17 @@ void IGrAreaClear() {
   target.texts.clear();
   target.frames.clear();
   internal::TargetChanged(target);
+}
+
+void IGrKeepDrawing(int handle, std::function<void()> draw) {
+  const internal::TargetKey key{kTargetWindow, 0, handle};
+  internal::Target& target = internal::TargetOf(key);
+  target.redraw = std::move(draw);
+  // Stretched by a resize that came while its routine was leaving (and
+  // whose message nobody takes now): drawn at the size shown.
+  if (target.as_drawn.isNull() || target.as_drawn.size() == target.image.size()) return;
+  internal::RedrawTarget(key, target.image.width(), target.image.height());
+  internal::DropQueued(kResize, handle);
 }
 
 void IGrMoveTo(float x, float y) { draw_state().pen_at = QPointF(x, y); }

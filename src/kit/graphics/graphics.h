@@ -7,6 +7,7 @@
 // IGrPrintImage prints. Texts are Windows-1252 bytes (0xC5 is the
 // Angstrom sign).
 #pragma once
+#include <functional>
 #include <span>
 #include <string>
 
@@ -27,6 +28,17 @@ int IGrInfoTarget(int query);
 
 // Clears the whole target to the background (white).
 void IGrAreaClear();
+
+// The drawing of window `handle`, kept for the time after the routine
+// that made it has stopped waiting on it: whenever the window's drawing
+// takes another size (its frame dragged, or the script line `resize`),
+// the kit clears it and calls `draw` with that window current and its
+// drawing the target, so that the picture is drawn anew at that size;
+// the current window and target and the pen, text and graph settings
+// are as before afterwards. A picture stretched since it was drawn is
+// drawn again at once. Any other drawing on the window, clearing it
+// among them, forgets `draw`.
+void IGrKeepDrawing(int handle, std::function<void()> draw);
 
 // Lines in the current colour and line type: the pen moves to (x, y), or
 // draws a line to it.

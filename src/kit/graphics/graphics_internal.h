@@ -50,6 +50,7 @@ struct Target {
   PgUnitsBox units;     // of the last graph (IPgUnits)
   std::function<void()> changed;  // the widget showing the image repaints
   QImage as_drawn;      // the image before StretchTarget; null once drawn on
+  std::function<void()> redraw;   // draws it again at its size (IGrKeepDrawing)
   // The texts and the outlined rectangles (legend frames) drawn since the
   // image was last cleared or sized, in pixels, for checks of the layout.
   std::vector<DrawnText> texts;
@@ -72,11 +73,19 @@ void ResizeTarget(const TargetKey& key, int width, int height);
 // it, from the picture as last drawn, so that a window resized while the
 // program waits (and resized back) still shows the whole picture.
 void StretchTarget(const TargetKey& key, int width, int height);
+// Sets the pixel size of a window's target whose drawing is kept
+// (IGrKeepDrawing) and draws it anew at that size; false, and nothing
+// changed, when none is kept.
+bool RedrawTarget(const TargetKey& key, int width, int height);
+// The graph settings of the IPg calls as they are now (set styles,
+// scales, clipping); calling the result puts them back.
+std::function<void()> GraphSettingsKeeper();
 // The function called after every drawing call on the target.
 void OnTargetChanged(const TargetKey& key, std::function<void()> changed);
 // Forgets a target (its dialog was unloaded).
 void DropTarget(const TargetKey& key);
-// Calls the target's repaint function.
+// Calls the target's repaint function after a drawing call; the program
+// drew on it, so the drawing kept for it no longer draws what it shows.
 void TargetChanged(Target& target);
 // Whether `key` has a target.
 bool HasTarget(const TargetKey& key);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -252,6 +253,10 @@ double MarkSize(const QImage& image) { return std::max(5.0, 0.012 * std::min(ima
 void SetLabelPosition(AxisSettings& axis, float position) { axis.label_position = std::clamp(position, 0.0f, 1.0f); }
 
 }  // namespace
+
+std::function<void()> internal::GraphSettingsKeeper() {
+  return [kept = graph()] { graph() = kept; };
+}
 
 void IPgNewGraph(int sets, int values, const std::string&, const std::string&, const std::string& kind) {
   graph().sets = std::max(1, sets);
