@@ -158,14 +158,27 @@ void FTPLO(int nft, std::span<const int> n_r, std::span<const std::string> names
   flag_parts(mode, part_flags);
   if (mode >= 1 && mode <= 5) title = transform_title(mode);
   float low = static_cast<float>(rmin), high = static_cast<float>(rmax);
+  const auto draw = [nft, n_r = kept(n_r), names = kept(names), kmin = kept(kmin), kmax = kept(kmax), kw,
+                     correction, reference, title = title,
+                     flags = kept(flags)](const TransformCopies& transforms, const std::array<int, kParts>& parts,
+                                          float shown_low, float shown_high) {
+    draw_transform_parts(transforms, nft, n_r, names, kmin, kmax, kw, correction, reference, parts, title, shown_low,
+                         shown_high, flags);
+  };
   for (;;) {
     start_plot_pass();
-    draw_transform_parts(copies, nft, n_r, names, kmin, kmax, kw, correction, reference, part_flags, title, low,
-                         high, flags);
+    draw(copies, part_flags, low, high);
+    // The parts as drawn: Save Data flags more for the passes after it.
+    const std::array<int, kParts> drawn_parts = part_flags;
     for (;;) {
       int code = 0;
       PLEVNT(code);
-      if (code == kLeavePlot) return;
+      if (code == kLeavePlot) {
+        keep_drawing([draw, copies = std::move(copies), drawn_parts](float shown_low, float shown_high) {
+          draw(copies, drawn_parts, shown_low, shown_high);
+        }, low, high);
+        return;
+      }
       if (code == kRedraw) break;
       if (code == kEnterRange || code == kGraphicalZoom) {
         int status = 0;

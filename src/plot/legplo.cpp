@@ -38,14 +38,15 @@ bool read_digit(const std::string& line, int& digit) {
 
 std::string text_of(const std::string& line) { return line.size() > 1 ? line.substr(1) : std::string(); }
 
-}  // namespace
-
-void LEGBOX(int nleg, std::span<const std::string> legend) {
+// The legend box; `report`: a line that is no legend line is told of
+// (a box for a key line, channel 2 for a text line), as the plot draws
+// it, not when the window draws it anew after the plot.
+void legend_box(int nleg, std::span<const std::string> legend, bool report) {
   int keys = 0;
   for (int i = 0; i < nleg; ++i) {
     int digit = 0;
     if (!read_digit(legend[i], digit)) {
-      core::ERRBOX("Problem with Legend: " + legend[i]);
+      if (report) core::ERRBOX("Problem with Legend: " + legend[i]);
       break;
     }
     if (digit == 0) continue;
@@ -60,7 +61,7 @@ void LEGBOX(int nleg, std::span<const std::string> legend) {
     if (!read_digit(legend[i], digit)) {
       // The line number and the read status, in free form on channel 2.
       constexpr int kReadFailed = 1;
-      core::write_channel_line(2, core::free_form_line(i + 1, kReadFailed));
+      if (report) core::write_channel_line(2, core::free_form_line(i + 1, kReadFailed));
       continue;
     }
     if (digit != 0) continue;
@@ -69,6 +70,10 @@ void LEGBOX(int nleg, std::span<const std::string> legend) {
   }
   kit::IGrRectangle(0.81f, 0.93f - kBoxRow * (keys + 1), 0.99f, 0.89f - kBoxRow * (nleg + 1));
 }
+
+}  // namespace
+
+void LEGBOX(int nleg, std::span<const std::string> legend) { legend_box(nleg, legend, true); }
 
 void LEGPLO(std::span<const float> x, std::span<const float> y, int ndim, int ncurv, std::span<const int> n_points,
             std::span<const std::string> legend, int nleg, const std::string& title, const std::string& xlabel,
@@ -93,6 +98,13 @@ void LEGPLO(std::span<const float> x, std::span<const float> y, int ndim, int nc
   }
   float low = std::max(xmin, data_min), high = std::min(xmax, data_max);
   const std::array<int, 10> all = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  auto draw = [x = kept(x), y = kept(y), ncurv, n_points = kept(n_points), all, title, xlabel, ylabel, nleg,
+               legend = kept(legend), annotations = kept(annotations),
+               n_annotations](float shown_low, float shown_high, bool report) {
+    PLCURV(x, y, ncurv, n_points, all, title, xlabel, ylabel, shown_low, shown_high);
+    legend_box(nleg, legend, report);
+    if (n_annotations > 0) PLANNO(annotations, n_annotations);
+  };
   bool first_pass = true;
   for (;;) {
     if (first_pass) {
@@ -101,11 +113,13 @@ void LEGPLO(std::span<const float> x, std::span<const float> y, int ndim, int nc
     } else {
       kit::WindowClear();
     }
-    PLCURV(x, y, ncurv, n_points, all, title, xlabel, ylabel, low, high);
-    LEGBOX(nleg, legend);
-    if (n_annotations > 0) PLANNO(annotations, n_annotations);
+    draw(low, high, true);
     int code = 0;
     PLEVNT(code);
+    if (code == kLeavePlot || code == kSaveData) {
+      keep_drawing([draw = std::move(draw)](float shown_low, float shown_high) { draw(shown_low, shown_high, false); },
+                   low, high);
+    }
     if (code == kLeavePlot) return;
     if (code == kSaveData) {
       const std::array<int, 1> part = {1};

@@ -49,19 +49,24 @@ void MIXPLO(std::span<const float> x, std::span<const float> y, int ndim, int nc
     }
   }
   float low = std::max(xmin, data_min), high = std::min(xmax, data_max);
+  auto draw = [x = kept(x), y = kept(y), ncurv, n_points = kept(n_points), flags = kept(flags), title, xlabel,
+               ylabel, keys, annotations = kept(annotations), n_annotations](float shown_low, float shown_high) {
+    PLCURV(x, y, ncurv, n_points, flags, title, xlabel, ylabel, shown_low, shown_high);
+    PLLEGD(ncurv, keys, flags);
+    if (n_annotations > 0) PLANNO(annotations, n_annotations);
+  };
   for (;;) {
     status = kit::InfoError();
     kit::WindowRaise(core::PLTWIN);
     if (const int error = kit::InfoError(); error != 0) core::ERRNUM("MIXPLO, WindowRaise: ", error);
     start_plot_pass();
-    PLCURV(x, y, ncurv, n_points, flags, title, xlabel, ylabel, low, high);
-    PLLEGD(ncurv, keys, flags);
-    if (n_annotations > 0) PLANNO(annotations, n_annotations);
+    draw(low, high);
     status = kit::InfoError();
     if (status != 0) core::ERRNUM("Winteracter", status);
     int code = 0;
     bool escaped = false;
     PLEVNT(code, escaped);
+    if (code == kLeavePlot || code == kSaveData) keep_drawing(std::move(draw), low, high);
     if (code == kLeavePlot) {
       if (escaped) status = kPlotEscaped;
       return;

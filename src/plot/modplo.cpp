@@ -39,11 +39,11 @@ void MODPLO(const std::string& name, std::span<const float> x, std::span<const f
   const std::string title = modify_title(name);
   const std::span<const float> measured = y.first(n_points);
   const std::span<const float> proposed = y.subspan(ndim, n_points);
-  for (;;) {
+  auto draw = [x_kept = kept(x), measured_kept = kept(measured), proposed_kept = kept(proposed), n_points, title,
+               annotations = kept(annotations), n_annotations](float low, float high) {
+    const std::span<const float> x(x_kept), measured(measured_kept), proposed(proposed_kept);
     const numeric::IndexRange window = numeric::IDXRNG(x.first(n_points), low, high);
-    if (window.last <= window.first) return;
     const int intervals = window.last - window.first;
-    start_plot_pass();
     if (intervals <= kMaxTableIntervals) {
       const std::array<int, 1> count = {n_points}, flag = {1};
       PLCURV(x, proposed, 1, count, flag, title, "Energy (eV)", "MuX", low, high);
@@ -71,9 +71,16 @@ void MODPLO(const std::string& name, std::span<const float> x, std::span<const f
       kit::IPgScatterPlot(x.subspan(window.first, intervals + 1), proposed.subspan(window.first, intervals + 1));
     }
     if (n_annotations > 0) PLANNO(annotations, n_annotations);
+  };
+  for (;;) {
+    const numeric::IndexRange window = numeric::IDXRNG(x.first(n_points), low, high);
+    if (window.last <= window.first) return;
+    start_plot_pass();
+    draw(low, high);
     int code = 0;
     bool escaped = false;
     PLEVNT(code, escaped);
+    if (code == kLeavePlot || code == kSaveData) keep_drawing(std::move(draw), low, high);
     if (code == kLeavePlot) {
       if (escaped) status = kPlotEscaped;
       return;

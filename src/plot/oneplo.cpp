@@ -18,14 +18,19 @@ void ONEPLO(std::span<const float> x, std::span<const float> y, int n_points, co
   status = 0;
   if (n_points < 1) return;
   float low = std::max(xmin, x[0]), high = std::min(xmax, x[n_points - 1]);
+  auto draw = [x = kept(x), y = kept(y), n_points, title, xlabel, ylabel, annotations = kept(annotations),
+               n_annotations](float shown_low, float shown_high) {
+    PLCUR1(x, y, n_points, title, xlabel, ylabel, shown_low, shown_high);
+    if (n_annotations > 0) PLANNO(annotations, n_annotations);
+  };
   for (;;) {
     const numeric::IndexRange window = numeric::IDXRNG(x.first(n_points), low, high);
     if (window.last <= window.first) return;  // fewer than two points to show
     start_plot_pass();
-    PLCUR1(x, y, n_points, title, xlabel, ylabel, low, high);
-    if (n_annotations > 0) PLANNO(annotations, n_annotations);
+    draw(low, high);
     int code = 0;
     PLEVNT(code);
+    if (code == kLeavePlot || code == kSaveData) keep_drawing(std::move(draw), low, high);
     if (code == kLeavePlot) return;
     if (code == kSaveData) {
       const std::array<int, 1> part = {1}, flag = {1};

@@ -21,6 +21,10 @@ void start_plot_pass() {
   kit::WindowClear();
 }
 
+void keep_drawing(std::function<void(float, float)> draw, float low, float high) {
+  kit::IGrKeepDrawing(core::PLTWIN, [draw = std::move(draw), low, high] { draw(low, high); });
+}
+
 void change_range(int code, float dlo, float dhi, float& low, float& high, int& status, bool clip_zoom) {
   if (code == kEnterRange) {
     ASKXRG(dlo, dhi, low, high, status);

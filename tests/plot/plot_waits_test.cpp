@@ -1,13 +1,16 @@
 // A plot that waits in the plot window as on the desktop: the windows
 // shown, Qt's own layout and resize events delivered (script line `idle`)
 // and the drawing following the window's size. A plot is drawn once per
-// real change and not again while it waits.
+// real change and not again while it waits; after its wait, the window
+// draws it anew at each size it takes, and not again while it stays.
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <complex>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -17,6 +20,7 @@
 #include "plot/ftplo.h"
 #include "plot/mixplo.h"
 #include "plot_session.h"
+#include "support/work_dir.h"
 #include "two_transforms.h"
 
 namespace {
@@ -157,6 +161,75 @@ TEST(PlotWaits, OneDrawingPerRealResize) {
     resize_window(first);
     QCoreApplication::processEvents();
   }
+}
+
+// A plot left (its wait over, the graph still in the window) and then
+// resized by the user is drawn anew at the new size, as the same plot
+// drawn afresh at that size (its layout, axes, curves and texts, pixel
+// for pixel), once; while the window then stays as it is, nothing more
+// is drawn. Larger, and smaller into the small layout.
+TEST(PlotWaits, APlotResizedAfterItsWaitIsDrawnAsAfreshAtTheNewSize) {
+  open_program_windows();
+  const QSize before = drawing_area()->size(), first(900, 620);  // the large layout first
+  resize_window(first);
+  QCoreApplication::processEvents();
+  ThreeCurves curves;
+  TwoTransforms transforms;
+  for (const QSize size : {first + QSize(120, 80), QSize(600, 420)}) {
+    for (const PlotCase& plot : every_plot(curves, transforms)) {
+      SCOPED_TRACE(std::string(plot.what) + " at " + std::to_string(size.width()));
+      QImage resized;
+      {
+        DesktopPlot desktop("idle\nkey 13\n");
+        plot.show();
+        resize_window(size);
+        QCoreApplication::processEvents();
+        resized = plot_drawing().copy();
+        EXPECT_EQ(desktop.drawings(), 2);
+        // The user watches the window.
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(desktop.drawings(), 2);
+      }
+      ASSERT_EQ(resized.size(), size);
+      DesktopPlot fresh("key 13\n");
+      plot.show();
+      EXPECT_TRUE(plot_drawing() == resized) << "drawn afresh at the new size";
+      resize_window(first);
+      QCoreApplication::processEvents();
+    }
+  }
+  resize_window(before);
+  QCoreApplication::processEvents();
+}
+
+// A legend line that is no legend line is told of as the plot draws it
+// (its box, its line on channel 2), not again when the window draws the
+// plot anew after its wait.
+TEST(PlotWaits, ALegendProblemIsToldByThePlotNotByTheWindowsRedrawing) {
+  open_program_windows();
+  TemporaryWorkDir dirs;
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dirs.work(""));
+  const QSize first = drawing_area()->size();
+  ThreeCurves curves;
+  const std::vector<std::string> legend = {"1Data", "xBad"};
+  std::string transcript;
+  {
+    DesktopPlot desktop("box ok\nkey 13\n");
+    int status = 0;
+    plot::LEGPLO(curves.k, curves.chi, 4096, 1, curves.n_points, legend, 2, "Fit", "k", "Amplitude", 0.0f, 100.0f,
+                 {}, 0, status);
+    resize_window(first + QSize(50, 30));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(desktop.drawings(), 2);
+    transcript = desktop.transcript();
+  }
+  const std::string channel = TemporaryWorkDir::read(dirs.work("vorn-channel-2.txt"));
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(transcript, "box: VORN error | Problem with Legend: xBad -> ok\n");
+  EXPECT_EQ(std::count(channel.begin(), channel.end(), '\n'), 1) << channel;
+  resize_window(first);
+  QCoreApplication::processEvents();
 }
 
 }  // namespace
