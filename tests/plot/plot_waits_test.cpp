@@ -61,6 +61,9 @@ class DesktopPlot {
 struct PlotCase {
   const char* what;
   std::function<void()> show;
+  // The script that leaves the plot by Save Data: the plot routines
+  // return then, but the transforms' plot waits again for a key.
+  const char* left_by_save_data = "menu 40010\nfile PLOT.ASC\n";
 };
 
 // Every kind of plot of the plot window, each shown until a key leaves it.
@@ -95,7 +98,8 @@ std::vector<PlotCase> every_plot(ThreeCurves& curves, TwoTransforms& transforms)
        [&] {
          plot::FTPLO(2, transforms.n_r, transforms.names, transforms.r, transforms.cft, 3, transforms.kmin,
                      transforms.kmax, 0, "", 2, 0.0, 6.0, transforms.flags);
-       }},
+       },
+       "menu 40010\nfile PLOT.ASC\nkey 13\n"},
   };
 }
 
@@ -163,11 +167,12 @@ TEST(PlotWaits, OneDrawingPerRealResize) {
   }
 }
 
-// A plot left (its wait over, the graph still in the window) and then
-// resized by the user is drawn anew at the new size, as the same plot
-// drawn afresh at that size (its layout, axes, curves and texts, pixel
-// for pixel), once; while the window then stays as it is, nothing more
-// is drawn. Larger, and smaller into the small layout.
+// A plot left (its wait over, the graph still in the window), by a key
+// or after Save Data, and then resized by the user is drawn anew at the
+// new size as the picture shown, the same plot drawn afresh at that size
+// (its layout, axes, curves and texts, pixel for pixel), once; while the
+// window then stays as it is, nothing more is drawn. Larger, and smaller
+// into the small layout.
 TEST(PlotWaits, APlotResizedAfterItsWaitIsDrawnAsAfreshAtTheNewSize) {
   open_program_windows();
   const QSize before = drawing_area()->size(), first(900, 620);  // the large layout first
@@ -175,27 +180,32 @@ TEST(PlotWaits, APlotResizedAfterItsWaitIsDrawnAsAfreshAtTheNewSize) {
   QCoreApplication::processEvents();
   ThreeCurves curves;
   TwoTransforms transforms;
+  const auto resized_after_wait = [&](const PlotCase& plot, QSize size, const std::string& way_out) {
+    SCOPED_TRACE(std::string(plot.what) + " at " + std::to_string(size.width()) + ", left by " + way_out);
+    TemporaryWorkDir dirs;
+    QImage resized;
+    {
+      DesktopPlot desktop("idle\n" + way_out);
+      plot.show();
+      resize_window(size);
+      QCoreApplication::processEvents();
+      resized = plot_drawing().copy();
+      EXPECT_EQ(desktop.drawings(), 2);
+      // The user watches the window.
+      for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+      EXPECT_EQ(desktop.drawings(), 2);
+    }
+    ASSERT_EQ(resized.size(), size);
+    DesktopPlot fresh("key 13\n");
+    plot.show();
+    EXPECT_TRUE(plot_drawing() == resized) << "drawn afresh at the new size";
+    resize_window(first);
+    QCoreApplication::processEvents();
+  };
   for (const QSize size : {first + QSize(120, 80), QSize(600, 420)}) {
     for (const PlotCase& plot : every_plot(curves, transforms)) {
-      SCOPED_TRACE(std::string(plot.what) + " at " + std::to_string(size.width()));
-      QImage resized;
-      {
-        DesktopPlot desktop("idle\nkey 13\n");
-        plot.show();
-        resize_window(size);
-        QCoreApplication::processEvents();
-        resized = plot_drawing().copy();
-        EXPECT_EQ(desktop.drawings(), 2);
-        // The user watches the window.
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-        EXPECT_EQ(desktop.drawings(), 2);
-      }
-      ASSERT_EQ(resized.size(), size);
-      DesktopPlot fresh("key 13\n");
-      plot.show();
-      EXPECT_TRUE(plot_drawing() == resized) << "drawn afresh at the new size";
-      resize_window(first);
-      QCoreApplication::processEvents();
+      resized_after_wait(plot, size, "key 13\n");
+      resized_after_wait(plot, size, plot.left_by_save_data);
     }
   }
   resize_window(before);
