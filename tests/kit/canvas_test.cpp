@@ -176,38 +176,36 @@ TEST(Canvas, EachWindowKeepsItsOwnLatestResize) {
 }
 
 // A drawing kept for the plot window after its routine's wait, as a plot
-// keeps it: a diagonal line in the colour `colour`, with settings of its
-// own; it notes the sizes it was drawn at, as the window and as the target.
+// keeps it: a black diagonal line, with settings of its own; it notes the
+// sizes it was drawn at, as the window and as the target.
 struct KeptDrawing {
   std::vector<QSize> window_sizes, target_sizes;
-  int colour = 159;
-
   void keep() {
     kit::IGrKeepDrawing(0, [this] {
       window_sizes.emplace_back(kit::WInfoWindow(1), kit::WInfoWindow(2));
       target_sizes.emplace_back(kit::IGrInfoTarget(2), kit::IGrInfoTarget(3));
-      draw(colour);
+      draw();
     });
   }
-  static void draw(int colour) {
-    kit::IGrColourN(colour);
+  static void draw() {
+    kit::IGrColourN(223);
     kit::IGrCharJustify("R");
     kit::IGrPlotMode("N");
     kit::IPgClipRectangle("G");
     kit::IPgNewGraph(1, 2, "", "", "X");
-    kit::IPgStyle(1, 0, 0, 0, colour, colour);
+    kit::IPgStyle(1, 0, 0, 0, 223, 223);
     kit::IGrMoveTo(0.1f, 0.1f);
     kit::IGrLineTo(0.9f, 0.9f);
   }
 };
 
-// The drawing of a window target made on a fresh target of `size`.
-QImage DrawnFresh(QSize size, int colour) {
+// The kept drawing made on a fresh target of `size`.
+QImage DrawnFresh(QSize size) {
   const kit::internal::TargetKey key{kit::kTargetWindow, 0, 905};
   kit::internal::DropTarget(key);
   kit::IGrSelect(kit::kTargetWindow, 905);
   kit::internal::ResizeTarget(key, size.width(), size.height());
-  KeptDrawing::draw(colour);
+  KeptDrawing::draw();
   return kit::internal::TargetOf(key).image.copy();
 }
 
@@ -219,6 +217,16 @@ bool ResizeQueued() {
     if (type == kit::kResize && record.win == 0) return true;
   }
   return false;
+}
+
+// The plot window's drawing at `size`, drawn in black by the calls of a
+// kept drawing, and its current window and target.
+void DrawPlotWindowAt(QSize size) {
+  kit::internal::ResizeTarget({kit::kTargetWindow, 0, 0}, size.width(), size.height());
+  kit::WindowSelect(0);
+  kit::IGrSelect(kit::kTargetWindow, 0);
+  kit::IGrAreaClear();
+  KeptDrawing::draw();
 }
 
 // The plot window forgets what it keeps (the drawing of a test that is
@@ -239,15 +247,12 @@ TEST(Canvas, AKeptDrawingIsDrawnAnewAtEachSizeAndTheProgramsSettingsStay) {
   OpenPlotWindow();
   ScriptedKit session("", true);
   const QSize first = kit::internal::WindowWidget(0)->centralWidget()->size();
-  kit::internal::ResizeTarget({kit::kTargetWindow, 0, 0}, first.width(), first.height());
   KeptDrawing kept;
-  kit::IGrSelect(kit::kTargetWindow, 0);
-  kit::IGrAreaClear();
-  KeptDrawing::draw(kept.colour);
+  DrawPlotWindowAt(first);
   kept.keep();
   EXPECT_TRUE(kept.window_sizes.empty()) << "as drawn, nothing to draw again";
   const std::array<QSize, 2> sizes = {first + QSize(70, 50), first - QSize(60, 40)};
-  const std::array<QImage, 2> fresh = {DrawnFresh(sizes[0], kept.colour), DrawnFresh(sizes[1], kept.colour)};
+  const std::array<QImage, 2> fresh = {DrawnFresh(sizes[0]), DrawnFresh(sizes[1])};
   // The program works on another target meanwhile, in the console.
   kit::WindowSpec spec;
   spec.flags = 7;
@@ -320,14 +325,11 @@ TEST(Canvas, AKeptDrawingIsForgottenOnceTheWindowIsDrawnOnOrItFails) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    kit::internal::ResizeTarget({kit::kTargetWindow, 0, 0}, first.width(), first.height());
-    kit::WindowSelect(0);
-    kit::IGrSelect(kit::kTargetWindow, 0);
-    kit::IGrAreaClear();
+    DrawPlotWindowAt(first);
     int calls = 0;
     kit::IGrKeepDrawing(0, [&calls, &c] {
       ++calls;
-      KeptDrawing::draw(223);
+      KeptDrawing::draw();
       if (c.throws) throw std::runtime_error("no memory");
     });
     c.after();
@@ -360,10 +362,7 @@ TEST(Canvas, APictureStretchedBeforeItsDrawingIsKeptIsDrawnAtOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    kit::internal::ResizeTarget({kit::kTargetWindow, 0, 0}, first.width(), first.height());
-    kit::IGrSelect(kit::kTargetWindow, 0);
-    kit::IGrAreaClear();
-    KeptDrawing::draw(223);
+    DrawPlotWindowAt(first);
     for (const QSize& size : c.sizes) ResizeDrawing(0, size);
     KeptDrawing kept;
     kept.keep();
@@ -383,10 +382,7 @@ TEST(Canvas, TheScriptsResizeDrawsAKeptDrawingAtItsSize) {
   const QSize first = kit::internal::WindowWidget(0)->centralWidget()->size();
   {
     ScriptedKit session("resize 640 400\nresize 640 400\n");
-    kit::internal::ResizeTarget({kit::kTargetWindow, 0, 0}, first.width(), first.height());
-    kit::IGrSelect(kit::kTargetWindow, 0);
-    kit::IGrAreaClear();
-    KeptDrawing::draw(223);
+    DrawPlotWindowAt(first);
     KeptDrawing kept;
     kept.keep();
     const Message resized = Next();
