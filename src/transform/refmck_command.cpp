@@ -61,11 +61,16 @@ std::string without_leading_blanks(const std::string& text) {
 
 // Why the reference cannot be written (no lines when it can): an
 // amplitude or chi that is not finite, or an amplitude of 0 at every point.
+// chi overflows alone where N/(k R^2) carries a finite amplitude past the
+// largest single-precision value.
 std::vector<std::string> reference_fault(const McKaleReference& ref) {
-  for (std::size_t i = 0; i < ref.k.size(); ++i)
-    if (!std::isfinite(ref.amplitude[i]) || !std::isfinite(ref.chi[i]))
-      return {" The amplitude is not finite at k = " + without_leading_blanks(core::format_F(ref.k[i], 8, 3)) + " 1/A:",
-              " S0^2, sigma^2 and the mean free path term make it overflow."};
+  for (std::size_t i = 0; i < ref.k.size(); ++i) {
+    const auto at = [&] { return without_leading_blanks(core::format_F(ref.k[i], 8, 3)) + " 1/A:"; };
+    if (!std::isfinite(ref.amplitude[i]))
+      return {" The amplitude is not finite at k = " + at(), " S0^2, sigma^2 and the mean free path term make it overflow."};
+    if (!std::isfinite(ref.chi[i]))
+      return {" chi is not finite at k = " + at(), " N and the amplitude make it overflow."};
+  }
   if (std::all_of(ref.amplitude.begin(), ref.amplitude.end(), [](float a) { return a == 0.0f; }))
     return {" The amplitude is 0 at every point:", " S0^2, sigma^2 and the mean free path term make it vanish."};
   return {};

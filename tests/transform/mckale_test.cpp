@@ -208,6 +208,29 @@ TEST_F(McKaleSession, ValuesWithoutASoundReferenceAreAskedAgain) {
   EXPECT_EQ(f2.lines[15].substr(0, 23), " So^2 =  0.90, DW^2 =  ");
 }
 
+// N carries a finite amplitude past single precision in chi alone: chi
+// is named, not the amplitude, and the shell is asked again. With
+// sigma^2 = -10 the first point (k = 2.033) has an amplitude near 1e35
+// and N/(k R^2) = 2e9 / 8.13.
+TEST_F(McKaleSession, AChiThatOverflowsAloneIsNamedAndTheShellAskedAgain) {
+  const auto session = sandbox.run(
+      mckale_command("line 1\nline 6\n", "BIG", 29, 29, 1,
+                     "line 2.0\nline 2000000000\nline -10\nline 0.9\nline 2.5\nline 12\nline 0.004\nline 0.9\n") +
+      "close\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  EXPECT_NE(t.find("entered: 0.9\nconsole:  chi is not finite at k = 2.033 1/A:\n"
+                   "console:  N and the amplitude make it overflow.\n"
+                   "console:  No reference written: enter the shell again.\n"),
+            std::string::npos)
+      << t;
+  EXPECT_EQ(t.find("The amplitude is not finite"), std::string::npos) << t;
+  const RefFile big = read_ref(sandbox.work("BIG.REF"));
+  ASSERT_FALSE(big.points.empty());
+  for (const auto& p : big.points)
+    for (double v : p) ASSERT_TRUE(std::isfinite(v));
+}
+
 TEST_F(McKaleSession, MissingTablesEndTheCommandAndTheProgramGoesOn) {
   std::filesystem::remove(sandbox.work("SWK400.29"));
   const auto session = sandbox.run(
