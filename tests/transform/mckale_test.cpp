@@ -231,6 +231,25 @@ TEST_F(McKaleSession, AChiThatOverflowsAloneIsNamedAndTheShellAskedAgain) {
     for (double v : p) ASSERT_TRUE(std::isfinite(v));
 }
 
+// Escape at a question that refuses 0 leaves it as at any other, even
+// while its value is 0: lambda goes back to the formula, N ends the
+// command; no refusal is said and nothing is written.
+TEST_F(McKaleSession, EscapeAtAQuestionThatRefusesZeroLeavesIt) {
+  const auto session = sandbox.run(
+      "menu 40024\nline 1\nline \\ESCAPE\nline \\ESCAPE\n"
+      "menu 40024\nline 1\nline 6\nline NE\nline 29\nline 29\nline 1\nline 2.5\nline \\ESCAPE\nclose\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  EXPECT_NE(t.find("prompt:  Enter value for lambda (Mean Free Path) [A]: \nentered: \\ESCAPE\nconsole: \n"
+                   "console:      There are three possibilities to implement a mean free path term:\n"),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find("of the central atom : \nentered: \\ESCAPE\n"), std::string::npos) << t;
+  EXPECT_EQ(t.find("must be above 0"), std::string::npos) << t;
+  EXPECT_EQ(t.find("must not be 0"), std::string::npos) << t;
+  EXPECT_FALSE(std::filesystem::exists(sandbox.work("NE.REF")));
+}
+
 TEST_F(McKaleSession, MissingTablesEndTheCommandAndTheProgramGoesOn) {
   std::filesystem::remove(sandbox.work("SWK400.29"));
   const auto session = sandbox.run(
@@ -469,7 +488,7 @@ TEST_F(McKaleSession, ATypedNameIsWrittenWholeOrRefusedAndAskedAgain) {
   write_text_file(sandbox.config_path(), core::format_directories_group(entries));
   const auto session = sandbox.run(
       "menu 40024\nline 1\nline 6\n"
-      "line ABCDEFGHIJ\nline ABCDEFGHIJ.REF\nline CU.DAT\nline CU*\nline\nline ABCDEFGHI\n"
+      "line ABCDEFGHIJ\nline ABCDEFGHIJ.REF\nline CU.DAT\nline CU*\nline CU?\nline\nline ABCDEFGHI\n"
       "line 29\nline 29\nline 1\nline 2.5\nline 12\nline 0.004\nline 0.9\nline\nclose\n");
   ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
   const std::string prompt = "prompt:  Enter the name of the .REF file you want to make : \n";
@@ -478,6 +497,7 @@ TEST_F(McKaleSession, ATypedNameIsWrittenWholeOrRefusedAndAskedAgain) {
                                     prompt + "entered: CU.DAT\n"
                                     "console:  Files with extension .DAT cannot be used here.\n" +
                                     prompt + "entered: CU*\nconsole:  The file name CU*.REF holds * or ?.\n" + prompt +
+                                    "entered: CU?\nconsole:  The file name CU?.REF holds * or ?.\n" + prompt +
                                     "entered: \n" + prompt + "entered: ABCDEFGHI\n"),
             std::string::npos)
       << session.transcript;
@@ -494,4 +514,22 @@ TEST_F(McKaleSession, ATypedNameIsWrittenWholeOrRefusedAndAskedAgain) {
                 .find("*** File " + work + "ABCDEFGHI.REF  has been created. ***\n"),
             std::string::npos)
       << read_text_file(home + "vorn-channel-2.txt");
+}
+
+// The reference is written under its name up to the first "." and "REF":
+// a name of two dots would be written as another file, unasked, and is
+// refused by all it holds after its first ".".
+TEST_F(McKaleSession, ATypedNameOfTwoDotsIsRefused) {
+  const auto session = sandbox.run(mckale_command("line 1\nline 6\n", "CU.K2.REF\nline CU.K2\nline K2", 29, 29, 1,
+                                                  "line 2.5\nline 12\nline 0.004\nline 0.9\n") +
+                                   "close\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string prompt = "prompt:  Enter the name of the .REF file you want to make : \n";
+  EXPECT_NE(session.transcript.find("entered: CU.K2.REF\nconsole:  Files with extension .K2.REF cannot be used here.\n" +
+                                    prompt + "entered: CU.K2\nconsole:  Files with extension .K2 cannot be used here.\n" +
+                                    prompt + "entered: K2\n"),
+            std::string::npos)
+      << session.transcript;
+  EXPECT_FALSE(std::filesystem::exists(sandbox.work("CU.REF")));
+  EXPECT_FALSE(read_ref(sandbox.work("K2.REF")).points.empty());
 }
