@@ -1115,7 +1115,10 @@ TEST_F(AverageSession, AnEdgeShiftBelowTheFirstKIsAskedAgain) {
   const std::vector<double> k = {2.0, 2.5, 3.0, 3.5, 4.0}, chi = {0.1, -0.1, 0.2, -0.2, 0.1};
   for (const char* name : {"A.CHI", "B.CHI"})
     ASSERT_TRUE(core::write_chi_file(dir.work(name), name, k, chi, std::span<const double>(), {}).ok);
-  PlotSession session("file A.CHI B.CHI\nkey 13\nline 5\nline 1\nline -15.24\nline -15.23\nkey 13\nline 0\n");
+  // Escape after a refused shift shifts nothing; then the lowest shift.
+  PlotSession session(
+      "file A.CHI B.CHI\nkey 13\nline 5\nline 1\nline -15.24\nline \\ESCAPE\n"
+      "line 5\nline 1\nline -15.24\nline -15.23\nkey 13\nline 0\n");
   reduction::AVGCHI();
   const std::string refusal =
       "console: The energyshift must be at least -15.23 eV for A.CHI:\n"
