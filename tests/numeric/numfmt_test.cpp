@@ -1,4 +1,5 @@
-// Free-form items of single-precision values, many at a time.
+// Free-form items of single-precision values, many at a time, and the
+// fixed form widened for journal and trace lines.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -80,3 +81,25 @@ TEST(FreeItems, ShortRunsWithRepeatsAreTheItemsOneByOne) {
 }
 
 }  // namespace
+
+// Fw.d where the value fits; one that does not keeps its d decimals in as
+// many characters as it needs, up to the largest double. A value that is
+// not finite is no number to keep: it stays in its field.
+TEST(FormatFWhole, FitsItsFieldOrWidensKeepingItsDecimals) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case { const char* what; double value; int width, decimals; std::string text; };
+  const Case cases[] = {
+      {"fits", 1.5, 6, 3, " 1.500"},
+      {"fills the field", 99.999, 6, 3, "99.999"},
+      {"one digit past", 100.0, 6, 3, "100.000"},
+      {"negative, fills the field", -9.999, 6, 3, "-9.999"},
+      {"negative, one digit past", -10.0, 6, 3, "-10.000"},
+      {"far past", 1e20, 6, 1, "100000000000000000000.0"},
+      {"the largest double", std::numeric_limits<double>::max(), 8, 5,
+       std::to_string(std::numeric_limits<double>::max()).substr(0, 309) + ".00000"},
+      {"-Infinity", -inf, 3, 1, "***"},
+      {"Infinity", inf, 6, 2, "   Inf"},
+      {"NaN", std::numeric_limits<double>::quiet_NaN(), 2, 0, "**"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(numeric::format_F_whole(c.value, c.width, c.decimals), c.text) << c.what;
+}
