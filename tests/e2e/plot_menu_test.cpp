@@ -608,4 +608,23 @@ TEST(PlotFourierTransform, AnEmptyKRangeOfAFlaggedFileIsRefused) {
   EXPECT_GT(largest_abs(saved[0].y), 0.0) << "a transform of the data, not of nothing";
 }
 
+// A file that is not drawn stops no drawing by its empty k range: the
+// flagged file's transform is drawn and saved alone.
+TEST(PlotFourierTransform, AnEmptyKRangeOfAFileNotDrawnStopsNothing) {
+  PlotMenuFiles files;
+  const auto session = files.run(
+      "menu 40039\nfile CU10K.CHI COPPER.CHI\n"
+      "check 1231 2 4 0\ncell 1231 2 2 5\ncell 1231 2 3 5\n"
+      "option 1240 3\n"
+      "button 40010\nfile ONE.ASC\n"
+      "button 1\nclose\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  EXPECT_EQ(t.find("Status: Kmin >= Kmax"), std::string::npos) << t;
+  EXPECT_NE(t.find("dialog 140 field 1236 = Status: OK\n"), std::string::npos) << t;
+  const auto saved = read_saved_curves(files.work("ONE.ASC"));
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_GT(largest_abs(saved[0].y), 0.0);
+}
+
 }  // namespace
