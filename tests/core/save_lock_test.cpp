@@ -267,6 +267,30 @@ TEST(SaveLock, SaysOnceWhereAFolderCannotBeLocked) {
   }
 }
 
+// On a file system without locks (every lock call fails with ENOLCK)
+// the saves go on, unlocked and whole: the console says so once for the
+// folder, and no save is given up as busy.
+TEST(SaveLock, SaysOnceWhereAFolderHasNoLocks) {
+  TemporaryWorkDir dirs;
+  const std::string work = dirs.work("");
+  CapturedConsole console;
+  kit::set_save_lock_failure(ENOLCK);
+  bool saved = true, held = false;
+  for (int save = 0; save < 2; ++save)
+    saved = core::replace_file(work + "A.INI", core::bytes_of("save " + std::to_string(save))) && saved;
+  {
+    const SaveLock lock(work + "B.INI");
+    held = lock.held();
+  }
+  kit::set_save_lock_failure(0);
+  EXPECT_TRUE(saved);
+  EXPECT_TRUE(held);
+  EXPECT_EQ(TemporaryWorkDir::read(work + "A.INI"), "save 1");
+  EXPECT_EQ(console.text(), fs::canonical(work).string() +
+                                " cannot be locked: saves there are not kept apart from other programs' saves.\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(work), fs::directory_iterator()), 1);
+}
+
 // Two processes each add `lines` lines to `journal`, one save each, under
 // the save lock from the read to the write: true when both ended well.
 bool two_writers_lengthen(const std::string& journal, int lines) {

@@ -44,6 +44,20 @@ std::chrono::milliseconds& lock_bound() {
   return bound;
 }
 
+// The error every lock call fails with, 0 for the system's own calls
+// (see set_save_lock_failure).
+int& lock_failure() {
+  static int error = 0;
+  return error;
+}
+
+// flock, or the failure a test has set.
+int lock_call(int fd, int operation) {
+  if (lock_failure() == 0) return ::flock(fd, operation);
+  errno = lock_failure();
+  return -1;
+}
+
 // The folders this process holds locked: each by its identity, with the
 // descriptor that holds the lock (-1: a lock given up, see SaveLock) and
 // how many SaveLocks share it. A process started by fork shares the
@@ -98,13 +112,24 @@ Descriptor own_lock_folder() {
   return folder;
 }
 
+// The folders the console has told of (tell_not_kept_apart).
+struct ToldFolders {
+  std::mutex mutex;
+  std::set<Identity> identities;
+};
+
+ToldFolders& told_folders() {
+  static ToldFolders told;
+  return told;
+}
+
 // Says once for the folder `folder` (`state`) that saves there are not
 // kept apart from other programs' saves, because it `why` ("cannot be
 // read", "cannot be locked").
 void tell_not_kept_apart(const std::string& folder, const struct stat& state, const char* why) {
-  static std::mutex mutex;
-  static std::set<Identity> told;
-  const std::lock_guard<std::mutex> lock(mutex);
+  ToldFolders& folders = told_folders();
+  const std::lock_guard<std::mutex> lock(folders.mutex);
+  std::set<Identity>& told = folders.identities;
   if (told.insert({state.st_dev, state.st_ino}).second && numeric::reporter().console_line)
     numeric::reporter().console_line(folder + " " + why + ": saves there are not kept apart from other programs' saves.");
 }
@@ -209,11 +234,11 @@ void windows_work() {
 // `told`), and at the bound the wait is given up. 0, EWOULDBLOCK when
 // given up, or the error number of a file system without locks.
 int lock_waiting(int fd, const std::string& folder, Clock::time_point started, bool& told) {
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+  if (lock_call(fd, LOCK_EX | LOCK_NB) == 0) return 0;
   if (errno != EWOULDBLOCK && errno != EINTR) return errno;
   const WakeTimer timer;
   for (;;) {
-    if (::flock(fd, timer.armed() ? LOCK_EX : LOCK_EX | LOCK_NB) == 0) return 0;
+    if (lock_call(fd, timer.armed() ? LOCK_EX : LOCK_EX | LOCK_NB) == 0) return 0;
     if (errno != EWOULDBLOCK && errno != EINTR) return errno;
     const auto waited = Clock::now() - started;
     if (waited >= lock_bound()) return EWOULDBLOCK;
@@ -230,6 +255,13 @@ int lock_waiting(int fd, const std::string& folder, Clock::time_point started, b
 
 void set_save_lock_bound(std::chrono::milliseconds bound) {
   lock_bound() = bound.count() > 0 ? bound : kSaveLockBound;
+}
+
+void set_save_lock_failure(int error) {
+  lock_failure() = error;
+  ToldFolders& folders = told_folders();
+  const std::lock_guard<std::mutex> lock(folders.mutex);
+  folders.identities.clear();
 }
 
 SaveLock::SaveLock(std::span<const std::string> paths) {

@@ -58,4 +58,10 @@ inline constexpr std::chrono::milliseconds kSaveLockBound{20000};
 // kSaveLockBound (which a zero or negative `bound` puts back).
 void set_save_lock_bound(std::chrono::milliseconds bound);
 
+// For tests: every lock call fails with the error number `error`, as on
+// a file system without locks (ENOLCK), instead of locking; 0 puts the
+// system's calls back. Either way the folders the console has told of
+// are forgotten, so that a test sees its own line.
+void set_save_lock_failure(int error);
+
 }  // namespace kit
