@@ -108,14 +108,16 @@ bool ask_sigma2_and_s02(core::FeffPath& path) {
 }
 
 // Why the reference cannot be written ("" when it can): the first point
-// whose amplitude or chi is not finite.
+// whose amplitude or chi is not finite, by its column. chi overflows
+// alone where N/(k R^2) carries a finite amplitude past the largest double.
 std::string amplitude_fault(const ReferenceColumns& ref) {
-  for (std::size_t i = 0; i < ref.k.size(); ++i)
-    if (!std::isfinite(ref.amplitude[i]) || !std::isfinite(ref.chi[i])) {
-      std::string k = core::format_F(ref.k[i], 8, 3);
-      k.erase(0, k.find_first_not_of(' '));
-      return "The amplitude overflows at k = " + k + " 1/A: no reference written.";
-    }
+  for (std::size_t i = 0; i < ref.k.size(); ++i) {
+    if (std::isfinite(ref.amplitude[i]) && std::isfinite(ref.chi[i])) continue;
+    std::string k = core::format_F(ref.k[i], 8, 3);
+    k.erase(0, k.find_first_not_of(' '));
+    const char* column = std::isfinite(ref.amplitude[i]) ? "chi" : "The amplitude";
+    return std::string(column) + " overflows at k = " + k + " 1/A: no reference written.";
+  }
   return "";
 }
 

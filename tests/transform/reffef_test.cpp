@@ -179,6 +179,31 @@ TEST(Reffef, ValuesWithoutAFiniteReferenceAreAskedAgain) {
     for (double v : p) ASSERT_TRUE(std::isfinite(v));
 }
 
+// A path of a huge degeneracy carries a finite amplitude past the largest
+// double in chi alone: chi is named, and the values are asked again.
+TEST(Reffef, AChiThatOverflowsAloneIsNamed) {
+  ReferenceSandbox sandbox;
+  sandbox.copy_realdata("feff6/feffcu01.dat", "FEFFCU01.DAT");
+  std::string text = read_text_file(sandbox.work("FEFFCU01.DAT"));
+  const std::string path_line = "   2  12.000   2.5478";
+  ASSERT_NE(text.find(path_line), std::string::npos);
+  text.replace(text.find(path_line), path_line.size(), "   2 1.0E300   2.5478");
+  write_text_file(sandbox.work("FEFFCU01.DAT"), text);
+  const auto session = sandbox.run(
+      "menu 40022\nfile FEFFCU01.DAT\nbox yes\nline -1\nline 1\nline 0.003\nline 0.9\nfile CU01.REF\nclose\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  EXPECT_NE(t.find("entered: 1\nconsole: chi overflows at k = 3.600 1/A: no reference written.\n"
+                   "console: The Debye-Waller factor and many body"),
+            std::string::npos)
+      << t;
+  EXPECT_EQ(t.find("The amplitude overflows"), std::string::npos) << t;
+  const RefFile ref = read_ref(sandbox.ref("CU01.REF"));
+  ASSERT_FALSE(ref.points.empty());
+  for (const auto& p : ref.points)
+    for (double v : p) ASSERT_TRUE(std::isfinite(v));
+}
+
 TEST(Reffef, NoEscapeAndCancelLeadBackAndWriteNothing) {
   ReferenceSandbox sandbox;
   sandbox.copy_realdata("feff8/Copper_feff8l_pad/feff.pad", "FEFF.PAD");
