@@ -179,6 +179,22 @@ TEST(Reffef, ValuesWithoutAFiniteReferenceAreAskedAgain) {
     for (double v : p) ASSERT_TRUE(std::isfinite(v));
 }
 
+// Only So2 = 0 is refused: a value on either side of it, -0.01 too, is
+// taken as typed and scales the amplitude.
+TEST(Reffef, So2IsRefusedAtZeroAloneAndTakenOnEitherSide) {
+  ReferenceSandbox sandbox;
+  sandbox.copy_realdata("feff6/feffcu01.dat", "FEFFCU01.DAT");
+  const auto session = sandbox.run(
+      "menu 40022\nfile FEFFCU01.DAT\nbox yes\nline 0.003\nline -0.01\nfile NEG.REF\n"
+      "menu 40022\nfile FEFFCU01.DAT\nbox yes\nline 0.003\nline 0.01\nfile POS.REF\nclose\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  EXPECT_EQ(session.transcript.find("So2 must not be 0."), std::string::npos) << session.transcript;
+  const RefFile negative = read_ref(sandbox.ref("NEG.REF")), positive = read_ref(sandbox.ref("POS.REF"));
+  ASSERT_FALSE(negative.points.empty());
+  ASSERT_EQ(negative.points.size(), positive.points.size());
+  for (std::size_t i = 0; i < positive.points.size(); ++i) EXPECT_EQ(negative.points[i][2], -positive.points[i][2]);
+}
+
 // A path of a huge degeneracy carries a finite amplitude past the largest
 // double in chi alone: chi is named, and the values are asked again.
 TEST(Reffef, AChiThatOverflowsAloneIsNamed) {
