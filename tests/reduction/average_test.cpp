@@ -1131,6 +1131,19 @@ TEST_F(AverageSession, AnEdgeShiftBelowTheFirstKIsAskedAgain) {
       << session.transcript();
 }
 
+// The lowest shift is set by the k nearest 0, which need not be the
+// first: a file from k = -3 names k = 0.5 and -0.25 / 0.26246753 eV.
+TEST_F(AverageSession, TheLowestEdgeShiftIsThatOfTheKNearestZero) {
+  const std::vector<double> k = {-3.0, 0.5, 2.0, 2.5, 3.0}, chi = {0.1, -0.1, 0.2, -0.2, 0.1};
+  for (const char* name : {"A.CHI", "B.CHI"})
+    ASSERT_TRUE(core::write_chi_file(dir.work(name), name, k, chi, std::span<const double>(), {}).ok);
+  PlotSession session("file A.CHI B.CHI\nkey 13\nline 5\nline 1\nline -1\nline \\ESCAPE\nline 0\n");
+  reduction::AVGCHI();
+  EXPECT_TRUE(session.shows("console: The energyshift must be at least -0.95 eV for A.CHI:\n"
+                            "console: below it k = 0.500 1/A has no shifted value."))
+      << session.transcript();
+}
+
 TEST_F(AverageSession, MixedKindsAskAndAverageChi) {
   write_chi(dir, "CU10K.CHI", "cu10k");
   write_chi(dir, "COPPER.CHI", "copper");
