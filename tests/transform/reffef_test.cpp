@@ -220,6 +220,28 @@ TEST(Reffef, AChiThatOverflowsAloneIsNamed) {
     for (double v : p) ASSERT_TRUE(std::isfinite(v));
 }
 
+// At k = 0 chi is 0 whatever the amplitude: an amplitude that overflows
+// there alone is found by its own column and asked again.
+TEST(Reffef, AnAmplitudeThatOverflowsAtKZeroAloneIsNamed) {
+  ReferenceSandbox sandbox;
+  sandbox.copy_realdata("feff6/feffcu01.dat", "FEFFCU01.DAT");
+  std::string text = read_text_file(sandbox.work("FEFFCU01.DAT"));
+  const std::string first_row = "   .000  3.5015E+00  0.0000E+00";
+  ASSERT_NE(text.find(first_row), std::string::npos);
+  text.replace(text.find(first_row), first_row.size(), "   .000  3.5015E+00  1.0000E+308");
+  write_text_file(sandbox.work("FEFFCU01.DAT"), text);
+  const auto session = sandbox.run(
+      "menu 40022\nfile FEFFCU01.DAT\nbox yes\nline 0.003\nline 10\nline 0.003\nline 0.9\nfile CU01.REF\nclose\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  EXPECT_NE(session.transcript.find("entered: 10\nconsole: The amplitude overflows at k = 0.000 1/A: no reference "
+                                    "written.\n"),
+            std::string::npos)
+      << session.transcript;
+  const RefFile ref = read_ref(sandbox.ref("CU01.REF"));
+  ASSERT_FALSE(ref.points.empty());
+  EXPECT_EQ(ref.points[0][1], 0.0);
+}
+
 TEST(Reffef, NoEscapeAndCancelLeadBackAndWriteNothing) {
   ReferenceSandbox sandbox;
   sandbox.copy_realdata("feff8/Copper_feff8l_pad/feff.pad", "FEFF.PAD");
