@@ -179,6 +179,17 @@ TEST(Reffef, ValuesWithoutAFiniteReferenceAreAskedAgain) {
     for (double v : p) ASSERT_TRUE(std::isfinite(v));
 }
 
+// feffcu01.dat in the work folder as FEFFCU01.DAT, its text `from` made
+// `to`.
+void copy_feffcu01_edited(const ReferenceSandbox& sandbox, const std::string& from, const std::string& to) {
+  sandbox.copy_realdata("feff6/feffcu01.dat", "FEFFCU01.DAT");
+  std::string text = read_text_file(sandbox.work("FEFFCU01.DAT"));
+  const std::size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  text.replace(at, from.size(), to);
+  write_text_file(sandbox.work("FEFFCU01.DAT"), text);
+}
+
 // Only So2 = 0 is refused: a value on either side of it, -0.01 too, is
 // taken as typed and scales the amplitude.
 TEST(Reffef, So2IsRefusedAtZeroAloneAndTakenOnEitherSide) {
@@ -199,12 +210,7 @@ TEST(Reffef, So2IsRefusedAtZeroAloneAndTakenOnEitherSide) {
 // double in chi alone: chi is named, and the values are asked again.
 TEST(Reffef, AChiThatOverflowsAloneIsNamed) {
   ReferenceSandbox sandbox;
-  sandbox.copy_realdata("feff6/feffcu01.dat", "FEFFCU01.DAT");
-  std::string text = read_text_file(sandbox.work("FEFFCU01.DAT"));
-  const std::string path_line = "   2  12.000   2.5478";
-  ASSERT_NE(text.find(path_line), std::string::npos);
-  text.replace(text.find(path_line), path_line.size(), "   2 1.0E300   2.5478");
-  write_text_file(sandbox.work("FEFFCU01.DAT"), text);
+  ASSERT_NO_FATAL_FAILURE(copy_feffcu01_edited(sandbox, "   2  12.000   2.5478", "   2 1.0E300   2.5478"));
   const auto session = sandbox.run(
       "menu 40022\nfile FEFFCU01.DAT\nbox yes\nline -1\nline 1\nline 0.003\nline 0.9\nfile CU01.REF\nclose\n");
   ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
@@ -224,12 +230,8 @@ TEST(Reffef, AChiThatOverflowsAloneIsNamed) {
 // there alone is found by its own column and asked again.
 TEST(Reffef, AnAmplitudeThatOverflowsAtKZeroAloneIsNamed) {
   ReferenceSandbox sandbox;
-  sandbox.copy_realdata("feff6/feffcu01.dat", "FEFFCU01.DAT");
-  std::string text = read_text_file(sandbox.work("FEFFCU01.DAT"));
-  const std::string first_row = "   .000  3.5015E+00  0.0000E+00";
-  ASSERT_NE(text.find(first_row), std::string::npos);
-  text.replace(text.find(first_row), first_row.size(), "   .000  3.5015E+00  1.0000E+308");
-  write_text_file(sandbox.work("FEFFCU01.DAT"), text);
+  ASSERT_NO_FATAL_FAILURE(
+      copy_feffcu01_edited(sandbox, "   .000  3.5015E+00  0.0000E+00", "   .000  3.5015E+00  1.0000E+308"));
   const auto session = sandbox.run(
       "menu 40022\nfile FEFFCU01.DAT\nbox yes\nline 0.003\nline 10\nline 0.003\nline 0.9\nfile CU01.REF\nclose\n");
   ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
