@@ -69,6 +69,21 @@ TEST(FileChooser, SeveralFilesComeAsFolderAndNulSeparatedNames) {
   EXPECT_EQ(names, "/w/ONE.CHI");
 }
 
+// A name in double quotes keeps its blanks, as typed on the dialog's name
+// line; unquoted, blanks separate names.
+TEST(FileChooser, QuotedNamesKeepTheirBlanks) {
+  ScriptedKit session("file \"my  cu.ini\"\nfile \"a  b.chi\" C.CHI\nfile \"my  res\"\n");
+  std::string name = "/w/";
+  kit::WSelectFile(".INI file|*.INI|", kit::kChooseExisting, name, "One");
+  EXPECT_EQ(name, "/w/my  cu.ini");
+  std::string names = "/w/";
+  kit::WSelectFile("EXAFS Data|*.CHI|", 50, names, "Select files");
+  EXPECT_EQ(names, std::string("/w\0a  b.chi\0C.CHI", 17));
+  std::string saved = "/w/";
+  kit::WSelectFile("*.CAL|*.CAL|", 33, saved, "Save");
+  EXPECT_EQ(saved, "/w/my  res.CAL");
+}
+
 TEST(FileChooser, SeveralNamesForAOneFileChooserDoNotFit) {
   ScriptedKit session("file A.CHI B.CHI\n");
   std::string name = "/w/";

@@ -96,10 +96,20 @@ std::string InFolder(const std::string& folder, const std::string& name) {
   return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
+// The names of a `file` line: separated by blanks, or each between double
+// quotes, its blanks kept, as on the dialog's name line.
 std::vector<std::string> Words(const std::string& text) {
   std::vector<std::string> words;
   size_t start = 0;
   while ((start = text.find_first_not_of(" \t", start)) != std::string::npos) {
+    if (text[start] == '"') {
+      const size_t close = text.find('"', start + 1);
+      if (close != std::string::npos) {
+        words.push_back(text.substr(start + 1, close - start - 1));
+        start = close + 1;
+        continue;
+      }
+    }
     const size_t end = text.find_first_of(" \t", start);
     words.push_back(text.substr(start, end - start));
     start = end;

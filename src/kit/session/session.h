@@ -109,6 +109,9 @@
 //     file [NAME ...] [type N]|cancel
 //                               the next file chooser: one name, or several
 //                               for a chooser of several files; a name
+//                               between double quotes keeps its blanks
+//                               ("my  cu.ini"), as typed on the dialog's
+//                               name line; a name
 //                               without "/" is taken in the chooser's start
 //                               folder. `file` alone presses RETURN on the
 //                               name the chooser offers; a chooser of
