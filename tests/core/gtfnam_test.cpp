@@ -80,6 +80,16 @@ TEST(Gtfnam, AcceptsAnExistingFileOfAnAllowedKind) {
       {"raw data of any extension", {".DAT", ".*"}, {"data/cu.xdi"}, "file cu.xdi", "cu.xdi        "},
       {"a reference from the reference directory", {".REF"}, {"ref/CU.REF"}, "file CU.REF", "CU.REF        "},
       {"all files from the work directory", {".*"}, {"work/NOTES.TXT"}, "file notes.txt", "NOTES.TXT     "},
+      // The blanks of a name are the user's: squeezed, it would be the other file.
+      {"blanks inside a picked name kept", {".INI"}, {"work/my  cu.ini", "work/MY CU.INI"}, "file \"my  cu.ini\"",
+       "MY  CU.INI    "},
+      {"a bare name completed with its blanks", {".INI"}, {"work/my  cu.ini", "work/MY.INI"}, "file \"my  cu\"",
+       "MY  CU.INI    "},
+      {"a name of two dots is of its last extension, as written", {".CHI", ".CAL"}, {"work/CU.K2.CHI"},
+       "file cu.k2.chi", "CU.K2.CHI     "},
+      {"blanks at the end of a name go", {".INI"}, {"work/CU.INI"}, "file \"cu.ini  \"", "CU.INI        "},
+      {"raw names keep their blanks", {".DAT", ".*"}, {"data/Cu  Foil.dat", "data/Cu Foil.dat"},
+       "file \"Cu  Foil.dat\"", "Cu  Foil.dat  "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -167,12 +177,12 @@ TEST(Gtfnam, RefusedNamesReopenTheDialog) {
        {},
        "",
        {error_box_line("The file name ABCDEFGHIJK.INI is too long: names can not exceed 14 characters.")}},
-      {"missing file: where it was looked for",
+      {"missing file: named whole, and where it was looked for",
        {".INI"},
-       {"data/NONE.INI", "ref/NONE.INI"},
+       {"data/NONE.INI", "ref/NONE.INI", "work/NONE.INI"},
        "file NONE.INIX\nfile cancel\n",
        {},
-       "NONE.INI does not exist!\nLooked for in the work directory {work} (set in File, Directories).\n",
+       "NONE.INIX does not exist!\nLooked for in the work directory {work} (set in File, Directories).\n",
        {}},
       {"a raw file picked in another folder is looked for in the data directory",
        {".DAT", ".*"},

@@ -259,6 +259,8 @@ TEST(Gtoutf, AcceptsANewNameAndAsksBeforeReplacing) {
   const std::string question = "box: VORN | OLD.CAL already exists. Do you want to overwrite this file ? -> ";
   const Case cases[] = {
       {"new name takes the type", "*.CAL", "file result", core::kChosen, "RESULT.CAL", {}, ""},
+      {"blanks inside a name kept", "*.CAL", "file \"my  old.cal\"", core::kChosen, "MY  OLD.CAL", {}, ""},
+      {"blanks inside a bare name kept", "*.CAL", "file \"my  res\"", core::kChosen, "MY  RES.CAL", {}, ""},
       {"existing, yes", "*.CAL", "file old.cal\nbox yes", core::kChosen, "OLD.CAL", {question + "yes"}, ""},
       {"existing, no, then cancel", "*.CAL", "file OLD.CAL\nbox no\nfile cancel", core::kCancelled, "*.CAL",
        {question + "no"}, ""},

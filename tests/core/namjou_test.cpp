@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(Namjou, BaseEndsBeforeTheFirstBlankOrDot) {
+TEST(Namjou, BaseEndsBeforeTheFirstDotAndKeepsItsBlanks) {
   struct Case {
     const char* name;
     const char* journal;
@@ -14,6 +14,7 @@ TEST(Namjou, BaseEndsBeforeTheFirstBlankOrDot) {
       {"CUFOIL.DAT    ", "CUFOIL.JOU    ", "CUFOIL.INI    "},
       {"CUFOIL        ", "CUFOIL.JOU    ", "CUFOIL.INI    "},
       {"CU.K.DAT", "CU.JOU        ", "CU.INI        "},
+      {"Cu  Foil.dat", "Cu  Foil.JOU  ", "Cu  Foil.INI  "},  // blanks inside are the user's
       {"ABCDEFGHIJ.DAT", "ABCDEFGHIJ.JOU", "ABCDEFGHIJ.INI"},  // longest base that fits
       {"ABCDEFGHIJKLMN", "ABCDEFGHIJ.JOU", "ABCDEFGHIJ.INI"},  // longer: cut, extension kept
   };

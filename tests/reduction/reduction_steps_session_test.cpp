@@ -54,6 +54,27 @@ TEST(ReductionSteps, TwoRescalesAddUpAndPutTheInflectionAtZero) {
   EXPECT_NE(sandbox.bytes("CU.JOU").find("   Energy axis shift:         2.420 eV.\n"), std::string::npos);
 }
 
+// The measurement picked is the one reduced, its name as the user gave
+// it: the blanks inside it kept, another file of the name squeezed left
+// alone.
+TEST(ReductionSteps, APickedNameWithARunOfBlanksIsTheMeasurementReduced) {
+  namespace fs = std::filesystem;
+  ReductionSandbox sandbox(kCopperFoil);
+  fs::copy_file(sandbox.work("CU.INI"), sandbox.work("my  cu.ini"));
+  fs::rename(sandbox.work("CU.INI"), sandbox.work("MY CU.INI"));
+  fs::remove(sandbox.work("CU.JOU"));
+  const std::string other = sandbox.bytes("MY CU.INI");
+  const auto session = sandbox.run(command(40016, "\"my  cu.ini\"") + "key 13\nline 0\nline\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  EXPECT_TRUE(has_line(session.transcript, "chooser: Select file for Data Reduction | .INI file|*.INI| -> " +
+                                               sandbox.work("my  cu.ini")))
+      << session.transcript;
+  EXPECT_NE(sandbox.bytes("my  cu.ini"), other) << "the pre-edge step is saved in the file picked";
+  EXPECT_EQ(sandbox.bytes("MY CU.INI"), other);
+  EXPECT_NE(sandbox.bytes("MY  CU.JOU").find("PREEDGE"), std::string::npos) << session.transcript;
+  for (const char* none : {"MY CU.JOU", "MY.JOU", "MY.INI"}) EXPECT_FALSE(fs::exists(sandbox.work(none))) << none;
+}
+
 TEST(ReductionSteps, EscapeNoAndCancelLeaveTheFilesByteForByte) {
   ReductionSandbox sandbox(kCopperFoil);
   struct Case { const char* what; std::string before, script, line; };

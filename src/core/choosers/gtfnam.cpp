@@ -124,8 +124,9 @@ void GTFNAM(const std::string& title, std::span<const std::string> extensions, s
       status = kCancelled;
       return;
     }
-    std::string chosen = file_part(path);
-    chosen.resize(NRMSTR(chosen));
+    // The name as picked or typed, its blanks the user's: only those at
+    // its end go.
+    std::string chosen = trimmed(file_part(path));
     if (raw) {
       if (chosen.size() > kRawNameLength) {
         ERRBOX("Filenames for raw data files can not exceed 14 characters");
@@ -136,9 +137,10 @@ void GTFNAM(const std::string& title, std::span<const std::string> extensions, s
       chosen = upper(chosen);
     }
 
-    const std::size_t dot = chosen.find('.');
-    if (dot != std::string::npos) {
-      const std::string extension = padded_extension(upper(chosen.substr(dot, 4)));
+    // The kind of a name is its last extension, as the output choosers
+    // write it and the filters list it: CU.K2.CHI is an EXAFS file.
+    if (chosen.find('.') != std::string::npos) {
+      const std::string extension = name_extension(chosen);
       const bool allowed = any_extension || std::any_of(extensions.begin(), extensions.end(), [&](const std::string& e) {
                              return padded_extension(e) == extension;
                            });
@@ -149,15 +151,14 @@ void GTFNAM(const std::string& title, std::span<const std::string> extensions, s
           status = kChosen;
           return;
         }
-        MSGLIN(chosen.substr(0, dot + 4) + " does not exist!");
+        MSGLIN(chosen + " does not exist!");
         MSGLIN(searched_line(raw, extension == ".REF"));
         continue;
       }
       MSGLIN("Files with extension " + extension + " cannot be used here.");
     }
 
-    const std::string base = chosen.substr(0, chosen.find(' '));
-    const std::vector<std::string> candidates = candidates_for(base, extensions, raw);
+    const std::vector<std::string> candidates = candidates_for(chosen, extensions, raw);
     std::string candidate;
     if (candidates.size() == 1) {
       candidate = candidates.front();

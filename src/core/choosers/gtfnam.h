@@ -14,10 +14,11 @@ inline constexpr int kCancelled = 1;
 // Lets the user choose one existing file of the `extensions` (".INI",
 // ".*" for any; the first decides the start folder) in the file dialog
 // titled `title`, starting from the file on disk that `name` stands for.
-// A raw-data chooser (first extension ".DAT") refuses names longer than 14
+// The name is kept as picked or typed, blanks inside it too (only those at
+// its end go); its kind is its last extension. A raw-data chooser (first extension ".DAT") refuses names longer than 14
 // characters and keeps their case; other names longer than `name` are
 // refused (name_fits) and the rest upper-cased. A name without an allowed
-// extension is completed from the files that exist (a numbered console
+// extension is completed, whole, from the files that exist (a numbered console
 // choice when there are several); a completed name longer than `name` is
 // refused as a typed one. `name` keeps its size; it changes only
 // when a file was chosen (`status` kChosen).

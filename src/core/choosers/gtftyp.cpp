@@ -153,8 +153,8 @@ void GTOUTF(const std::string& title, std::string& name, int& status, const Outp
       status = kCancelled;
       return;
     }
-    std::string chosen = file_part(path);
-    chosen.resize(NRMSTR(chosen));
+    // The name as typed, its blanks the user's: only those at its end go.
+    std::string chosen = trimmed(file_part(path));
     UPCASE(chosen, static_cast<int>(chosen.size()));
     chosen = output_name(chosen, type, name.size(), true);
     if (chosen.empty()) continue;

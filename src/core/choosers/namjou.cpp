@@ -1,12 +1,13 @@
 #include "core/choosers/namjou.h"
 
+#include "core/blocks/capacity.h"
+#include "core/choosers/offered.h"
+
 namespace core {
 
 void NAMJOU(const std::string& name, FixedText<14>& journal_name, FixedText<14>& ini_name) {
-  constexpr std::size_t kLongestBase = 14 - 4;
-  const std::string base = name.substr(0, std::min(name.find_first_of(" ."), kLongestBase));
-  journal_name = base + ".JOU";
-  ini_name = base + ".INI";
+  journal_name = offered_name(name, ".JOU", kFileNameLength);
+  ini_name = offered_name(name, ".INI", kFileNameLength);
 }
 
 }  // namespace core

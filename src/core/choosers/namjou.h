@@ -6,10 +6,11 @@
 
 namespace core {
 
-// The base of `name` ends before its first blank or "."; the journal and
-// .INI names are the base followed by ".JOU" and ".INI". A base longer than
-// 10 characters is cut to 10, so that the extension always fits the
-// 14-character names.
+// The journal and .INI names offered for a measurement made from the file
+// `name`: its text before the first "." (blanks inside it kept, those at
+// its end dropped) followed by ".JOU" and ".INI" (offered_name); a base
+// longer than 10 characters is shortened from its end, so that the whole
+// extension fits the 14-character names.
 void NAMJOU(const std::string& name, FixedText<14>& journal_name, FixedText<14>& ini_name);
 
 }  // namespace core

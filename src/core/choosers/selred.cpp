@@ -5,7 +5,6 @@
 #include "core/files/crjou.h"
 #include "core/choosers/gtfnam.h"
 #include "core/blocks/ininam.h"
-#include "core/choosers/namjou.h"
 
 namespace core {
 
@@ -17,8 +16,12 @@ void SELRED(int& status) {
   FileName name = ININAM.INIFNM;
   GTFNAM("Select file for Data Reduction", extensions, name, status);
   if (status != kChosen) return;
+  // The measurement read and rewritten is the one chosen, whatever its
+  // name holds (blanks, a second "."); its journal is the one its name
+  // gives, as when it was written.
   ININAM.RAWNAM = name;
-  NAMJOU(name.str(), ININAM.JOUNAM, ININAM.INIFNM);
+  ININAM.INIFNM = name;
+  ININAM.JOUNAM = journal_of(name.str());
 }
 
 }  // namespace core

@@ -4,9 +4,9 @@
 namespace core {
 
 // Asks for the .INI file ("Select file for Data Reduction"), offering the
-// current INIFNM. Chosen (`status` 0): RAWNAM is the chosen name and
-// JOUNAM, INIFNM its base followed by ".JOU" and ".INI". Cancelled
-// (`status` 1): ININAM is unchanged.
+// current INIFNM. Chosen (`status` 0): RAWNAM and INIFNM are the chosen
+// name as it is, JOUNAM its journal (journal_of). Cancelled (`status` 1):
+// ININAM is unchanged.
 void SELRED(int& status);
 
 }  // namespace core
