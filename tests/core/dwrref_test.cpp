@@ -44,6 +44,8 @@ TEST(Dwrref, DefaultNameFromTheSourceName) {
       {"FE1.INF", "FE1.REF"},
       {"FE1", "FE1.REF"},
       {"  FE1  ", "FE1.REF"},
+      {"MY  FE1", "MY  FE1.REF"},  // the blanks inside a name are the user's
+      {"MY  FE1.INF", "MY  FE1.REF"},
       {"", "UNKNOWN.REF"},
       {"   ", "UNKNOWN.REF"},
       {"   .DAT", "UNKNOWN.REF"},

@@ -34,9 +34,9 @@ TEST(Wrsetf, WritesANewFileAndSaysSo) {
   TemporaryWorkDir dirs;
   ScriptedKit session("");
   open_program_windows();
-  EXPECT_TRUE(fit::WRSETF(" CU.FIN ", false, fixture_model()));
+  EXPECT_TRUE(fit::WRSETF("CU.FIN ", false, fixture_model()));
   EXPECT_EQ(TemporaryWorkDir::read(dirs.work("CU.FIN")), expected_file());
-  EXPECT_TRUE(shows(session.transcript(), "console: File " + dirs.work("CU.FIN").substr(0, 64) + " has been created."))
+  EXPECT_TRUE(shows(session.transcript(), "console: File " + dirs.work("CU.FIN") + " has been created."))
       << session.transcript();
 }
 

@@ -1,6 +1,7 @@
 // Writing reference (.REF) files.
 #include "core/files/dwrref.h"
 
+#include <algorithm>
 #include <cassert>
 #include <filesystem>
 
@@ -9,7 +10,6 @@
 #include "core/choosers/gtftyp.h"
 #include "core/choosers/offered.h"
 #include "core/files/idxwin.h"
-#include "core/console/nrmstr.h"
 #include "core/files/numfmt.h"
 #include "core/files/channel.h"
 #include "core/console/msglin.h"
@@ -41,9 +41,11 @@ WrittenNumbers ref_numbers(const FilterRanges& ranges, const ReferenceData& data
 }  // namespace
 
 std::string ref_default_name(std::string_view source_name) {
-  std::string source(source_name);
-  if (source.find('.') == std::string::npos) source.resize(static_cast<std::size_t>(NRMSTR(source)));
-  const std::string name = offered_name(source, ".REF", kRefNameLength);
+  // The source's own base, blanks inside it kept (offered_name drops
+  // those at its end).
+  const std::size_t first = source_name.find_first_not_of(' ');
+  const std::string name =
+      offered_name(source_name.substr(std::min(first, source_name.size())), ".REF", kRefNameLength);
   return name == ".REF" ? "UNKNOWN.REF" : name;
 }
 

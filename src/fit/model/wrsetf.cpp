@@ -8,7 +8,6 @@
 #include "core/console/askyn.h"
 #include "core/console/fmtint.h"
 #include "core/console/msglin.h"
-#include "core/console/nrmstr.h"
 #include "core/files/textfile.h"
 #include "fit/model/finlayout.h"
 
@@ -17,8 +16,8 @@ namespace fit {
 bool WRSETF(std::string_view name, bool replace_confirmed) { return WRSETF(name, replace_confirmed, FITMOD); }
 
 bool WRSETF(std::string_view name, bool replace_confirmed, const Fitmod& model) {
-  std::string file_name(name);
-  file_name.resize(static_cast<std::size_t>(core::NRMSTR(file_name)));
+  // The name as chosen, its blanks kept; only those at its end go.
+  std::string file_name(name.substr(0, name.find_last_not_of(' ') + 1));
   const std::string path = core::work_path(file_name);
   if (!replace_confirmed && core::file_exists(path)) {
     core::MSGLIN("Setup file " + file_name + " already exists!");
@@ -46,7 +45,7 @@ bool WRSETF(std::string_view name, bool replace_confirmed, const Fitmod& model) 
     core::PRSRET(1);
     return false;
   }
-  core::MSGLIN("File " + path.substr(0, 64) + " has been created.");
+  core::MSGLIN("File " + path + " has been created.");
   return true;
 }
 
