@@ -33,23 +33,19 @@ std::string padded_to(const std::string& name, const std::string& chosen) {
 
 // The name an output of the kind `type` ("    " for any) is written
 // under when the user typed `typed` into a name field of `field`
-// characters; with `kind_checked`, a name without "." takes the kind's
-// extension. "" when it cannot be, the reason told: a wildcard, the
-// extension of another kind (which that kind's choosers would not list;
-// with `kind_checked`), or a name longer than the field or than the
-// readers of the kind take (name_width).
-std::string output_name(std::string typed, const std::string& type, std::size_t field, bool kind_checked) {
+// characters (a name typed without extension has the kind's from the
+// save dialog already). "" when it cannot be, the reason told: a
+// wildcard, the extension of another kind (which that kind's choosers
+// would not list; with `kind_checked`), or a name longer than the field
+// or than the readers of the kind take (name_width).
+std::string output_name(const std::string& typed, const std::string& type, std::size_t field, bool kind_checked) {
   if (typed.find_first_of("*?") != std::string::npos) {
     ERRBOX("The file name " + typed + " holds a wildcard: names can not hold * or ?.");
     return "";
   }
-  if (kind_checked && type != "    ") {
-    if (typed.find('.') == std::string::npos) {
-      typed += trimmed(type);
-    } else if (name_extension(typed) != type) {
-      MSGLIN("Files with extension " + name_extension(typed) + " cannot be used here.");
-      return "";
-    }
+  if (kind_checked && type != "    " && name_extension(typed) != type) {
+    MSGLIN("Files with extension " + name_extension(typed) + " cannot be used here.");
+    return "";
   }
   const std::size_t width = name_width(type);
   if (!name_fits(typed, width == 0 ? field : std::min(field, width))) return "";

@@ -43,9 +43,9 @@ struct OutputRule {
 // but ".LOG" an existing file (in any letter case) is replaced only after
 // the question "<name on disk> already exists. Do you want to overwrite
 // this file ?"; No opens the dialog again on the name just typed, Cancel
-// gives kCancelled; both leave the file alone. A name without "." takes
-// the type's extension; one of another extension is refused, and others
-// as for GTFTYP; `rule` refuses names as there.
+// gives kCancelled; both leave the file alone. A name typed without "."
+// has the type's extension from the save dialog; one of another extension
+// is refused, and others as for GTFTYP; `rule` refuses names as there.
 void GTOUTF(const std::string& title, std::string& name, int& status, const OutputRule& rule = {});
 
 // The same two for names kept as fixed text.
