@@ -13,6 +13,7 @@
 #include "core/blocks/comdir.h"
 #include "chooser_session.h"
 #include "core/choosers/datapath.h"
+#include "core/startup/help.h"
 #include "support/captured_console.h"
 #include "support/fresh_folder.h"
 
@@ -239,6 +240,31 @@ TEST(HelpDirectory, IsTheProgramDirectoryWithManual) {
   core::set_help_directory("/opt/my  prog/");
   EXPECT_EQ(core::COMDIR.HLPDIR.trimmed(), "/opt/my  prog/Manual/");
   EXPECT_EQ(core::COMDIR.LENHLP, 21);
+}
+
+// The help page is found in the whole manual folder, however long the
+// program's folder: at the block's 255 bytes and one past them.
+TEST(HelpDirectory, TheHelpPageIsInTheWholeFolder) {
+  for (const std::size_t manual_length : {255u, 256u, 400u}) {
+    SCOPED_TRACE(manual_length);
+    clear_directories();
+    std::string program = "/opt/my  prog/";  // a run of blanks kept too
+    program += std::string(manual_length - program.size() - 8, 'x') + "/";
+    const std::string manual = program + "Manual/";
+    ASSERT_EQ(manual.size(), manual_length);
+    core::set_help_directory(program);
+    EXPECT_EQ(core::help_page_path(), manual + "Help.htm");
+    EXPECT_EQ(core::COMDIR.LENHLP, 255);
+    EXPECT_EQ(core::COMDIR.HLPDIR.trimmed(), manual.substr(0, 255));
+  }
+  // The block set otherwise, full or not, is the folder it holds.
+  const std::string full = "/" + std::string(246, 'y') + "/Manual/";
+  core::COMDIR.HLPDIR = full;
+  core::COMDIR.LENHLP = 255;
+  EXPECT_EQ(core::help_page_path(), full + "Help.htm");
+  core::COMDIR.HLPDIR = "/opt/vorn/Manual/";
+  core::COMDIR.LENHLP = 17;
+  EXPECT_EQ(core::help_page_path(), "/opt/vorn/Manual/Help.htm");
 }
 
 }  // namespace

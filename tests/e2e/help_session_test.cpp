@@ -73,6 +73,22 @@ TEST(HelpSession, F1InTheDirectoriesDialogOfAFirstStartOpensTheManual) {
   ExpectHelpInFront(session.transcript, 1);
 }
 
+// The manual is looked for in the program's whole folder, also when that
+// is longer than a directory of the configuration holds (and has a run
+// of blanks): at the prompt and while a dialog waits.
+TEST(HelpSession, F1FindsTheManualOfAProgramInAFolderOfMoreThan255Characters) {
+  VornSandbox sandbox(VORN_BINARY);
+  std::string folder = "bin";
+  while (folder.size() < 300) folder += "/a folder  of two blanks";
+  sandbox.place_program(folder);
+  sandbox.use_own_directories();
+  ASSERT_GT(sandbox.program_dir().size(), 255u);
+  const auto session = sandbox.run(kF1 + "menu 40028\n" + kF1 + "button 8\nclose\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string help = "help: " + sandbox.program_dir() + "Manual/Help.htm\n";
+  EXPECT_NE(after(after(after(session.transcript, help), "dialog 105: shown\n"), help), "") << session.transcript;
+}
+
 TEST(HelpSession, F1WhereNoDialogWaitsIsHelpContentsOfTheWindow) {
   // The console's main loop opens the page; a key other than F1 is no help.
   VornSandbox sandbox(VORN_BINARY);

@@ -52,8 +52,14 @@ VornSandbox::~VornSandbox() {
   fs::remove_all(root_, error);
 }
 
+void VornSandbox::place_program(const std::string& sub) {
+  fs::create_directories(root_ / sub);
+  fs::rename(root_ / program_sub_ / "vorn", root_ / sub / "vorn");
+  program_sub_ = sub;
+}
+
 void VornSandbox::own_copy_of_program() const {
-  const fs::path program = root_ / "bin" / "vorn";
+  const fs::path program = root_ / program_sub_ / "vorn";
   if (!fs::is_symlink(program)) return;
   const fs::path built = fs::read_symlink(program);
   fs::remove(program);
@@ -80,7 +86,7 @@ VornSandbox::Result VornSandbox::run(const std::string& script, Start start) con
       "cd " + quoted(relative ? root_.string() : home()) + " && env HOME=" + quoted(home()) +
       " QT_QPA_PLATFORM=offscreen VORN_KIT_SCRIPT=" + quoted((root_ / "script.txt").string()) +
       " VORN_KIT_TRANSCRIPT=" + quoted((root_ / "transcript.txt").string()) +
-      " timeout " + std::to_string(session_seconds) + " " + quoted(relative ? std::string("bin/vorn") : (root_ / "bin" / "vorn").string()) + " >" +
+      " timeout " + std::to_string(session_seconds) + " " + quoted(relative ? program_sub_ + "/vorn" : (root_ / program_sub_ / "vorn").string()) + " >" +
       quoted((root_ / "stdout.txt").string()) + " 2>" + quoted((root_ / "stderr.txt").string());
   const int raw = std::system(command.c_str());
   Result result;

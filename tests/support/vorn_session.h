@@ -41,14 +41,19 @@ class VornSandbox {
   // checkout in root's home).
   void own_copy_of_program() const;
 
+  // Moves the program (bin/vorn) into the folder `sub` of the sandbox,
+  // which becomes the program directory of the sessions.
+  void place_program(const std::string& sub);
+
   std::filesystem::path root() const { return root_; }
   // The program directory, with its trailing "/".
-  std::string program_dir() const { return (root_ / "bin").string() + "/"; }
+  std::string program_dir() const { return (root_ / program_sub_).string() + "/"; }
   std::string home() const { return (root_ / "home").string(); }
   std::string config_path() const { return program_dir() + "VORN.CFG"; }
 
  private:
   std::filesystem::path root_;
+  std::string program_sub_ = "bin";
 };
 
 std::string read_text_file(const std::filesystem::path& path);

@@ -218,8 +218,7 @@ void set_default_directories() {
 void set_help_directory(const std::string& program_dir) {
   // The program's folder as it is, blanks and all.
   const std::string trimmed = program_dir.substr(0, program_dir.find_last_not_of(' ') + 1);
-  COMDIR.HLPDIR = trimmed + "Manual" + path_separator();
-  COMDIR.LENHLP = COMDIR.HLPDIR.used_length();
+  keep_help_directory(trimmed + "Manual" + path_separator());
   // The dialogs' own loops leave F1 and Help, Contents to the kit.
   kit::SetDialogHelpPage(help_page_path());
 }

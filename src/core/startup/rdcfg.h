@@ -50,8 +50,8 @@ void write_configuration(const std::string& path, const std::string& program_dir
 // $HOME/DATA/, $HOME/REF/, $HOME/WORK/ with their lengths.
 void set_default_directories();
 
-// HLPDIR := `program_dir` followed by "Manual/", its blanks kept; LENHLP
-// its used length.
+// The manual folder := `program_dir` followed by "Manual/", its blanks
+// kept and, longer than HLPDIR holds, whole (keep_help_directory).
 void set_help_directory(const std::string& program_dir);
 
 // Start-up: reads the configuration and offers to create the directories
