@@ -133,9 +133,8 @@ TEST(CompareSession, AModelSavedUnderTheLongestNameIsCompared) {
       << t;
   EXPECT_TRUE(std::filesystem::exists(sandbox.work("CUFOIL2SH.FIN")));
   EXPECT_FALSE(has(t, "names can not exceed 13 characters. -> ok\nchooser: Model file")) << t;
-  // ADD read it: its row (the shell count is written from the name's
-  // 13th column on, so the listing shows 12 of its characters).
-  EXPECT_TRUE(has(t, "console:  1  CUFOIL2SH.FI   1   3.00  14.00")) << t;
+  // ADD read it: its row shows the name whole, the rest in its columns.
+  EXPECT_TRUE(has(t, "console:  1  CUFOIL2SH.FIN  1   3.00  14.00")) << t;
 }
 
 TEST(CompareSession, NewLogEditAndLeavingAnEmptyList) {

@@ -255,6 +255,25 @@ TEST(CompareLines, AnUndefinedFigureIsWrittenAsTheWord) {
             " 1  TIGHT.FIN      2   3.00  14.00   1.00  3.50      4    4.0  undefined  undefined");
 }
 
+// A model name of the full 13 characters a model file name has shows
+// whole; the shell count and the rest keep their columns.
+TEST(CompareLines, AModelNameOfThirteenCharactersShowsWhole) {
+  const struct {
+    const char* name;
+    int shells;
+    const char* line;
+  } cases[] = {
+      {"ABCDEFGH.FIN", 9, " 1  ABCDEFGH.FIN   9   3.00  14.00"},
+      {"ABCDEFGHI.FIN", 9, " 1  ABCDEFGHI.FIN  9   3.00  14.00"},
+      {"ABCDEFGHI.FIN", 0, " 1  ABCDEFGHI.FIN  0   3.00  14.00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fit::CompareSlot slot{3, 14, 1, 3.5, 4.0, 1.0, 0.5, c.shells, 4, c.name};
+    EXPECT_EQ(fit::modtab_model_line(1, slot).substr(0, 34), c.line);
+  }
+}
+
 TEST(CompareLines, HeadingsMessagesAndStamp) {
   const auto heading = fit::ftest_heading_lines("ONE.FIN      ", "TWO.FIN");
   EXPECT_EQ(heading[0],

@@ -29,8 +29,12 @@ std::string modtab_data_line(std::string_view data_file, const CompareSlot& slot
 
 std::string modtab_model_line(int m, const CompareSlot& slot) {
   std::string line = core::format_I(m, 2);
+  // A name of the model's full 13 characters ends in column 17, where the
+  // shell count's I4 has its leading blank (at most 9 shells): the count
+  // keeps its last three columns, so the name shows whole and the rest of
+  // the row stays in its columns.
   put_at(line, 5, padded(slot.name, 13));
-  put_at(line, 17, core::format_I(slot.nshell, 4));
+  put_at(line, 18, core::format_I(slot.nshell, 3));
   put_at(line, 22, core::format_F(slot.kmin, 6, 2));
   put_at(line, 28, core::format_F(slot.kmax, 7, 2));
   put_at(line, 35, core::format_F(slot.rmin, 7, 2));

@@ -31,7 +31,8 @@ inline constexpr std::string_view kModtabHeading =
 inline constexpr std::string_view kModtabUnderline =
     "==  ============  ===  ====  =====   ====  ====   =====  ====  =========  =====";
 
-// The line of model `m`: I2, the name from column 5, shells I4 from 17,
+// The line of model `m`: I2, the name (13 characters, whole) from column
+// 5, shells I3 from 18 (an I4 from 17 of which the name takes the blank),
 // k range F6.2, F7.2 from 22, R range F7.2, F6.2 from 35, Nfree 3X,I4
 // from 48, Nall F6.1 from 56, eps2 G9.3 from 64, Q F5.3 from 75; an eps2
 // or Q that could not be computed as "undefined".
