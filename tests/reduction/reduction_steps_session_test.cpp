@@ -276,6 +276,38 @@ TEST(ReductionSteps, AReferenceTooShortInKIsRefusedAndTheTransformGoesOn) {
       << session.transcript;
 }
 
+// A phase-correction reference whose name is longer than the step holds
+// is refused at the chooser, naming the limit, never cut to another
+// name; the user picks another and the background is saved.
+TEST(ReductionSteps, AReferenceNameTooLongIsRefusedAndAnotherPicked) {
+  ReductionSandbox sandbox(kCopperFoil);
+  ASSERT_EQ(sandbox.run(kPreEdge + kEdge).status, 0);
+  // A reference over the whole transform range, 0 to 26 1/Å.
+  std::vector<double> k, chi, amplitude, phase;
+  for (int i = 0; i <= 260; ++i) {
+    k.push_back(0.1 * i);
+    chi.push_back(0.0);
+    amplitude.push_back(1.0);
+    phase.push_back(2.0 * k.back());
+  }
+  const core::ReferenceData data{12.0, 2.55, 0.0, k, chi, amplitude, phase};
+  const std::string long_name = "CU_REFERENCE_FOR_PHASE_CORRECTION_01.REF";
+  for (const std::string& name : {long_name, std::string("CUREF.REF")})
+    ASSERT_TRUE(core::write_ref_file(sandbox.dir("REF") + name, "CU.CHI", name, {}, data, {}).ok);
+  const auto session = sandbox.run(command(40019, "CU.INI") + "focus 1009\nfield 1009 2\nfocus 2001\nfile " +
+                                   long_name + "\nbox ok\nfile CUREF.REF\nbutton 1035\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  const std::string chooser = "chooser: Select reference for correction | VORN reference|*.REF| -> ";
+  EXPECT_TRUE(has_line(t, chooser + sandbox.dir("REF") + long_name + "\nbox: VORN error | The file name " + long_name +
+                              " is too long: names can not exceed 32 characters. -> ok\n" + chooser +
+                              sandbox.dir("REF") + "CUREF.REF"))
+      << t;
+  EXPECT_TRUE(has_line(t, "dialog 201 field 1010 = CUREF.REF")) << t;
+  EXPECT_EQ(t.find("dialog 201 field 1010 = CU_REF"), std::string::npos) << t;
+  EXPECT_EQ(sandbox.load().ipar[6], 3) << "the background is saved";
+}
+
 TEST(ReductionSteps, ComparisonKeepsItsRowsForTheRunAndPlotsChiOverTheLastGrid) {
   ReductionSandbox sandbox(kCopperFoil);
   ASSERT_EQ(sandbox.run(kPreEdge + kEdge).status, 0);
