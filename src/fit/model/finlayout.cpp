@@ -298,6 +298,14 @@ std::string header_name(const std::string& line) {
   return token.starts_with('%') ? std::string() : token;
 }
 
+// `name` in its field whole: a name longer than the field holds is a
+// format error, never read as another name cut from it.
+template <std::size_t N>
+void take_whole(core::FixedText<N>& field, const std::string& name) {
+  if (name.size() > N) throw FormatError{};
+  field = name;
+}
+
 class FinReader {
  public:
   FinReader(std::span<const std::string> lines, Fitmod& model) : lines_(lines), m_(model) {}
@@ -344,7 +352,7 @@ class FinReader {
       fit_space = current;
       current = normalised(next_line());
     }
-    m_.DATFIL = header_name(current);
+    take_whole(m_.DATFIL, header_name(current));
     if (version >= 2.0) {
       const bool k_space = fit_space.starts_with('K') || fit_space.starts_with('k');
       const bool transform = m_.DATFIL.view().find(".FT") != std::string_view::npos;
@@ -355,7 +363,7 @@ class FinReader {
     read_first(next_line(), n_shells);
     if (n_shells < 0 || n_shells > kShells) throw FormatError{};
     m_.NSHELL = n_shells;
-    m_.ABSORB = header_name(normalised(next_line()));
+    take_whole(m_.ABSORB, header_name(normalised(next_line())));
     read_first(next_line(), m_.KMIN);
     read_first(next_line(), m_.KMAX);
     read_first(next_line(), m_.KWEIGHT);
@@ -400,7 +408,7 @@ class FinReader {
     if (key == "UNC") m_.CORKND = 0;
     if (key == "PHA") m_.CORKND = 1;
     if (key == "P+A") m_.CORKND = 2;
-    if (key != "UNC") m_.corfil() = header_name(normalised(next_line()));
+    if (key != "UNC") take_whole(m_.corfil(), header_name(normalised(next_line())));
   }
 
   // The two R-range lines are missing in older files: the line is then
@@ -423,8 +431,8 @@ class FinReader {
     Tokens tokens(line.substr(std::min<std::size_t>(2, line.size())));
     // A blank name leaves no token: then its written columns are blank.
     const bool short_line = tokens.count() < static_cast<std::size_t>(2 + n_params);
-    m_.backsc(w) = short_line && columns_blank(raw, 9, 14) ? std::string() : tokens.next();
-    m_.reffil(w) = short_line && columns_blank(raw, 17, 29) ? std::string() : tokens.next();
+    take_whole(m_.backsc(w), short_line && columns_blank(raw, 9, 14) ? std::string() : tokens.next());
+    take_whole(m_.reffil(w), short_line && columns_blank(raw, 17, 29) ? std::string() : tokens.next());
     for (int j = 1; j <= n_params; ++j) {
       std::string token = tokens.next();
       const bool starred = token.ends_with('*');
@@ -505,7 +513,7 @@ class FinReader {
     m_.plrmin(p) = read_plot_range(tokens.next(), FinNumber::plot_rmin);
     m_.plrmax(p) = read_plot_range(tokens.next(), FinNumber::plot_rmax);
     m_.plcorr(p) = read_plot_integer(tokens.next(), 4);
-    m_.plref(p) = tokens.rest();
+    take_whole(m_.plref(p), tokens.rest());
   }
 
   // A k or R limit of a plot row: a number in fixed point or in the
