@@ -189,7 +189,7 @@ bool ask_reference_name(std::string& name) {
       name.assign(core::kAnswerLength, ' ');
       int length = 0, status = core::kAnswerInvalid;
       core::PROMPT(" Enter the name of the .REF file you want to make : ");
-      core::RDANSW(name, length, status);
+      core::RDNAME(name, length, status);
       // Escape leaves, as at the formula: nothing has been written yet.
       if (status == core::kAnswerEscape) return false;
       // RETURN alone names nothing: the question again.

@@ -324,6 +324,16 @@ TEST_F(McKaleSession, WideTablesAreCutAtTheCapacityAndDescendingOnesRefused) {
   }
 }
 
+// The name typed for the reference is the file written: its blanks inside
+// kept, those around it dropped; never another file of the name squeezed.
+TEST_F(McKaleSession, ATypedNameKeepsItsBlanks) {
+  const std::string shell = "line 2.5\nline 12\nline 0.004\nline 0.9\n";
+  const auto session = sandbox.run(mckale_command("line 1\nline 6\n", "  my  cu ", 29, 29, 1, shell) + "close\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  EXPECT_GT(read_ref(sandbox.work("MY  CU.REF")).points.size(), 0u) << session.transcript;
+  EXPECT_FALSE(std::filesystem::exists(sandbox.work("MY CU.REF")));
+}
+
 // No at the question about an existing reference asks for the name again
 // with the mean free path kept; escape there leaves, Yes replaces it.
 TEST_F(McKaleSession, AnExistingReferenceIsReplacedOnlyWhenTheUserProceeds) {

@@ -81,6 +81,19 @@ void RDANSK(std::string& text, int& length, int& status) {
   read_answer(text, length, status, false);
 }
 
+void RDNAME(std::string& text, int& length, int& status) {
+  console_io().raise();
+  WAITCM(text);
+  const std::size_t size = text.size();
+  const std::size_t first = text.find_first_not_of(' ');
+  const std::size_t end = text.find_last_not_of(' ') + 1;  // npos + 1 == 0
+  text = first == std::string::npos ? std::string() : text.substr(first, end - first);
+  length = static_cast<int>(text.size());
+  text.resize(size, ' ');
+  UPCASE(text, length);
+  status = classify(text, length);
+}
+
 void ANSDEF(std::string& text, int& length, int& status) {
   answer_with_default(text, length, status, true);
 }

@@ -25,6 +25,10 @@ void RDANSW(std::string& text, int& length, int& status);
 // As RDANSW without raising the console; the answer keeps its case.
 void RDANSK(std::string& text, int& length, int& status);
 
+// As RDANSW for an answer that is a file name: blanks inside it are the
+// user's and stay (those before and after it go, TABs stay TABs).
+void RDNAME(std::string& text, int& length, int& status);
+
 // Text answer with a default: `text` comes in as the default and is put in
 // the command entry; RETURN alone keeps it. Otherwise the upper-cased
 // answer replaces it, cut or padded to its size, and `length` becomes the
