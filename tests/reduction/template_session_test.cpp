@@ -176,9 +176,10 @@ TEST(Multiple, WritesEveryFileOrNothingOfIt) {
 
 // With the data folder the work folder, a raw file whose outputs would be
 // one file, or the raw file itself, is skipped before anything is written
-// or asked, with the clash and its reason, and the run goes on. Names are
-// cut to 14 characters: 12 still give three names, 13 one, 14 the raw
-// file's own; a name alike in letter case and a link are the same file.
+// or asked, with the clash and its reason, and the run goes on. A long
+// raw name's base is shortened, never an extension: raw names alike in
+// their first 10 characters give the first one's outputs, and the others
+// are skipped; a name alike in letter case and a link are the same file.
 TEST(Multiple, OutputsThatWouldBeOneFileOrTheRawFileAreSkipped) {
   TemplateFixture f;
   core::DirectoryEntries entries;
@@ -206,12 +207,10 @@ TEST(Multiple, OutputsThatWouldBeOneFileOrTheRawFileAreSkipped) {
   };
   const std::string six = unwrapped(run(6));
   for (const char* line :
-       {"console: CUFOIL10K00001: its journal, measurement and EXAFS files would all be named CUFOIL10K00001, the "
-        "raw file itself (names are cut to 14 characters).",
-        "console: CUFOIL10K00001 has been skipped.",
-        "console: CUFOIL10K0001: its journal, measurement and EXAFS files would all be named CUFOIL10K0001. (names "
-        "are cut to 14 characters).",
+       {"console: CUFOIL10K0001: its journal file CUFOIL10K0.JOU was written for CUFOIL10K00001 in this run.",
         "console: CUFOIL10K0001 has been skipped.",
+        "console: CUFOIL10K001: its journal file CUFOIL10K0.JOU was written for CUFOIL10K00001 in this run.",
+        "console: CUFOIL10K001 has been skipped.",
         "console: CUA.INI: its measurement file CUA.INI would be the raw file itself.",
         "console: CUA.INI has been skipped.",
         "console: LINKED.DAT: its EXAFS file LINKED.CHI would be the raw file itself (one file through a link).",
@@ -220,19 +219,21 @@ TEST(Multiple, OutputsThatWouldBeOneFileOrTheRawFileAreSkipped) {
         "a link).",
         "console: LNK.DAT has been skipped."})
     EXPECT_TRUE(has_line(six, line)) << line << "\n" << six;
-  EXPECT_FALSE(has_line(six, "console: CUFOIL10K001 has been skipped.")) << six;
-  for (const char* name : {"CUFOIL10K001.J", "CUFOIL10K001.I", "CUFOIL10K001.C"})
+  EXPECT_FALSE(has_line(six, "console: CUFOIL10K00001 has been skipped.")) << six;
+  for (const char* name : {"CUFOIL10K0.JOU", "CUFOIL10K0.INI", "CUFOIL10K.CHI"})
     EXPECT_NE(f.sandbox.bytes(name), "") << name;
-  for (const char* name : {"CUFOIL10K0001.", "LINKED.JOU", "LINKED.INI"})
-    EXPECT_EQ(f.sandbox.bytes(name), "") << name;
+  for (const char* name : {"CUFOIL10K0001.", "CUFOIL10K001.J", "CUFOIL10K001.I", "CUFOIL10K001.C", "LINKED.JOU",
+                           "LINKED.INI"})
+    EXPECT_FALSE(std::filesystem::exists(f.sandbox.work(name))) << name;
 
-  // Without the EXAFS file two outputs are one; the link is not written.
-  for (const char* name : {"CUFOIL10K001.J", "CUFOIL10K001.I", "CUFOIL10K001.C"})
+  // Without the EXAFS file the link is not written.
+  for (const char* name : {"CUFOIL10K0.JOU", "CUFOIL10K0.INI", "CUFOIL10K.CHI"})
     std::filesystem::remove(f.sandbox.work(name));
   const std::string one = unwrapped(run(1));
-  EXPECT_TRUE(has_line(one, "console: CUFOIL10K0001: its journal and measurement files would both be named "
-                            "CUFOIL10K0001. (names are cut to 14 characters)."))
+  EXPECT_TRUE(has_line(one, "console: CUFOIL10K0001: its journal file CUFOIL10K0.JOU was written for "
+                            "CUFOIL10K00001 in this run."))
       << one;
+  EXPECT_FALSE(std::filesystem::exists(f.sandbox.work("CUFOIL10K.CHI")));
   EXPECT_FALSE(has_line(one, "console: LINKED.DAT has been skipped.")) << one;
   EXPECT_NE(f.sandbox.bytes("LINKED.INI"), "");
 }

@@ -12,6 +12,7 @@
 #include "core/choosers/clashes.h"
 #include "core/choosers/datapath.h"
 #include "core/choosers/gtfnam.h"
+#include "core/choosers/offered.h"
 #include "core/choosers/selred.h"
 #include "core/console/askyn.h"
 #include "core/console/errbox.h"
@@ -164,17 +165,16 @@ bool load_template(Template& t) {
   return true;
 }
 
-// The names of one raw file's outputs: up to and including its first ".",
-// cut to the length of a file name.
+// The names of one raw file's outputs: its name before the first "."
+// followed by the whole extension, the base shortened from its end where
+// the name would not fit its kind (offered_name): 14 characters, 13 for
+// the EXAFS file.
 struct OutputNames {
   std::string journal, ini, chi;
-  bool cut = false;  // the names lost characters
 };
 OutputNames output_names(const std::string& raw) {
-  const std::size_t dot = raw.find('.');
-  const std::string base = dot == std::string::npos ? raw + "." : raw.substr(0, dot + 1);
-  const auto cut = [](std::string name) { return name.substr(0, core::kFileNameLength); };
-  return {cut(base + "JOU"), cut(base + "INI"), cut(base + "CHI"), base.size() + 3 > core::kFileNameLength};
+  return {core::offered_name(raw, ".JOU", core::kFileNameLength), core::offered_name(raw, ".INI", core::kFileNameLength),
+          core::offered_name(raw, ".CHI", core::kExafsNameLength)};
 }
 
 // Why the outputs of `raw` (read from `raw_path`) cannot be written: two
@@ -188,7 +188,6 @@ std::string output_clash(const std::string& raw, const std::string& raw_path, co
   std::vector<Output> outputs = {{"journal", names.journal, ""}, {"measurement", names.ini, ""}};
   if (last == last_step::kChi) outputs.push_back({"EXAFS", names.chi, ""});
   for (Output& output : outputs) output.path = core::work_path(output.name);
-  const std::string why_cut = names.cut ? " (names are cut to 14 characters)" : "";
   for (std::size_t first = 0; first < outputs.size(); ++first) {
     std::vector<const Output*> group = {&outputs[first]};
     for (std::size_t other = first + 1; other < outputs.size(); ++other)
@@ -199,15 +198,10 @@ std::string output_clash(const std::string& raw, const std::string& raw_path, co
     const auto file_of = [](const Output& o) { return std::string(o.kind) + " file " + o.name; };
     if (group.size() == 1)
       return raw + ": its " + file_of(one) + " would be the raw file itself" + core::why_one_file(one.name, raw) + ".";
+    // Their extensions differ: only letter case or a link makes two one.
     const Output& last_one = *group.back();
-    if (!std::all_of(group.begin(), group.end(), [&](const Output* o) { return o->name == one.name; }))
-      return raw + ": its " + file_of(one) + " and " + file_of(last_one) + " would be one file" +
-             core::why_one_file(one.name, last_one.name) + (raw_itself ? ", the raw file itself." : ".");
-    std::string text = raw + ": its ";
-    for (std::size_t i = 0; i < group.size(); ++i)
-      text += (i == 0 ? "" : i + 1 == group.size() ? " and " : ", ") + std::string(group[i]->kind);
-    text += std::string(" files would ") + (group.size() == 2 ? "both" : "all") + " be named " + one.name;
-    return text + (raw_itself ? ", the raw file itself" : "") + why_cut + ".";
+    return raw + ": its " + file_of(one) + " and " + file_of(last_one) + " would be one file" +
+           core::why_one_file(one.name, last_one.name) + (raw_itself ? ", the raw file itself." : ".");
   }
   return "";
 }
