@@ -522,7 +522,7 @@ TEST(FinLayout, EveryNumberFieldHasItsWidthDecimalsAndBlank) {
 // reads back: each shell parameter up to E0 (C3 and C4 hold any), each
 // limit, a plot range holding a separator, a sum total; the largest
 // double is past every such field.
-TEST(FinLayout, TheReaderRefusesEveryNumberItsFieldCannotHold) {
+TEST(FinLayout, TheReaderRefusesEveryNumberAndNameItsFieldCannotHold) {
   const std::string most = "-1.7976931348623157E308";
   // Where each number stands: shell 1's parameter and lower-limit lines,
   // the first plot, the first sum.
@@ -552,6 +552,20 @@ TEST(FinLayout, TheReaderRefusesEveryNumberItsFieldCannotHold) {
        "   3.00  14.50   3    1   0.00 -1E308", false},
       {"sum total", sum, "   10.00000     1  3", " " + most + " 1  3", true},
       {"sum total at its widest", sum, "   10.00000     1  3", " -1.79E308     1  3", false},
+      // A name is read whole or refused: cut, it would name another file
+      // (or atom).
+      {"data file at its width", "Fit input", "CUFOIL.CHI   ", "ABCDEFGHI.CHI", false},
+      {"data file one past it", "Fit input", "CUFOIL.CHI   ", "ABCDEFGHIJ.CHI", true},
+      {"absorber at its width", "Number of shells", "Cu    ", "Cuprum", false},
+      {"absorber one past it", "Number of shells", "Cu    ", "Cuprum1", true},
+      {"correction file at its width", "Type of Fourier", "CU.REF       ", "ABCDEFGHI.REF", false},
+      {"correction file one past it", "Type of Fourier", "CU.REF       ", "ABCDEFGHIJ.REF", true},
+      {"backscatterer at its width", "Shell  Backsc", "O       CUO.REF", "Oxygen  CUO.REF", false},
+      {"backscatterer one past it", "Shell  Backsc", "O       CUO.REF", "Oxygen1 CUO.REF", true},
+      {"reference file at its width", shell, "CUO.REF      ", "ABCDEFGHI.REF", false},
+      {"reference file one past it", shell, "CUO.REF      ", "ABCDEFGHIJ.REF", true},
+      {"plot reference at its width", "RB23", "CU.REF       ", "ABCDEFGHI.REF", false},
+      {"plot reference one past it", "RB23", "CU.REF       ", "ABCDEFGHIJ.REF", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -567,38 +581,6 @@ TEST(FinLayout, TheReaderRefusesEveryNumberItsFieldCannotHold) {
           << status.bad_line;
       EXPECT_EQ(model.NSHELL, 0);
     }
-  }
-}
-
-// A name in a model file is read whole or the file is refused: one longer
-// than its field would name another file (or atom) cut from it.
-TEST(FinLayout, TheReaderRefusesANameLongerThanItsField) {
-  struct Case { const char* what; const char* anchor; std::string from, to; bool refused; };
-  const std::string at13 = "ABCDEFGHI.CHI", past13 = "ABCDEFGHIJ.CHI";
-  const Case cases[] = {
-      {"data file at its width", "Fit input", "CUFOIL.CHI   ", at13, false},
-      {"data file one past it", "Fit input", "CUFOIL.CHI   ", past13, true},
-      {"absorber at its width", "Number of shells", "Cu    ", "Cuprum", false},
-      {"absorber one past it", "Number of shells", "Cu    ", "Cuprum1", true},
-      {"correction file at its width", "Type of Fourier", "CU.REF       ", "ABCDEFGHI.REF", false},
-      {"correction file one past it", "Type of Fourier", "CU.REF       ", "ABCDEFGHIJ.REF", true},
-      {"backscatterer at its width", "Shell  Backsc", "O       CUO.REF", "Oxygen  CUO.REF", false},
-      {"backscatterer one past it", "Shell  Backsc", "O       CUO.REF", "Oxygen1 CUO.REF", true},
-      {"reference file at its width", "Shell  Backsc", "CUO.REF      ", "ABCDEFGHI.REF", false},
-      {"reference file one past it", "Shell  Backsc", "CUO.REF      ", "ABCDEFGHIJ.REF", true},
-      {"plot reference at its width", "RB23", "CU.REF       ", "ABCDEFGHI.REF", false},
-      {"plot reference one past it", "RB23", "CU.REF       ", "ABCDEFGHIJ.REF", true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::string text = fixture_text("MODEL40.FIN");
-    const std::size_t at = text.find(c.from, text.find(c.anchor));
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, c.from.size(), c.to);
-    fit::Fitmod model = sentinel_model();
-    const fit::FinReadStatus status = read_text(text, model);
-    EXPECT_EQ(status.ok, !c.refused) << status.bad_line;
-    if (c.refused) EXPECT_NE(status.bad_line.find(c.to), std::string::npos) << status.bad_line;
   }
 }
 
