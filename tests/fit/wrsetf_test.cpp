@@ -40,6 +40,17 @@ TEST(Wrsetf, WritesANewFileAndSaysSo) {
       << session.transcript();
 }
 
+// The model is written under the name chosen, its blanks kept: squeezed,
+// it would be another file.
+TEST(Wrsetf, WritesUnderTheNameAsChosen) {
+  TemporaryWorkDir dirs;
+  ScriptedKit session("");
+  open_program_windows();
+  EXPECT_TRUE(fit::WRSETF("MY  CU.FIN ", false, fixture_model()));
+  EXPECT_EQ(TemporaryWorkDir::read(dirs.work("MY  CU.FIN")), expected_file());
+  EXPECT_FALSE(std::filesystem::exists(dirs.work("MY CU.FIN")));
+}
+
 TEST(Wrsetf, AsksBeforeReplacingAFile) {
   struct Case { const char* script; bool replaced; bool asked; bool confirmed; };
   const Case cases[] = {
