@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/blocks/comdir.h"
 #include "core/choosers/datapath.h"
 #include "fit/model/finlayout.h"
 #include "kit/scripted.h"
@@ -49,6 +50,22 @@ TEST(Wrsetf, WritesUnderTheNameAsChosen) {
   EXPECT_TRUE(fit::WRSETF("MY  CU.FIN ", false, fixture_model()));
   EXPECT_EQ(TemporaryWorkDir::read(dirs.work("MY  CU.FIN")), expected_file());
   EXPECT_FALSE(std::filesystem::exists(dirs.work("MY CU.FIN")));
+}
+
+// The message names the file's whole path, however long its folder.
+TEST(Wrsetf, SaysTheWholePathOfALongFolder) {
+  TemporaryWorkDir dirs;
+  const std::string folder = dirs.work(std::string(70, 'w')) + "/";
+  std::filesystem::create_directories(folder);
+  core::COMDIR.WRKDIR = folder;
+  core::COMDIR.LENWRK = static_cast<std::int32_t>(folder.size());
+  ScriptedKit session("");
+  open_program_windows();
+  EXPECT_TRUE(fit::WRSETF("CU.FIN", false, fixture_model()));
+  std::string shown;  // the console's lines joined again where they wrap
+  for (std::size_t at = 0; (at = session.transcript().find("console: ", at)) != std::string::npos; at += 9)
+    shown += session.transcript().substr(at + 9, session.transcript().find('\n', at) - at - 9);
+  EXPECT_NE(shown.find("File " + folder + "CU.FIN has been created."), std::string::npos) << session.transcript();
 }
 
 TEST(Wrsetf, AsksBeforeReplacingAFile) {
