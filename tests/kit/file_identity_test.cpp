@@ -122,3 +122,35 @@ TEST(OneFile, TellsNothingInAFolderThatCannotBeSearched) {
 }
 
 }  // namespace
+
+namespace {
+
+// Links to a name not there are followed as far as the system follows
+// them: a chain of 40 reaches the entry it would make, one of 41 reaches
+// nothing (a circle of links, to the system).
+TEST(OneFile, FollowsAsManyLinksAsTheSystemAndNoMore) {
+  const FreshFolder root;
+  const fs::path work = root.path() / "work";
+  fs::create_directories(work);
+  // Link i leads to link i − 1, link 1 to NEW.CHI, which is not there.
+  fs::create_symlink("NEW.CHI", work / "L1");
+  for (int i = 2; i <= 41; ++i) fs::create_symlink("L" + std::to_string(i - 1), work / ("L" + std::to_string(i)));
+  const std::string written = (work / "new.chi").string();
+  EXPECT_TRUE(kit::one_file((work / "L40").string(), written));
+  EXPECT_FALSE(kit::one_file((work / "L41").string(), written));
+  EXPECT_FALSE(kit::one_file((work / "L41").string(), (work / "L41").string()));
+}
+
+// Files are told by their file system as well as their number on it: the
+// roots of the process and system folders, both numbered 1 on two file
+// systems, are two.
+TEST(OneFile, TellsFilesOfOneNumberOnTwoFileSystemsApart) {
+  struct stat proc {}, sys {};
+  if (::stat("/proc", &proc) != 0 || ::stat("/sys", &sys) != 0 || proc.st_ino != sys.st_ino ||
+      proc.st_dev == sys.st_dev)
+    GTEST_SKIP() << "no two file systems whose roots share a number here";
+  EXPECT_FALSE(kit::one_file("/proc", "/sys"));
+  EXPECT_TRUE(kit::one_file("/proc", "/proc/self/.."));
+}
+
+}  // namespace
