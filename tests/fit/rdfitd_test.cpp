@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "fit/engine/chkfit.h"
 #include "kit/scripted.h"  // tests/kit
@@ -67,6 +70,27 @@ TEST(Rdfitd, AnUnreadableReferenceStopsAndIsForgotten) {
   EXPECT_FALSE(fit::RDFITD(b.model, *b.work, file_k_weight));
   EXPECT_EQ(b.model.lstref(1).trimmed(), "") << "read again by the next fit";
   EXPECT_NE(session.transcript().find("BAD.REF"), std::string::npos) << session.transcript();
+}
+
+// What no output of a fit may be: the data in the work folder and every
+// reference where the fit reads it, the correction's and the last
+// shell's too; a shell without a reference adds nothing.
+TEST(Rdfitd, TheFilesAFitReadsAreItsDataAndEveryReference) {
+  Blocks b;
+  TemporaryWorkDir::write(b.dirs.work("COR.REF"), "correction");
+  b.model.corfil() = "COR.REF";
+  b.model.NSHELL = 3;
+  b.model.reffil(2) = "";
+  b.model.reffil(3) = "LAST.REF";
+  const std::vector<core::ReadFile> inputs = fit::fit_inputs(b.model);
+  std::vector<std::pair<std::string, std::string>> got;
+  for (const core::ReadFile& input : inputs) got.emplace_back(input.path, input.what);
+  const std::string reference = "is a reference of this model";
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{
+                     {b.dirs.work("SHELL.INF"), "is the data being fitted"},
+                     {b.dirs.work("COR.REF"), reference},
+                     {b.dirs.ref("SYNTH.REF"), reference},
+                     {b.dirs.ref("LAST.REF"), reference}}));
 }
 
 }  // namespace
