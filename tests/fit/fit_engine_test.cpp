@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -254,6 +256,58 @@ TEST(FitEngine, ReferenceLeftOnceReportsOnce) {
   EXPECT_GT(outcome.notes.outside, 1);
   ASSERT_EQ(console.console_lines.size(), 2u) << console.text();
   EXPECT_EQ(console.console_lines[0], " DCSDER: XINT OUT OF RANGE");
+}
+
+}  // namespace
+
+namespace {
+
+// The guard of a fit's results names the first point whose chi is not
+// finite, NaN or infinite, and the first shell whose own term is not
+// finite there (the first shell when none alone is), with its values.
+TEST(FitEngine, AModelThatIsNotFiniteNamesItsPointAndShell) {
+  ThreeShells fit;
+  fit.prepare(-1);
+  fit::ShellModel::Row& second = fit.model.param[1];
+  second[fit::slot::kN] = 6, second[fit::slot::kSigma2] = 0.004, second[fit::slot::kR] = 2.9;
+  second[fit::slot::kE0] = 1.5, second[fit::slot::kC3] = 0.002, second[fit::slot::kC4] = 1;  // overflows above k 5.7
+  fit.model.param[2][fit::slot::kC4] = 1;                                                  // so does shell 3
+  const std::size_t at = static_cast<std::size_t>(std::lower_bound(fit.k.begin(), fit.k.end(), 10.0) - fit.k.begin());
+  ASSERT_LT(at, fit.k.size());
+  char k_text[32];
+  std::snprintf(k_text, sizeof k_text, "%.2f", fit.k[at]);
+  const fit::ShellModel::Row& first = fit.model.param[0];
+  char first_values[160];
+  std::snprintf(first_values, sizeof first_values,
+                "shell 1 has N = %.2f, Delta-S^2 = %.5f, R = %.3f, Eo = %.2f, C3 = 0.000, C4 = 0.0000.",
+                first[fit::slot::kN], first[fit::slot::kSigma2], first[fit::slot::kR], first[fit::slot::kE0]);
+  const std::string head = "The model's chi is not finite at k = " + std::string(k_text) + " 1/A: ";
+  const std::string tail = " Nothing of this fit is written or kept.";
+  struct Case {
+    const char* what;
+    double value;  // of the model at k 10
+    std::string message;
+  };
+  const Case cases[] = {
+      {"finite", 0.5, ""},
+      {"NaN where shell 2 overflows", std::nan(""),
+       head + "shell 2 has N = 6.00, Delta-S^2 = 0.00400, R = 2.900, Eo = 1.50, C3 = 0.002, C4 = 1.0000." + tail},
+      {"infinite where shell 2 overflows", -HUGE_VAL,
+       head + "shell 2 has N = 6.00, Delta-S^2 = 0.00400, R = 2.900, Eo = 1.50, C3 = 0.002, C4 = 1.0000." + tail},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fit::FitOutcome outcome;
+    outcome.model.assign(fit.k.size(), 0.1);
+    outcome.model[at] = c.value;
+    EXPECT_EQ(fit::non_finite_model(fit.data, fit.model, outcome), c.message);
+  }
+  // No shell's own term overflows: the sum did, and the first shell is named.
+  second[fit::slot::kC4] = fit.model.param[2][fit::slot::kC4] = 0;
+  fit::FitOutcome outcome;
+  outcome.model.assign(fit.k.size(), 0.1);
+  outcome.model[at] = HUGE_VAL;
+  EXPECT_EQ(fit::non_finite_model(fit.data, fit.model, outcome), head + first_values + tail);
 }
 
 }  // namespace
