@@ -491,6 +491,9 @@ TEST(MulshlSession, ValuesThatLeaveNoFiniteModelAreRefused) {
   const std::size_t at = t.find(refused);
   ASSERT_NE(at, std::string::npos) << t;
   EXPECT_EQ(t.find(refused, at + 1), std::string::npos) << "0.001 is taken\n" << t;
+  const std::string shown_again = "dialog 106 grid 1052 cell 1 9 = 2.548\n";
+  EXPECT_EQ(t.compare(at + refused.size(), shown_again.size(), shown_again), 0)
+      << "the cell shows R again\n" << t.substr(at, 200);
   EXPECT_NE(read_text_file(box.work + "SMALL.FIN").find("0.001"), std::string::npos);
   EXPECT_NE(t.find("box: VORN error | The model's chi is not finite at k = "), std::string::npos) << t;
   EXPECT_NE(t.find("1/A: shell 1 has N = 12.00, Delta-S^2 = 0.00300, R = 2.550, Eo = 0.00, C3 = 0.000, "
@@ -501,6 +504,36 @@ TEST(MulshlSession, ValuesThatLeaveNoFiniteModelAreRefused) {
   EXPECT_EQ(log.find(" Results: "), std::string::npos) << log;
   for (const char* word : {"Infinity", "inf", "NaN", "nan"}) EXPECT_EQ(log.find(word), std::string::npos) << word;
   EXPECT_EQ(t.find("Do you want to see plots"), std::string::npos) << t;
+}
+
+}  // namespace
+
+namespace {
+
+// A fit whose model is not finite keeps nothing, not even the fit before
+// it: Save Data and the plots then ask for a fit, and the calculated
+// EXAFS of the earlier fit is not saved as this one's.
+TEST(MulshlSession, AModelNotFiniteLeavesNoFitToSave) {
+  CopperSandbox box;
+  const auto run = box.sandbox.run(kCuModel + "button 1089\nline 0.001\nfile CU10K.LOG\nbox no\n"
+                                              "tab 1050 106\n"
+                                              "check 1052 1 6 0\ncheck 1052 1 8 0\ncheck 1052 1 10 0\n"
+                                              "check 1052 1 12 0\ncell 1052 1 15 1\n"
+                                              "button 1089\nbox ok\n"
+                                              "tab 1050 112\ncell 1052 1 2 T\nbutton 1091\nbox ok\n"
+                                              "button 1107\nbox ok\n"
+                                              "button 8\nclose\n");
+  ASSERT_EQ(run.status, 0) << run.transcript << run.errors;
+  const std::string& t = run.transcript;
+  const std::size_t fault = t.find("box: VORN error | The model's chi is not finite at k = ");
+  ASSERT_NE(fault, std::string::npos) << t;
+  const std::size_t save = t.find("box: VORN error | You must first calculate or fit / before you can save data!", fault);
+  EXPECT_NE(save, std::string::npos) << t.substr(fault);
+  EXPECT_NE(t.find("box: VORN error | You must first calculate or fit / before you can make plots!", save),
+            std::string::npos)
+      << t.substr(fault);
+  EXPECT_EQ(t.find("chooser: Save Calculated EXAFS", fault), std::string::npos) << t.substr(fault);
+  EXPECT_FALSE(fs::exists(box.work + "CU10K.CAL"));
 }
 
 }  // namespace
