@@ -213,3 +213,32 @@ TEST(XanesSession, AFilePickedElsewhereBesideAWorkFileOfItsNameIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each chooser opens where the user last picked: RETURN on the name it
+// offers picks the refused file again, and the background's chooser
+// offers the measurement picked in the work folder.
+TEST(XanesSession, TheChooserOpensAtTheFileLastPicked) {
+  ReferenceSandbox sandbox;
+  std::filesystem::create_directories(sandbox.folder("OTHER"));
+  write_xanes_ini(sandbox.folder("WORK"), "SYNTH.INI", {}, synthetic_measurement);
+  write_xanes_ini(sandbox.folder("OTHER"), "SYNTH.INI", {}, synthetic_measurement);
+  const std::string other = sandbox.folder("OTHER") + "SYNTH.INI";
+  const auto session = sandbox.run("menu 40034\nfile " + other + "\nbox ok\nfile\nbox ok\nfile " +
+                                   sandbox.work("SYNTH.INI") + "\nfocus 1139\noption 1139 2\nfocus 1141\nfile\n" +
+                                   "button 2\nclose\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  const std::string chooser = "chooser: Select XANES file | .INI file|*.INI| -> ";
+  const std::string refused = "box: VORN error | " + other + " is not read: the file of this name that is read is " +
+                              sandbox.work("SYNTH.INI") + " (the folders are set in File, Directories). -> ok\n";
+  EXPECT_TRUE(has(t, chooser + other + "\n" + refused + chooser + other + "\n" + refused + chooser +
+                         sandbox.work("SYNTH.INI") + "\n"))
+      << t;
+  const std::size_t title = t.find("XANES analysis of SYNTH.INI");
+  ASSERT_NE(title, std::string::npos) << t;
+  EXPECT_NE(t.find(chooser + sandbox.work("SYNTH.INI") + "\n", title), std::string::npos) << t.substr(title);
+}
+
+}  // namespace
