@@ -151,8 +151,9 @@ void say_left_out(const SingleShell& s, const std::string& name, int c, const st
 }
 
 // One MIXPLO of the curves of `plot`, every flag on but those of curves
-// with a value that is not finite (a row with R or N 0, not fitted yet):
-// such a curve is neither drawn nor saved, and the console says why.
+// with a value that is not finite (a row with R or N 0, not fitted yet)
+// or beyond the single precision the plot holds: such a curve is neither
+// drawn nor saved, and the console says why.
 void show(const SingleShell& s, const ShellPlot& plot, const std::string& title, const std::string& xlabel,
           const std::string& ylabel, double xmin, double xmax) {
   const int n_curves = static_cast<int>(plot.y.size());
@@ -162,7 +163,7 @@ void show(const SingleShell& s, const ShellPlot& plot, const std::string& title,
   std::array<int, core::kMaxCurves> n_points{};
   for (int c = 0; c < n_curves; ++c) {
     const std::vector<double>& y = plot.y[c];
-    const auto bad = std::find_if(y.begin(), y.end(), [](double v) { return !std::isfinite(v); });
+    const auto bad = std::find_if(y.begin(), y.end(), [](double v) { return !std::isfinite(static_cast<float>(v)); });
     if (bad != y.end()) {
       flags[c] = 0;
       say_left_out(s, names[c], c, xlabel, plot.x[c][static_cast<std::size_t>(bad - y.begin())]);
