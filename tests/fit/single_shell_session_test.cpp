@@ -186,3 +186,23 @@ TEST(SingleShellSession, ACurvePastWhatThePlotHoldsIsLeftOutAtItsFirstSuchPoint)
 }
 
 }  // namespace
+
+namespace {
+
+// An analysis range that holds no point (its start typed above its end)
+// leaves no k at which to refuse an edge shift: any one typed is taken.
+TEST(SingleShellSession, WithoutAnAnalysisRangeAnyEdgeShiftIsTaken) {
+  ReferenceSandbox sandbox;
+  copy_fixture("SHELL.INF", sandbox.work("SHELL.INF"));
+  copy_fixture("SYNTH.REF", sandbox.ref("SYNTH.REF"));
+  const auto session = sandbox.run(
+      "menu 40025\nfile SHELL.INF\nfile SYNTH.REF\nline \\ESCAPE\n"
+      "line 1\nline 8\nline 13\nline 4\nbox ok\nline 7\nbox ok\nline -50\nline \\ESCAPE\nline 0\nclose\n");
+  ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
+  const std::string& t = session.transcript;
+  EXPECT_TRUE(has(t, "console: Only 0 points in the analysis range: the fit of 1 parameters is not done.\n")) << t;
+  EXPECT_TRUE(has(t, "entered: -50\nprompt: Enter distance (A)\n")) << t;
+  EXPECT_TRUE(has(t, "console: Eo shift : -50.00 eV.\n")) << t;
+}
+
+}  // namespace
