@@ -164,40 +164,41 @@ TEST(SingleShellSession, ValuesWithoutAFiniteCurveAreRefusedOrLeftOut) {
 
 namespace {
 
+// The synthetic shell SHELL.INF against its reference SYNTH.REF, the first
+// pass escaped at its first question.
+struct ShellSession {
+  ReferenceSandbox sandbox;
+  ShellSession() {
+    copy_fixture("SHELL.INF", sandbox.work("SHELL.INF"));
+    copy_fixture("SYNTH.REF", sandbox.ref("SYNTH.REF"));
+  }
+  auto run(const std::string& menu) {
+    return sandbox.run("menu 40025\nfile SHELL.INF\nfile SYNTH.REF\nline \\ESCAPE\n" + menu + "line 0\nclose\n");
+  }
+};
+
 // A Debye-Waller factor typed below 0 makes the amplitude of a row grow
 // past what the plot holds from some k on: that curve is left out and the
 // console names that k, the first point, not the start of the range; the
 // data's curve is saved alone.
 TEST(SingleShellSession, ACurvePastWhatThePlotHoldsIsLeftOutAtItsFirstSuchPoint) {
-  ReferenceSandbox sandbox;
-  copy_fixture("SHELL.INF", sandbox.work("SHELL.INF"));
-  copy_fixture("SYNTH.REF", sandbox.ref("SYNTH.REF"));
-  const auto session = sandbox.run(
-      "menu 40025\nfile SHELL.INF\nfile SYNTH.REF\nline \\ESCAPE\n"
-      "line 7\nline 3\nline 2.6\nline 8\nline -0.5\nline 5\nmenu 40010\nfile AMP.ASC\nline 0\nclose\n");
+  ShellSession shell;
+  const auto session = shell.run("line 7\nline 3\nline 2.6\nline 8\nline -0.5\nline 5\nmenu 40010\nfile AMP.ASC\n");
   ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
   const std::string& t = session.transcript;
   EXPECT_TRUE(has(t, "console: The curve Reference is not drawn or saved:\nconsole: no finite value at k (1/\xC5) = "
                      "9.570 with N = 8.00, R = 2.600 (2 cumulants).\n"))
       << t;
-  const std::string saved = read_text_file(sandbox.work("AMP.ASC"));
+  const std::string saved = read_text_file(shell.sandbox.work("AMP.ASC"));
   EXPECT_NE(saved.find("SHELL.INF"), std::string::npos) << t;
   EXPECT_EQ(saved.find("Reference"), std::string::npos) << saved.substr(0, 400);
 }
 
-}  // namespace
-
-namespace {
-
 // An analysis range that holds no point (its start typed above its end)
 // leaves no k at which to refuse an edge shift: any one typed is taken.
 TEST(SingleShellSession, WithoutAnAnalysisRangeAnyEdgeShiftIsTaken) {
-  ReferenceSandbox sandbox;
-  copy_fixture("SHELL.INF", sandbox.work("SHELL.INF"));
-  copy_fixture("SYNTH.REF", sandbox.ref("SYNTH.REF"));
-  const auto session = sandbox.run(
-      "menu 40025\nfile SHELL.INF\nfile SYNTH.REF\nline \\ESCAPE\n"
-      "line 1\nline 8\nline 13\nline 4\nbox ok\nline 7\nbox ok\nline -50\nline \\ESCAPE\nline 0\nclose\n");
+  ShellSession shell;
+  const auto session = shell.run("line 1\nline 8\nline 13\nline 4\nbox ok\nline 7\nbox ok\nline -50\nline \\ESCAPE\n");
   ASSERT_EQ(session.status, 0) << session.transcript << session.errors;
   const std::string& t = session.transcript;
   EXPECT_TRUE(has(t, "console: Only 0 points in the analysis range: the fit of 1 parameters is not done.\n")) << t;
