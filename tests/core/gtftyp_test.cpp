@@ -373,7 +373,9 @@ TEST(OutputChoosers, RefuseANameNoReaderOfItsKindTakes) {
       core::GTFTYP("T", c.extension, name, status);
     }
     EXPECT_EQ(status, refused ? core::kCancelled : core::kChosen);
-    if (!refused) EXPECT_EQ(name.substr(0, name.find_last_not_of(' ') + 1), c.name);
+    if (!refused) {
+      EXPECT_EQ(name.substr(0, name.find_last_not_of(' ') + 1), c.name);
+    }
     EXPECT_EQ(name.size(), c.field);
     EXPECT_EQ(session.boxes(), c.boxes);
     EXPECT_EQ(console.text(), c.console);
