@@ -28,7 +28,7 @@ constexpr std::size_t kColumn = core::kMaxPoints;
 // EVNORM.
 void plot_jump(std::span<const float> xy_x, std::span<const float> xy_y, int n, int grid_points,
                float evnorm, float jump) {
-  const std::string title = (raw_name().substr(0, 30) + ":   Normalisation").substr(0, 30);
+  const std::string title = (normalised_text(raw_name()).substr(0, 30) + ":   Normalisation").substr(0, 30);
   const float record[plot::kAnnotationWords] = {2.0f, 3.0f, 0.0f, evnorm, jump, evnorm, 0.0f, 0, 0, 0};
   // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
   const std::vector<std::string> legend = {"0", "0EVNORM:",

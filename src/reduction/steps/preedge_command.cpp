@@ -245,7 +245,7 @@ void PreEdge() {
         run.plot(0);
         break;
       case 6: {
-        std::string title = raw_name().substr(0, 79) + ":   MuX - Preedge";
+        std::string title = normalised_text(raw_name()).substr(0, 79) + ":   MuX - Preedge";
         int plot_status = 0;
         plot::ONEPLO(run.x, run.difference, run.n, title, "Energy (eV)", "MuX", run.x[0],
                      run.x[run.n - 1], {}, 0, plot_status);
@@ -261,7 +261,7 @@ void PreEdge() {
 void PREPLO(const std::string& raw, std::span<const float> x, std::span<const float> y, int n,
             float end_energy, float end_mux, float start_energy, float start_mux, bool added,
             float added_energy, float added_mux, int mode, float& pick_x, float& pick_y) {
-  const std::string title = (without_trailing_blanks(raw).substr(0, 40) + ":   Pre-edge subtraction").substr(0, 40);
+  const std::string title = (normalised_text(raw).substr(0, 40) + ":   Pre-edge subtraction").substr(0, 40);
   auto energy_line = [](float energy) {
     // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
     const std::string text = std::string("0").append(normalised_text(core::format_I(std::lround(energy), 8) + " eV."));
