@@ -203,6 +203,20 @@ TEST(FinLayout, BlankNamesWideNumbersAndLongCurveStringsReadBack) {
          m.NSHELL = 9;
          for (int i = -9; i <= 9; ++i) m.curves(i, 2) = 1;
        }},
+      {"names holding blanks, runs of them, at their whole widths", [](fit::Fitmod& m) {
+         m.DATFIL = "MY  CU 1.CHI";
+         m.corfil() = "CU  REF 1.REF";
+         m.ABSORB = "C  U";
+         m.backsc(1) = "O  2";
+         m.reffil(1) = "CU REF  1.REF";
+         m.reffil(2) = "A B.REF";
+         m.plref(1) = "MY  REF1.CHI";
+       }},
+      {"a reference name holding a blank behind a long curve string", [](fit::Fitmod& m) {
+         m.NSHELL = 9;
+         for (int i = -9; i <= 9; ++i) m.curves(i, 2) = 1;
+         m.plref(2) = "CU  FOIL1.CHI";
+       }},
       {"numbers too wide for their fields", [](fit::Fitmod& m) {
          m.param(1, 1) = 123456.0;
          m.param(4, 2) = -0.5e12;
@@ -236,8 +250,10 @@ TEST(FinLayout, BlankNamesWideNumbersAndLongCurveStringsReadBack) {
       EXPECT_EQ(read.backsc(w), model.backsc(w));
       EXPECT_EQ(read.reffil(w), model.reffil(w));
     }
-    for (int p = 1; p <= 2; ++p)
+    for (int p = 1; p <= 2; ++p) {
+      EXPECT_EQ(read.plref(p), model.plref(p));
       for (int i = -9; i <= 9; ++i) EXPECT_EQ(read.curves(i, p), model.curves(i, p));
+    }
     // A sum keeps its shells, and a total that is not 0 stays so.
     for (int j = fit::par::kN; j <= fit::par::kE0; ++j) {
       SCOPED_TRACE(j);

@@ -197,14 +197,22 @@ std::string limits_line(const Fitmod& m, int w, bool upper) {
   return without_trailing_blanks(line);
 }
 
+// The columns of a plot line: its curve string, the fields after it and
+// the reference's name.
+constexpr int kCurveColumn = 14, kFieldsColumn = 20, kRefColumn = 64;
+
+// A curve string longer than its six columns moves the fields after it.
+int plot_shift(std::size_t curves_length) {
+  return std::max(0, kCurveColumn + static_cast<int>(curves_length) + 1 - kFieldsColumn);
+}
+
 std::string plot_line(const Fitmod& m, int p) {
-  constexpr int kCurveColumn = 14, kFieldsColumn = 20, kRefColumn = 64, kLength = 78;
+  constexpr int kLength = 78;
   std::string line = numbered_line(p);
   core::put_at(line, 8, m.plkind(p).view() == "C" ? "CHI" : "FT");
   const std::string curves = curve_string(m, p);
   core::put_at(line, kCurveColumn, curves);
-  // A curve string longer than its six columns moves the fields after it.
-  const int shift = std::max(0, kCurveColumn + static_cast<int>(curves.size()) + 1 - kFieldsColumn);
+  const int shift = plot_shift(curves.size());
   const std::string fields = written(FinNumber::plot_kmin, m.plkmin(p)) + written(FinNumber::plot_kmax, m.plkmax(p)) +
                              core::format_I(m.plkw(p), 4) + core::format_I(m.plopt(p), 5) +
                              written(FinNumber::plot_rmin, m.plrmin(p)) + written(FinNumber::plot_rmax, m.plrmax(p)) +
@@ -291,9 +299,22 @@ void read_first(std::string_view text, T& value) {
   value = read;
 }
 
-// The name at the head of a header line: its first token, or blank when
+// `text` without the blanks and TABs at either end, those inside kept.
+std::string ends_trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(" \t") + 1 - first));
+}
+
+// The name at the head of a header line. As written, the name stands
+// before the comment in column 20 and is read whole, blanks inside and
+// all; in a line of another layout it is the first token, or blank when
 // the name was blank and the first token is the comment.
-std::string header_name(const std::string& line) {
+std::string header_name(const std::string& raw) {
+  constexpr std::size_t kComment = 19;  // column 20
+  if (raw.size() > kComment && raw[kComment] == '%' && (raw[kComment - 1] == ' ' || raw[kComment - 1] == '\t'))
+    return ends_trimmed(std::string_view(raw).substr(0, kComment));
+  const std::string line = normalised(raw);
   const std::string token = line.substr(0, line.find(' '));
   return token.starts_with('%') ? std::string() : token;
 }
@@ -305,6 +326,11 @@ void take_whole(core::FixedText<N>& field, const std::string& name) {
   if (name.size() > N) throw FormatError{};
   field = name;
 }
+
+// The names of a shell line end before column 30, where lambda begins;
+// the backscatterer of a limits line before column 14, where N's begins.
+constexpr std::size_t kShellNamesEnd = 29;
+constexpr std::size_t kLimitNameEnd = 13;
 
 class FinReader {
  public:
@@ -346,11 +372,11 @@ class FinReader {
       m_.CORKND = 0;
     }
     const int n_params = version > 3.0 ? 8 : 6;
-    std::string current = normalised(line);
+    std::string current = line;
     std::string fit_space;
     if (version >= 2.0) {
-      fit_space = current;
-      current = normalised(next_line());
+      fit_space = normalised(current);
+      current = next_line();
     }
     take_whole(m_.DATFIL, header_name(current));
     if (version >= 2.0) {
@@ -363,7 +389,7 @@ class FinReader {
     read_first(next_line(), n_shells);
     if (n_shells < 0 || n_shells > kShells) throw FormatError{};
     m_.NSHELL = n_shells;
-    take_whole(m_.ABSORB, header_name(normalised(next_line())));
+    take_whole(m_.ABSORB, header_name(next_line()));
     read_first(next_line(), m_.KMIN);
     read_first(next_line(), m_.KMAX);
     read_first(next_line(), m_.KWEIGHT);
@@ -408,7 +434,7 @@ class FinReader {
     if (key == "UNC") m_.CORKND = 0;
     if (key == "PHA") m_.CORKND = 1;
     if (key == "P+A") m_.CORKND = 2;
-    if (key != "UNC") take_whole(m_.corfil(), header_name(normalised(next_line())));
+    if (key != "UNC") take_whole(m_.corfil(), header_name(next_line()));
   }
 
   // The two R-range lines are missing in older files: the line is then
@@ -429,10 +455,19 @@ class FinReader {
     const std::string raw = next_line();
     std::string line = normalised(raw);
     Tokens tokens(line.substr(std::min<std::size_t>(2, line.size())));
-    // A blank name leaves no token: then its written columns are blank.
-    const bool short_line = tokens.count() < static_cast<std::size_t>(2 + n_params);
-    take_whole(m_.backsc(w), short_line && columns_blank(raw, 9, 14) ? std::string() : tokens.next());
-    take_whole(m_.reffil(w), short_line && columns_blank(raw, 17, 29) ? std::string() : tokens.next());
+    const std::size_t expected = static_cast<std::size_t>(2 + n_params);
+    if (tokens.count() > expected && raw.size() > kShellNamesEnd) {
+      // A name holding a blank: the names are read from their columns as
+      // written, whole, and the numbers from the columns after them.
+      take_whole(m_.backsc(w), ends_trimmed(std::string_view(raw).substr(4, 12)));
+      take_whole(m_.reffil(w), ends_trimmed(std::string_view(raw).substr(16, kShellNamesEnd - 16)));
+      tokens = Tokens(normalised(raw.substr(kShellNamesEnd)));
+    } else {
+      // A blank name leaves no token: then its written columns are blank.
+      const bool short_line = tokens.count() < expected;
+      take_whole(m_.backsc(w), short_line && columns_blank(raw, 9, 14) ? std::string() : tokens.next());
+      take_whole(m_.reffil(w), short_line && columns_blank(raw, 17, 29) ? std::string() : tokens.next());
+    }
     for (int j = 1; j <= n_params; ++j) {
       std::string token = tokens.next();
       const bool starred = token.ends_with('*');
@@ -452,8 +487,15 @@ class FinReader {
     std::string line = normalised(raw);
     Tokens tokens(line.substr(std::min<std::size_t>(2, line.size())));
     const int n_limits = n_params - 2;
-    const bool short_line = tokens.count() < static_cast<std::size_t>(1 + n_limits);
-    if (!(short_line && columns_blank(raw, 9, 13))) tokens.next();  // the backscatterer
+    const auto expected = static_cast<std::size_t>(1 + n_limits);
+    if (tokens.count() > expected && raw.size() > kLimitNameEnd) {
+      // A backscatterer holding a blank: the numbers are read from their
+      // columns, after it.
+      tokens = Tokens(normalised(raw.substr(kLimitNameEnd)));
+    } else {
+      const bool short_line = tokens.count() < expected;
+      if (!(short_line && columns_blank(raw, 9, 13))) tokens.next();  // the backscatterer
+    }
     for (int j = par::kN; j < par::kN + n_limits; ++j) {
       const std::string token = tokens.next();
       std::int32_t& has = upper ? m_.hasupp(j, w) : m_.haslow(j, w);
@@ -501,9 +543,11 @@ class FinReader {
     Tokens tokens(line);
     tokens.next();  // the kind: "CHI" or "FT"
     // A plot without curves leaves its curve columns blank.
+    std::string curves;
     if (columns_blank(raw, 14, 19)) {
       for (int i = -kShells; i <= kShells; ++i) m_.curves(i, p) = 0;
-    } else if (!CRVFLG(tokens.next(), m_, p)) {
+      curves.clear();
+    } else if (curves = tokens.next(); !CRVFLG(curves, m_, p)) {
       throw FormatError{};
     }
     m_.plkmin(p) = read_plot_range(tokens.next(), FinNumber::plot_kmin);
@@ -513,7 +557,13 @@ class FinReader {
     m_.plrmin(p) = read_plot_range(tokens.next(), FinNumber::plot_rmin);
     m_.plrmax(p) = read_plot_range(tokens.next(), FinNumber::plot_rmax);
     m_.plcorr(p) = read_plot_integer(tokens.next(), 4);
-    take_whole(m_.plref(p), tokens.rest());
+    // A name holding a blank is read whole from its column as written,
+    // which a long curve string moves on.
+    std::string reference = tokens.rest();
+    const auto column = static_cast<std::size_t>(kRefColumn - 1 + plot_shift(curves.size()));
+    if (reference.find(' ') != std::string::npos && raw.size() > column)
+      reference = ends_trimmed(std::string_view(raw).substr(column));
+    take_whole(m_.plref(p), reference);
   }
 
   // A k or R limit of a plot row: a number in fixed point or in the
