@@ -187,7 +187,11 @@ void copy_feffcu01_edited(const ReferenceSandbox& sandbox, const std::string& fr
   const std::size_t at = text.find(from);
   ASSERT_NE(at, std::string::npos) << from;
   text.replace(at, from.size(), to);
+  // The copy keeps the shared file's mode, which may be read-only: the
+  // edited text goes into a new file of that name.
+  std::filesystem::remove(sandbox.work("FEFFCU01.DAT"));
   write_text_file(sandbox.work("FEFFCU01.DAT"), text);
+  ASSERT_EQ(read_text_file(sandbox.work("FEFFCU01.DAT")), text);
 }
 
 // Only So2 = 0 is refused: a value on either side of it, -0.01 too, is
