@@ -208,6 +208,9 @@ TEST(FinLayout, BlankNamesWideNumbersAndLongCurveStringsReadBack) {
          m.corfil() = "CU  REF 1.REF";
          m.ABSORB = "C  U";
          m.backsc(1) = "O  2";
+         m.backsc(2) = "Cu   u";  // its last letters under N's missing lower limit
+         m.hasupp(3, 2) = 1;         // and under an upper one too wide for its field
+         m.upper(3, 2) = -2.5e10;
          m.reffil(1) = "CU REF  1.REF";
          m.reffil(2) = "A B.REF";
          m.plref(1) = "MY  REF1.CHI";

@@ -490,8 +490,14 @@ class FinReader {
     const auto expected = static_cast<std::size_t>(1 + n_limits);
     if (tokens.count() > expected && raw.size() > kLimitNameEnd) {
       // A backscatterer holding a blank: the numbers are read from their
-      // columns, after it.
-      tokens = Tokens(normalised(raw.substr(kLimitNameEnd)));
+      // columns, after it. N's limit (columns 14-22) is written over the
+      // name's last letters, but a missing one writes only its "&" in
+      // column 20 and leaves them.
+      constexpr std::size_t kMissingN = kLimitNameEnd + 6, kAfterN = kLimitNameEnd + 9;
+      const bool missing_n = raw.size() > kMissingN && raw[kMissingN] == '&';
+      const std::string numbers = missing_n ? "& " + (raw.size() > kAfterN ? raw.substr(kAfterN) : std::string())
+                                            : raw.substr(kLimitNameEnd);
+      tokens = Tokens(normalised(numbers));
     } else {
       const bool short_line = tokens.count() < expected;
       if (!(short_line && columns_blank(raw, 9, 13))) tokens.next();  // the backscatterer
